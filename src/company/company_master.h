@@ -1,0 +1,55 @@
+#pragma once
+
+#include "company/company.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace tickora::company {
+
+// The local list of listed companies, read once and never changed.
+class CompanyMaster {
+public:
+    // The outcome of resolve(): the chosen record, or the message to show.
+    struct Resolution {
+        const Company* company = nullptr;
+        QString message;
+    };
+
+    // Loads the master from a file. On failure returns nothing and puts a
+    // description into *error: the file cannot be read, is not UTF-8, is
+    // not JSON, or holds an array element that is not an object. A JSON
+    // value that is not an array gives an empty master.
+    static std::optional<CompanyMaster> load(const QString& path, QString* error = nullptr);
+    static std::optional<CompanyMaster> fromJson(const QByteArray& bytes, QString* error = nullptr);
+
+    // Turns the search field's text into one record, or one of three
+    // messages.
+    Resolution resolve(const QString& raw) const;
+
+    const std::vector<Company>& rows() const { return rows_; }
+    const Company* byCode(const QString& key) const;
+
+private:
+    // A name or alias prepared once for matching; the rules re-normalise
+    // nothing per query, so the results stay those of a plain scan.
+    struct Label {
+        QString normalized;
+        QString simplified;
+        qsizetype length; // code points of `normalized`
+        int row;
+    };
+
+    CompanyMaster() = default;
+    void addRow(Company company);
+
+    std::vector<Company> rows_;
+    QHash<QString, int> byCode_;
+    std::vector<Label> labels_;
+};
+
+} // namespace tickora::company

@@ -1,0 +1,43 @@
+#include "company/name_match.h"
+
+#include "core/text.h"
+
+#include <QList>
+
+namespace tickora::company {
+
+namespace {
+const QString kKabushikiGaisha = QStringLiteral("株式会社");
+const QString kHoldings = QStringLiteral("ホールディングス");
+const QString kGroup = QStringLiteral("グループ");
+} // namespace
+
+QString _normalize(const QString& value)
+{
+    return core::removeWhitespace(value.normalized(QString::NormalizationForm_KC)).toLower();
+}
+
+QString _simplify(const QString& value)
+{
+    QString s = _normalize(value);
+    if (s.startsWith(kKabushikiGaisha))
+        s.remove(0, kKabushikiGaisha.size());
+    if (s.endsWith(kKabushikiGaisha))
+        s.chop(kKabushikiGaisha.size());
+    s.replace(kHoldings, QStringLiteral("hd"));
+    s.replace(kGroup, QStringLiteral("g"));
+    return s;
+}
+
+bool isDirectCode(const QString& upper)
+{
+    const QList<uint> cps = upper.toUcs4();
+    if (cps.size() != 4 || cps[0] == U'0')
+        return false;
+    const auto isDigit = [](uint c) { return QChar::digitValue(char32_t(c)) >= 0; };
+    if (!isDigit(cps[0]) || !isDigit(cps[1]) || !isDigit(cps[2]))
+        return false;
+    return isDigit(cps[3]) || QChar::isLetter(char32_t(cps[3]));
+}
+
+} // namespace tickora::company

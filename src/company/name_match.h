@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace tickora::company {
+
+// NFKC, every white space character removed, then lower-cased.
+QString _normalize(const QString& value);
+
+// _normalize, then one leading and one trailing 株式会社 dropped, then
+// ホールディングス written as hd and グループ as g.
+QString _simplify(const QString& value);
+
+// Whether an NFKC-normalised, trimmed and upper-cased query has the shape of
+// a securities code: four characters, not starting with the ASCII digit 0,
+// four digits or three digits and a letter (digits and letters of any
+// script).
+bool isDirectCode(const QString& upper);
+
+} // namespace tickora::company

@@ -1,0 +1,214 @@
+#include "core/json_reader.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace tickora::core {
+
+qsizetype firstInvalidUtf8(std::string_view bytes)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    const size_t n = bytes.size();
+    size_t i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        unsigned char lo = 0x80, hi = 0xBF; // allowed range of the second byte
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+        } else if (c == 0xE0) {
+            extra = 2;
+            lo = 0xA0;
+        } else if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF) {
+            extra = 2;
+        } else if (c == 0xED) {
+            extra = 2;
+            hi = 0x9F;
+        } else if (c == 0xF0) {
+            extra = 3;
+            lo = 0x90;
+        } else if (c >= 0xF1 && c <= 0xF3) {
+            extra = 3;
+        } else if (c == 0xF4) {
+            extra = 3;
+            hi = 0x8F;
+        } else {
+            return qsizetype(i);
+        }
+        if (n - i <= size_t(extra))
+            return qsizetype(i);
+        if (p[i + 1] < lo || p[i + 1] > hi)
+            return qsizetype(i);
+        for (int k = 2; k <= extra; ++k) {
+            if (p[i + size_t(k)] < 0x80 || p[i + size_t(k)] > 0xBF)
+                return qsizetype(i);
+        }
+        i += size_t(extra) + 1;
+    }
+    return -1;
+}
+
+namespace {
+
+// A number token whose value the JSON library would get wrong: one beyond
+// the double range (the library refuses the whole text) or an integer
+// written as -0 (the library reads it as plain 0).
+struct SpecialNumber {
+    size_t ordinal; // index among all number values, in document order
+    double value;
+};
+
+bool isJsonNumberToken(std::string_view t)
+{
+    size_t i = 0;
+    const auto digits = [&] {
+        const size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    if (i < t.size() && t[i] == '-')
+        ++i;
+    if (i < t.size() && t[i] == '0') {
+        ++i;
+    } else if (!digits()) {
+        return false;
+    }
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            ++i;
+        if (!digits())
+            return false;
+    }
+    return i == t.size();
+}
+
+// One pass over the text outside strings: checks the nesting depth and
+// finds the special number tokens. Syntax is left to the library; this pass
+// only has to agree with it on texts it accepts. Overflowing tokens are
+// written as 0 into `patched` (which stays empty when nothing overflows),
+// so the library accepts the text and the callback sets the value back.
+bool scanText(std::string_view text, std::vector<SpecialNumber>& special, std::string& patched,
+              QString& error)
+{
+    int depth = 0;
+    size_t ordinal = 0;
+    size_t copied = 0; // end of the part of `text` already in `patched`
+    const size_t n = text.size();
+    size_t i = 0;
+    while (i < n) {
+        const char c = text[i];
+        if (c == '"') {
+            ++i;
+            while (i < n && text[i] != '"')
+                i += (text[i] == '\\') ? 2 : 1;
+            ++i;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth) {
+                error = QStringLiteral("JSON nesting deeper than %1 levels").arg(kMaxJsonDepth);
+                return false;
+            }
+            ++i;
+        } else if (c == ']' || c == '}') {
+            --depth;
+            ++i;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            const size_t start = i;
+            ++i;
+            while (i < n && std::strchr("0123456789.eE+-", text[i]) != nullptr && text[i] != 0)
+                ++i;
+            const std::string_view token = text.substr(start, i - start);
+            if (isJsonNumberToken(token)) {
+                if (token == "-0") {
+                    special.push_back({ordinal, -0.0});
+                } else {
+                    const double v = std::strtod(std::string(token).c_str(), nullptr);
+                    if (std::isinf(v)) {
+                        special.push_back({ordinal, v});
+                        patched.append(text.substr(copied, start - copied));
+                        patched.push_back('0');
+                        copied = i;
+                    }
+                }
+            }
+            ++ordinal;
+        } else {
+            ++i;
+        }
+    }
+    if (copied > 0)
+        patched.append(text.substr(copied));
+    return true;
+}
+
+QString describe(const nlohmann::json::exception& e)
+{
+    // The library prefixes its messages with "[json.exception.<kind>.<id>] ".
+    QString what = QString::fromUtf8(e.what());
+    const qsizetype close = what.indexOf(QLatin1String("] "));
+    if (what.startsWith(QLatin1Char('[')) && close > 0)
+        what = what.mid(close + 2);
+    return what;
+}
+
+} // namespace
+
+JsonRead readJson(std::string_view bytes)
+{
+    JsonRead out;
+    const qsizetype bad = firstInvalidUtf8(bytes);
+    if (bad >= 0) {
+        out.error = QStringLiteral("invalid UTF-8 at byte %1").arg(bad);
+        return out;
+    }
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        out.error = QStringLiteral("JSON text begins with a byte-order mark");
+        return out;
+    }
+    std::vector<SpecialNumber> special;
+    std::string patched;
+    if (!scanText(bytes, special, patched, out.error))
+        return out;
+    try {
+        if (special.empty()) {
+            out.value = Json::parse(bytes.begin(), bytes.end());
+        } else {
+            size_t ordinal = 0;
+            size_t next = 0;
+            Json::parser_callback_t restore = [&](int, Json::parse_event_t event, Json& parsed) {
+                if (event == Json::parse_event_t::value && parsed.is_number()) {
+                    if (next < special.size() && special[next].ordinal == ordinal) {
+                        parsed = special[next].value;
+                        ++next;
+                    }
+                    ++ordinal;
+                }
+                return true;
+            };
+            if (patched.empty())
+                out.value = Json::parse(bytes.begin(), bytes.end(), restore);
+            else
+                out.value = Json::parse(patched, restore);
+        }
+    } catch (const Json::exception& e) {
+        out.value.reset();
+        out.error = describe(e);
+    }
+    return out;
+}
+
+} // namespace tickora::core

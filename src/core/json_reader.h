@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string_view>
+
+namespace tickora::core {
+
+using Json = nlohmann::json;
+
+// Deepest nesting of arrays and objects we accept. RFC 8259 lets a reader
+// set this limit; without it a hostile reply could make copying or writing
+// a value recurse until the stack runs out.
+constexpr int kMaxJsonDepth = 512;
+
+// The outcome of reading one JSON text: a value of any JSON type, or the
+// reason it could not be read.
+struct JsonRead {
+    std::optional<Json> value;
+    QString error;
+
+    bool ok() const { return value.has_value(); }
+};
+
+// Position of the first byte that breaks well-formed UTF-8 (RFC 3629), or
+// -1 when the whole input is well-formed. Overlong forms, surrogates and
+// code points above U+10FFFF are all refused.
+qsizetype firstInvalidUtf8(std::string_view bytes);
+
+// Reads bytes as one strict RFC 8259 JSON text in UTF-8. A leading
+// byte-order mark is refused. A number beyond the double range reads as an
+// infinity of its sign (so every number reader treats it as absent), an
+// integer written as -0 keeps its negative sign, and an integer beyond 64
+// bits reads as the nearest double.
+JsonRead readJson(std::string_view bytes);
+inline JsonRead readJson(const QByteArray& bytes)
+{
+    return readJson(std::string_view(bytes.constData(), size_t(bytes.size())));
+}
+
+// UTF-8 text of a JSON string value as a QString.
+inline QString toQString(const std::string& s)
+{
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+} // namespace tickora::core

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tickora {
+
+class TickoraWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit TickoraWindow(QWidget* parent = nullptr);
+};
+
+} // namespace tickora

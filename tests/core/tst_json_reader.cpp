@@ -1,0 +1,106 @@
+#include "core/json_reader.h"
+
+#include <QTest>
+
+#include <cmath>
+
+using tickora::core::Json;
+using tickora::core::readJson;
+
+class TestJsonReader : public QObject {
+    Q_OBJECT
+private slots:
+    void acceptsAndRefuses_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("object") << QByteArray(R"({"a": [1, 2.5, "x", true, null]})") << true;
+        QTest::newRow("top-level string") << QByteArray(R"("hi")") << true;
+        QTest::newRow("top-level number with spaces") << QByteArray(" \t\r\n42 \n") << true;
+        QTest::newRow("top-level null") << QByteArray("null") << true;
+        QTest::newRow("empty") << QByteArray("") << false;
+        QTest::newRow("only spaces") << QByteArray("   ") << false;
+        QTest::newRow("trailing garbage") << QByteArray("{} x") << false;
+        QTest::newRow("two values") << QByteArray("1 2") << false;
+        QTest::newRow("1.") << QByteArray("1.") << false;
+        QTest::newRow(".5") << QByteArray(".5") << false;
+        QTest::newRow("leading zero") << QByteArray("01") << false;
+        QTest::newRow("raw control char") << QByteArray("\"a\tb\"") << false;
+        QTest::newRow("raw newline in string") << QByteArray("[\"a\nb\"]") << false;
+        QTest::newRow("BOM") << QByteArray("\xEF\xBB\xBF{}") << false;
+        QTest::newRow("invalid UTF-8") << QByteArray("[\"\xC3\x28\"]") << false;
+        QTest::newRow("overlong UTF-8") << QByteArray("[\"\xC0\xAF\"]") << false;
+        QTest::newRow("UTF-8 surrogate") << QByteArray("[\"\xED\xA0\x80\"]") << false;
+        QTest::newRow("truncated UTF-8") << QByteArray("[\"\xE3\x83") << false;
+        QTest::newRow("Japanese") << QByteArray("[\"\xE3\x83\x88\"]") << true;
+        QTest::newRow("comment") << QByteArray("[1 /* x */]") << false;
+        QTest::newRow("trailing comma") << QByteArray("[1,]") << false;
+        QTest::newRow("single quotes") << QByteArray("['a']") << false;
+        QTest::newRow("NaN word") << QByteArray("NaN") << false;
+        QTest::newRow("overflow inside bad text") << QByteArray("[1e400,]") << false;
+        QTest::newRow("bad number token 1e400.5") << QByteArray("[1e400.5]") << false;
+        QTest::newRow("deep but allowed") << QByteArray(500, '[') + QByteArray(500, ']') << true;
+        QTest::newRow("too deep") << QByteArray(600, '[') + QByteArray(600, ']') << false;
+    }
+    void acceptsAndRefuses()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, ok);
+        const auto read = readJson(text);
+        QCOMPARE(read.ok(), ok);
+        QCOMPARE(read.error.isEmpty(), ok);
+    }
+
+    void numbers_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<double>("expected");
+        QTest::newRow("plain") << QByteArray("[2850]") << 2850.0;
+        QTest::newRow("beyond 2^53 rounds to nearest")
+            << QByteArray("[9007199254740993]") << 9007199254740992.0;
+        QTest::newRow("beyond 64 bits") << QByteArray("[123456789012345678901234567890]")
+                                        << 123456789012345678901234567890.0;
+        QTest::newRow("overflow positive") << QByteArray("[1e400]") << HUGE_VAL;
+        QTest::newRow("overflow negative") << QByteArray("[-1e400]") << -HUGE_VAL;
+        QTest::newRow("huge integer") << QByteArray("[1" + QByteArray(400, '0') + "]") << HUGE_VAL;
+        QTest::newRow("underflow to zero") << QByteArray("[1e-400]") << 0.0;
+    }
+    void numbers()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(double, expected);
+        const auto read = readJson(text);
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        QCOMPARE(read.value->at(0).get<double>(), expected);
+    }
+
+    void negativeZeroKeepsItsSign()
+    {
+        const auto read = readJson(QByteArray(R"({"a": -0, "b": 0, "c": "-0", "d": [-0.0]})"));
+        QVERIFY(read.ok());
+        QVERIFY(std::signbit(read.value->at("a").get<double>()));
+        QVERIFY(!std::signbit(read.value->at("b").get<double>()));
+        QCOMPARE(read.value->at("c").get<std::string>(), std::string("-0"));
+        QVERIFY(std::signbit(read.value->at("d").at(0).get<double>()));
+    }
+
+    void overflowKeepsTheRestOfTheDocument()
+    {
+        // Numbers inside strings and keys are not numbers; only the real
+        // overflowing values change.
+        const auto read = readJson(
+            QByteArray(R"({"1e999": "1e999", "x": [1, 1e999, 2, -1e999, 3], "y": 4})"));
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        const Json& v = *read.value;
+        QCOMPARE(v.at("1e999").get<std::string>(), std::string("1e999"));
+        QCOMPARE(v.at("x").at(0).get<int>(), 1);
+        QVERIFY(std::isinf(v.at("x").at(1).get<double>()));
+        QCOMPARE(v.at("x").at(2).get<int>(), 2);
+        QVERIFY(v.at("x").at(3).get<double>() < 0);
+        QCOMPARE(v.at("x").at(4).get<int>(), 3);
+        QCOMPARE(v.at("y").get<int>(), 4);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestJsonReader)
+#include "tst_json_reader.moc"
