@@ -1,11 +1,18 @@
+#include "app_constants.h"
 #include "tickora_window.h"
 
 #include <QApplication>
 
 int main(int argc, char* argv[])
 {
+    // The command line goes to the toolkit unchanged; "--autostart", which
+    // the logon entry adds, changes nothing.
     QApplication app(argc, argv);
-    tickora::TickoraWindow window;
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(tickora::APP_NAME);
+    QApplication::setOrganizationName(tickora::APP_ORG);
+
+    tickora::TickoraWindow window(&app);
     window.show();
     return app.exec();
 }

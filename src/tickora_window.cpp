@@ -1,7 +1,270 @@
 #include "tickora_window.h"
 
+#include "app_constants.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QPushButton>
+#include <QSettings>
+#include <QVBoxLayout>
+
 namespace tickora {
 
-TickoraWindow::TickoraWindow(QWidget* parent) : QWidget(parent) {}
+QString baseDir()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString resolved = QFileInfo(dir).canonicalFilePath();
+    return resolved.isEmpty() ? QDir(dir).absolutePath() : resolved;
+}
+
+QString companiesPath()
+{
+    return baseDir() + QStringLiteral("/data/companies.json");
+}
+
+namespace {
+
+QLabel* makeLabel(const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    if (!objectName.isEmpty())
+        label->setObjectName(objectName);
+    return label;
+}
+
+QPushButton* makeButton(const QString& text, const QString& objectName, QWidget* parent)
+{
+    auto* button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    return button;
+}
+
+} // namespace
+
+TickoraWindow::TickoraWindow(QApplication* application, const Options& options)
+    : QWidget(nullptr), app(application)
+{
+    settings = new QSettings(APP_ORG, APP_NAME, this);
+    network = new QNetworkAccessManager(this);
+
+    QString error;
+    const QString path = options.companiesPath.isEmpty() ? companiesPath() : options.companiesPath;
+    companies = company::CompanyMaster::load(path, &error);
+    if (!companies)
+        master_error = error.isEmpty() ? QStringLiteral("unreadable company master") : error;
+
+    setWindowTitle(APP_NAME);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFixedWidth(320);
+
+    _build_widgets();
+
+    if (!master_error.isEmpty())
+        status->setText(QStringLiteral("企業マスターを読み込めませんでした。"));
+}
+
+TickoraWindow::~TickoraWindow() = default;
+
+void TickoraWindow::_build_widgets()
+{
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+
+    auto* shell = new QFrame(this);
+    shell->setObjectName(QStringLiteral("shell"));
+    outer->addWidget(shell);
+    auto* shellLayout = new QVBoxLayout(shell);
+    shellLayout->setContentsMargins(0, 0, 0, 0);
+    shellLayout->setSpacing(0);
+
+    // Header: logo, title, bell, stash and minimise.
+    header = new QFrame(shell);
+    header->setObjectName(QStringLiteral("header"));
+    shellLayout->addWidget(header);
+    auto* headerLayout = new QHBoxLayout(header);
+    headerLayout->setContentsMargins(12, 8, 10, 8);
+    headerLayout->setSpacing(7);
+
+    auto* logo = makeLabel(QStringLiteral("OV"), QStringLiteral("logo"), header);
+    logo->setFixedSize(28, 28);
+    logo->setAlignment(Qt::AlignCenter);
+    headerLayout->addWidget(logo);
+
+    auto* title = makeLabel(QStringLiteral("ORVI Tickora"), QStringLiteral("title"), header);
+    QFont titleFont(QStringLiteral("Segoe UI"), 10);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    headerLayout->addWidget(title, 1);
+
+    notice_button = makeButton(QStringLiteral("🔔"), QStringLiteral("headerButton"), header);
+    notice_button->setFixedSize(46, 28);
+    notice_button->setToolTip(QStringLiteral("重要IR"));
+    headerLayout->addWidget(notice_button);
+
+    stash_button = makeButton(QStringLiteral("›"), QStringLiteral("headerButton"), header);
+    stash_button->setFixedSize(30, 28);
+    stash_button->setToolTip(QStringLiteral("画面右端へ収納"));
+    headerLayout->addWidget(stash_button);
+
+    minimize_button = makeButton(QStringLiteral("−"), QStringLiteral("headerButton"), header);
+    minimize_button->setFixedSize(30, 28);
+    minimize_button->setToolTip(QStringLiteral("タスクトレイへ収納"));
+    connect(minimize_button, &QPushButton::clicked, this, &TickoraWindow::hide_to_tray);
+    headerLayout->addWidget(minimize_button);
+
+    // Body.
+    auto* body = new QFrame(shell);
+    body->setObjectName(QStringLiteral("body"));
+    shellLayout->addWidget(body);
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(12, 12, 12, 13);
+    bodyLayout->setSpacing(8);
+
+    bodyLayout->addWidget(
+        makeLabel(QStringLiteral("企業名・証券コード"), QStringLiteral("fieldLabel"), body));
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setSpacing(7);
+    search_input = new QLineEdit(body);
+    search_input->setPlaceholderText(QStringLiteral("例: トヨタ / 7203"));
+    connect(search_input, &QLineEdit::returnPressed, this, &TickoraWindow::search_quote);
+    searchRow->addWidget(search_input, 1);
+    search_button = makeButton(QStringLiteral("検索"), QStringLiteral("searchButton"), body);
+    connect(search_button, &QPushButton::clicked, this, &TickoraWindow::search_quote);
+    searchRow->addWidget(search_button);
+    bodyLayout->addLayout(searchRow);
+
+    status =
+        makeLabel(QStringLiteral("Windows常駐版 ") + APP_VERSION + QStringLiteral("｜株価＋重要IR"),
+                  QStringLiteral("status"), body);
+    status->setWordWrap(true);
+    bodyLayout->addWidget(status);
+
+    // Result: company row, price panel, change and update time.
+    auto* result = new QFrame(body);
+    result->setObjectName(QStringLiteral("result"));
+    bodyLayout->addWidget(result);
+    auto* resultLayout = new QVBoxLayout(result);
+    resultLayout->setContentsMargins(0, 8, 0, 0);
+    resultLayout->setSpacing(6);
+
+    auto* companyRow = new QHBoxLayout;
+    company_name = makeLabel(QStringLiteral("ORVI Tickora"), QStringLiteral("companyName"), result);
+    companyRow->addWidget(company_name, 1);
+    company_code = makeLabel(QStringLiteral("Windows"), QStringLiteral("muted"), result);
+    companyRow->addWidget(company_code);
+    resultLayout->addLayout(companyRow);
+
+    auto* priceBox = new QFrame(result);
+    priceBox->setObjectName(QStringLiteral("priceBox"));
+    resultLayout->addWidget(priceBox);
+    auto* priceLayout = new QHBoxLayout(priceBox);
+    priceLayout->setContentsMargins(10, 10, 10, 10);
+    priceLayout->addWidget(makeLabel(QStringLiteral("現在値"), QString(), priceBox));
+    price = makeLabel(QStringLiteral("--"), QStringLiteral("price"), priceBox);
+    price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    priceLayout->addWidget(price, 1);
+
+    change = makeLabel(QStringLiteral("前日比 --"), QStringLiteral("change"), result);
+    resultLayout->addWidget(change);
+    updated = makeLabel(QString(), QStringLiteral("updated"), result);
+    resultLayout->addWidget(updated);
+
+    // Community vote.
+    auto* voteBox = new QFrame(body);
+    voteBox->setObjectName(QStringLiteral("voteBox"));
+    bodyLayout->addWidget(voteBox);
+    auto* voteLayout = new QVBoxLayout(voteBox);
+    voteLayout->setContentsMargins(10, 9, 10, 10);
+    voteLayout->setSpacing(6);
+    voteLayout->addWidget(
+        makeLabel(QStringLiteral("みんなの評価"), QStringLiteral("voteTitle"), voteBox));
+    vote_result = makeLabel(QStringLiteral("買いたい --% / 売りたい --%"),
+                            QStringLiteral("voteResult"), voteBox);
+    voteLayout->addWidget(vote_result);
+    vote_count = makeLabel(QStringLiteral("投票数 --"), QStringLiteral("voteCount"), voteBox);
+    voteLayout->addWidget(vote_count);
+    auto* voteButtons = new QHBoxLayout;
+    voteButtons->setSpacing(7);
+    vote_buy_button =
+        makeButton(QStringLiteral("買いたい"), QStringLiteral("voteBuyButton"), voteBox);
+    vote_buy_button->setEnabled(false);
+    voteButtons->addWidget(vote_buy_button, 1);
+    vote_sell_button =
+        makeButton(QStringLiteral("売りたい"), QStringLiteral("voteSellButton"), voteBox);
+    vote_sell_button->setEnabled(false);
+    voteButtons->addWidget(vote_sell_button, 1);
+    voteLayout->addLayout(voteButtons);
+    vote_status = makeLabel(QString(), QStringLiteral("voteStatus"), voteBox);
+    vote_status->setWordWrap(true);
+    voteLayout->addWidget(vote_status);
+
+    // Actions.
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(7);
+    news_button = makeButton(QStringLiteral("ORIVEX NEWS"), QStringLiteral("newsButton"), body);
+    actions->addWidget(news_button, 1);
+    card_button =
+        makeButton(QStringLiteral("企業カルテを見る"), QStringLiteral("cardButton"), body);
+    card_button->setEnabled(false);
+    actions->addWidget(card_button, 1);
+    bodyLayout->addLayout(actions);
+}
+
+void TickoraWindow::hide_to_tray()
+{
+    hide();
+}
+
+void TickoraWindow::restore_from_anywhere()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TickoraWindow::quit_app()
+{
+    _quitting = true;
+    if (app)
+        app->quit();
+}
+
+void TickoraWindow::closeEvent(QCloseEvent* event)
+{
+    if (_quitting) {
+        event->accept();
+        return;
+    }
+    event->ignore();
+    hide_to_tray();
+}
+
+void TickoraWindow::search_quote()
+{
+    if (!companies) {
+        status->setText(QStringLiteral("企業マスターを読み込めないため検索できません。"));
+        return;
+    }
+    const auto resolution = companies->resolve(search_input->text());
+    if (!resolution.company) {
+        status->setText(resolution.message);
+        return;
+    }
+    current_company = *resolution.company;
+    const QString code = current_company->displayCode();
+    search_input->setText(code);
+    company_name->setText(current_company->name.isEmpty() ? QStringLiteral("銘柄名未取得")
+                                                          : current_company->name);
+    company_code->setText(code);
+}
 
 } // namespace tickora

@@ -1,13 +1,86 @@
 #pragma once
 
+#include "company/company.h"
+#include "company/company_master.h"
+
+#include <QPointer>
+#include <QString>
 #include <QWidget>
+#include <optional>
+
+class QApplication;
+class QCloseEvent;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QNetworkAccessManager;
+class QPushButton;
+class QSettings;
 
 namespace tickora {
 
+// The folder the executable lives in, absolute with links resolved, and the
+// company master inside it.
+QString baseDir();
+QString companiesPath();
+
+// The one window of the program. It owns every piece of state for the whole
+// run; its operations are thin glue between the widgets and the units that
+// decide.
 class TickoraWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TickoraWindow(QWidget* parent = nullptr);
+    struct Options {
+        QString companiesPath; // empty: the master beside the executable
+    };
+
+    explicit TickoraWindow(QApplication* app, const Options& options = {});
+    ~TickoraWindow() override;
+
+    // Lifecycle.
+    void hide_to_tray();
+    void restore_from_anywhere();
+    void quit_app();
+
+    // Search.
+    void search_quote();
+
+    // State the feature code works with.
+    QApplication* app = nullptr;
+    QSettings* settings = nullptr;
+    QNetworkAccessManager* network = nullptr;
+    std::optional<company::CompanyMaster> companies;
+    QString master_error;
+    std::optional<company::Company> current_company;
+
+    // Widgets addressed after construction.
+    QFrame* header = nullptr;
+    QPushButton* notice_button = nullptr;
+    QPushButton* stash_button = nullptr;
+    QPushButton* minimize_button = nullptr;
+    QLineEdit* search_input = nullptr;
+    QPushButton* search_button = nullptr;
+    QLabel* status = nullptr;
+    QLabel* company_name = nullptr;
+    QLabel* company_code = nullptr;
+    QLabel* price = nullptr;
+    QLabel* change = nullptr;
+    QLabel* updated = nullptr;
+    QLabel* vote_result = nullptr;
+    QLabel* vote_count = nullptr;
+    QPushButton* vote_buy_button = nullptr;
+    QPushButton* vote_sell_button = nullptr;
+    QLabel* vote_status = nullptr;
+    QPushButton* news_button = nullptr;
+    QPushButton* card_button = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void _build_widgets();
+
+    bool _quitting = false;
 };
 
 } // namespace tickora

@@ -49,7 +49,8 @@ Company companyFrom(const Json& object)
 
 const QString kNoInput = QStringLiteral("企業名または証券コードを入力してください。");
 const QString kUnknownCode = QStringLiteral("登録されていない証券コードです。");
-const QString kUnknownName = QStringLiteral("企業名を特定できません。証券コードを入力してください。");
+const QString kUnknownName =
+    QStringLiteral("企業名を特定できません。証券コードを入力してください。");
 
 constexpr qsizetype kExactBase = 100000;
 constexpr qsizetype kPrefixBase = 10000;

@@ -3,7 +3,6 @@
 #include <QByteArray>
 #include <QString>
 #include <nlohmann/json.hpp>
-
 #include <optional>
 #include <string_view>
 

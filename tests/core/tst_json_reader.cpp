@@ -1,7 +1,6 @@
 #include "core/json_reader.h"
 
 #include <QTest>
-
 #include <cmath>
 
 using tickora::core::Json;
@@ -58,8 +57,8 @@ private slots:
         QTest::newRow("plain") << QByteArray("[2850]") << 2850.0;
         QTest::newRow("beyond 2^53 rounds to nearest")
             << QByteArray("[9007199254740993]") << 9007199254740992.0;
-        QTest::newRow("beyond 64 bits") << QByteArray("[123456789012345678901234567890]")
-                                        << 123456789012345678901234567890.0;
+        QTest::newRow("beyond 64 bits")
+            << QByteArray("[123456789012345678901234567890]") << 123456789012345678901234567890.0;
         QTest::newRow("overflow positive") << QByteArray("[1e400]") << HUGE_VAL;
         QTest::newRow("overflow negative") << QByteArray("[-1e400]") << -HUGE_VAL;
         QTest::newRow("huge integer") << QByteArray("[1" + QByteArray(400, '0') + "]") << HUGE_VAL;
@@ -88,8 +87,8 @@ private slots:
     {
         // Numbers inside strings and keys are not numbers; only the real
         // overflowing values change.
-        const auto read = readJson(
-            QByteArray(R"({"1e999": "1e999", "x": [1, 1e999, 2, -1e999, 3], "y": 4})"));
+        const auto read =
+            readJson(QByteArray(R"({"1e999": "1e999", "x": [1, 1e999, 2, -1e999, 3], "y": 4})"));
         QVERIFY2(read.ok(), qPrintable(read.error));
         const Json& v = *read.value;
         QCOMPARE(v.at("1e999").get<std::string>(), std::string("1e999"));

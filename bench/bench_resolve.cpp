@@ -1,0 +1,120 @@
+// Name and code resolution over the shipped master, and loading it.
+//
+// Baselines in the same run: a scan that normalises every label anew for
+// each query (what the rules describe literally), and parsing the master's
+// JSON without building anything from it.
+#include "company/company_master.h"
+#include "company/name_match.h"
+#include "core/json_reader.h"
+#include "core/text.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <benchmark/benchmark.h>
+
+using tickora::company::CompanyMaster;
+
+namespace {
+
+QString masterPath()
+{
+    return QCoreApplication::applicationDirPath() + QStringLiteral("/data/companies.json");
+}
+
+QByteArray masterBytes()
+{
+    QFile file(masterPath());
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(masterPath()));
+    return file.readAll();
+}
+
+const CompanyMaster& master()
+{
+    static const CompanyMaster m = *CompanyMaster::load(masterPath());
+    return m;
+}
+
+// The literal rule: every label normalised and simplified for every query.
+int naiveResolve(const QString& raw)
+{
+    using namespace tickora::company;
+    const QString value =
+        tickora::core::trimWhitespace(raw.normalized(QString::NormalizationForm_KC));
+    const QString q = _normalize(value);
+    const QString sq = _simplify(value);
+    qsizetype best = -1;
+    int bestRow = -1;
+    const auto& rows = master().rows();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        QStringList labels;
+        if (!rows[r].name.isEmpty())
+            labels << rows[r].name;
+        labels << rows[r].aliases;
+        for (const QString& label : labels) {
+            const QString n = _normalize(label);
+            if (n.isEmpty())
+                continue;
+            const QString s = _simplify(label);
+            const qsizetype len = tickora::core::codePointLength(n);
+            qsizetype score = -1;
+            if (q == n || sq == s)
+                score = 100000 + len;
+            else if (n.startsWith(q) || (!sq.isEmpty() && s.startsWith(sq)))
+                score = 10000 + len;
+            else if (n.contains(q) || (!sq.isEmpty() && s.contains(sq)))
+                score = 1000 + len;
+            if (score > best) {
+                best = score;
+                bestRow = int(r);
+            }
+        }
+    }
+    return bestRow;
+}
+
+const char* const kQueries[] = {"トヨタ", "ｿﾆｰ", "存在しない会社", "7203"};
+
+void BM_Resolve(benchmark::State& state)
+{
+    const QString query = QString::fromUtf8(kQueries[state.range(0)]);
+    state.SetLabel(kQueries[state.range(0)]);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(master().resolve(query).company);
+}
+BENCHMARK(BM_Resolve)->DenseRange(0, 3)->Unit(benchmark::kMicrosecond);
+
+void BM_NaiveScanBaseline(benchmark::State& state)
+{
+    const QString query = QString::fromUtf8(kQueries[state.range(0)]);
+    state.SetLabel(kQueries[state.range(0)]);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(naiveResolve(query));
+}
+BENCHMARK(BM_NaiveScanBaseline)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+void BM_LoadMaster(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CompanyMaster::load(masterPath()));
+}
+BENCHMARK(BM_LoadMaster)->Unit(benchmark::kMillisecond);
+
+void BM_ParseMasterJsonBaseline(benchmark::State& state)
+{
+    const QByteArray bytes = masterBytes();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(tickora::core::readJson(bytes));
+}
+BENCHMARK(BM_ParseMasterJsonBaseline)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

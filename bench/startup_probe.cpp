@@ -1,0 +1,46 @@
+// Starts, shows one window and quits after its first paint. Timed as a
+// whole process, "bare" (an empty QWidget) is the baseline for "window".
+#include "app_constants.h"
+#include "tickora_window.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+class QuitAfterFirstPaint : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    QApplication::setApplicationName(tickora::APP_NAME);
+    QApplication::setOrganizationName(tickora::APP_ORG);
+
+    std::unique_ptr<QWidget> window;
+    if (bare)
+        window = std::make_unique<QWidget>();
+    else
+        window = std::make_unique<tickora::TickoraWindow>(&app);
+    QuitAfterFirstPaint quitter;
+    window->installEventFilter(&quitter);
+    window->show();
+    return app.exec();
+}

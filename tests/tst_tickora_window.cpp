@@ -1,0 +1,266 @@
+#include "app_constants.h"
+#include "tickora_window.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using tickora::TickoraWindow;
+
+namespace {
+
+const QByteArray kFixture = R"([
+  {"code": "1001", "name": "株式会社アオバホールディングス", "aliases": ["アオバ"]},
+  {"code": "1002", "name": "アオバ電機", "aliases": []},
+  {"code": "130A", "name": "ミドリグループ", "aliases": ["ミドリG"]},
+  {"code": "2001", "aliases": ["ナナシ"]},
+  {"name": "コードナシ商事"}
+])";
+
+} // namespace
+
+class TestTickoraWindow : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+
+    QString writeMaster(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            qFatal("cannot write %s", qPrintable(path));
+        file.write(bytes);
+        return path;
+    }
+
+    std::unique_ptr<TickoraWindow> makeWindow(const QString& masterPath)
+    {
+        TickoraWindow::Options options;
+        options.companiesPath = masterPath;
+        return std::make_unique<TickoraWindow>(qApp, options);
+    }
+
+    std::unique_ptr<TickoraWindow> fixtureWindow()
+    {
+        return makeWindow(writeMaster("fixture.json", kFixture));
+    }
+
+    void search(TickoraWindow& w, const QString& text)
+    {
+        w.search_input->setText(text);
+        QTest::keyClick(w.search_input, Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
+
+    void initialState()
+    {
+        auto w = fixtureWindow();
+        QCOMPARE(w->windowTitle(), QStringLiteral("ORVI Tickora for Windows"));
+        QCOMPARE(w->windowFlags() & (Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint),
+                 Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
+        QVERIFY(w->testAttribute(Qt::WA_TranslucentBackground));
+        QCOMPARE(w->minimumWidth(), 320);
+        QCOMPARE(w->maximumWidth(), 320);
+        QVERIFY(w->search_input->text().isEmpty());
+        QCOMPARE(w->search_input->placeholderText(), QStringLiteral("例: トヨタ / 7203"));
+        QCOMPARE(w->status->text(), QStringLiteral("Windows常駐版 v0.8｜株価＋重要IR"));
+        QVERIFY(w->status->wordWrap());
+        QCOMPARE(w->company_name->text(), QStringLiteral("ORVI Tickora"));
+        QCOMPARE(w->company_code->text(), QStringLiteral("Windows"));
+        QCOMPARE(w->price->text(), QStringLiteral("--"));
+        QCOMPARE(w->change->text(), QStringLiteral("前日比 --"));
+        QVERIFY(w->updated->text().isEmpty());
+        QCOMPARE(w->vote_result->text(), QStringLiteral("買いたい --% / 売りたい --%"));
+        QCOMPARE(w->vote_count->text(), QStringLiteral("投票数 --"));
+        QVERIFY(w->vote_status->text().isEmpty());
+        QVERIFY(!w->vote_buy_button->isEnabled());
+        QVERIFY(!w->vote_sell_button->isEnabled());
+        QVERIFY(!w->card_button->isEnabled());
+        QVERIFY(w->search_button->isEnabled());
+        QVERIFY(w->news_button->isEnabled());
+        QVERIFY(!w->current_company);
+        QVERIFY(!w->isVisible());
+
+        // Header buttons share one object name, with their texts, sizes and tooltips.
+        struct Expected {
+            QPushButton* button;
+            QString text;
+            QSize size;
+            QString tip;
+        };
+        const Expected header[] = {
+            {w->notice_button, QStringLiteral("🔔"), {46, 28}, QStringLiteral("重要IR")},
+            {w->stash_button, QStringLiteral("›"), {30, 28}, QStringLiteral("画面右端へ収納")},
+            {w->minimize_button,
+             QStringLiteral("−"),
+             {30, 28},
+             QStringLiteral("タスクトレイへ収納")},
+        };
+        for (const Expected& e : header) {
+            QCOMPARE(e.button->objectName(), QStringLiteral("headerButton"));
+            QCOMPARE(e.button->text(), e.text);
+            QCOMPARE(e.button->minimumSize(), e.size);
+            QCOMPARE(e.button->maximumSize(), e.size);
+            QCOMPARE(e.button->toolTip(), e.tip);
+        }
+        const QStringList names = {"shell",          "header",      "body",         "logo",
+                                   "title",          "fieldLabel",  "searchButton", "status",
+                                   "result",         "companyName", "muted",        "priceBox",
+                                   "price",          "change",      "updated",      "voteBox",
+                                   "voteTitle",      "voteResult",  "voteCount",    "voteBuyButton",
+                                   "voteSellButton", "voteStatus",  "newsButton",   "cardButton"};
+        for (const QString& name : names)
+            QVERIFY2(w->findChild<QWidget*>(name), qPrintable(name));
+        QCOMPARE(w->findChild<QLabel*>("logo")->text(), QStringLiteral("OV"));
+        QCOMPARE(w->findChild<QLabel*>("fieldLabel")->text(), QStringLiteral("企業名・証券コード"));
+        QCOMPARE(w->findChild<QLabel*>("voteTitle")->text(), QStringLiteral("みんなの評価"));
+        const QFont titleFont = w->findChild<QLabel*>("title")->font();
+        QCOMPARE(titleFont.family(), QStringLiteral("Segoe UI"));
+        QCOMPARE(titleFont.pointSize(), 10);
+        QVERIFY(titleFont.bold());
+    }
+
+    void brokenMasterStillStarts_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("missing") << QByteArray() << true;
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF") + kFixture << false;
+        QTest::newRow("truncated") << kFixture.left(40) << false;
+        QTest::newRow("not UTF-8") << QByteArray("[{\"name\": \"\x83\x67\"}]") << false;
+    }
+    void brokenMasterStillStarts()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, missing);
+        const QString path =
+            missing ? dir.filePath("nowhere.json") : writeMaster("broken.json", bytes);
+        auto w = makeWindow(path);
+        QVERIFY(!w->companies);
+        QVERIFY(!w->master_error.isEmpty());
+        QCOMPARE(w->status->text(), QStringLiteral("企業マスターを読み込めませんでした。"));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        search(*w, "1001");
+        QCOMPARE(w->status->text(),
+                 QStringLiteral("企業マスターを読み込めないため検索できません。"));
+        QCOMPARE(w->company_name->text(), QStringLiteral("ORVI Tickora"));
+        QCOMPARE(w->search_input->text(), QStringLiteral("1001"));
+        QVERIFY(!w->current_company);
+    }
+
+    void searchShowsTheCompany_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("name") << QStringLiteral("アオバ") << "1001"
+                              << QStringLiteral("株式会社アオバホールディングス");
+        QTest::newRow("full-width code")
+            << QStringLiteral("１００２") << "1002" << QStringLiteral("アオバ電機");
+        QTest::newRow("lower-case code") << "130a"
+                                         << "130A" << QStringLiteral("ミドリグループ");
+        QTest::newRow("no name") << QStringLiteral("ナナシ") << "2001"
+                                 << QStringLiteral("銘柄名未取得");
+        QTest::newRow("no code") << QStringLiteral("コードナシ") << ""
+                                 << QStringLiteral("コードナシ商事");
+    }
+    void searchShowsTheCompany()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        auto w = fixtureWindow();
+        search(*w, typed);
+        QVERIFY(w->current_company);
+        QCOMPARE(w->search_input->text(), code);
+        QCOMPARE(w->company_code->text(), code);
+        QCOMPARE(w->company_name->text(), name);
+    }
+
+    void searchButtonSearchesToo()
+    {
+        auto w = fixtureWindow();
+        w->search_input->setText(QStringLiteral("ミドリ"));
+        QTest::mouseClick(w->search_button, Qt::LeftButton);
+        QCOMPARE(w->company_code->text(), QStringLiteral("130A"));
+    }
+
+    void failedSearchChangesOnlyTheStatus_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        const QString noInput = QStringLiteral("企業名または証券コードを入力してください。");
+        const QString unknownCode = QStringLiteral("登録されていない証券コードです。");
+        const QString unknownName =
+            QStringLiteral("企業名を特定できません。証券コードを入力してください。");
+        QTest::newRow("empty") << "" << noInput;
+        QTest::newRow("spaces") << QStringLiteral("  \u3000 ") << noInput;
+        QTest::newRow("unknown code") << "9999" << unknownCode;
+        QTest::newRow("unknown name") << QStringLiteral("存在しない会社") << unknownName;
+        QTest::newRow("emoji") << QStringLiteral("🚀🚀") << unknownName;
+        QTest::newRow("control characters") << QStringLiteral("\u0007\u001B") << unknownName;
+        QTest::newRow("10,000 characters") << QString(10000, QChar(0x30A2)) << unknownName;
+    }
+    void failedSearchChangesOnlyTheStatus()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, message);
+        auto w = fixtureWindow();
+        search(*w, QStringLiteral("アオバ電機"));
+        QCOMPARE(w->company_code->text(), QStringLiteral("1002"));
+        const QString statusBefore = w->status->text();
+        QVERIFY(statusBefore != message);
+
+        search(*w, typed);
+        QCOMPARE(w->status->text(), message);
+        QCOMPARE(w->current_company->code, QStringLiteral("1002"));
+        QCOMPARE(w->search_input->text(), typed);
+        QCOMPARE(w->company_name->text(), QStringLiteral("アオバ電機"));
+        QCOMPARE(w->company_code->text(), QStringLiteral("1002"));
+        QVERIFY(w->search_button->isEnabled());
+    }
+
+    void closeRequestOnlyHides()
+    {
+        auto w = fixtureWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(!w->close());
+        QVERIFY(!w->isVisible());
+
+        w->restore_from_anywhere();
+        QVERIFY(w->isVisible());
+        QTest::mouseClick(w->minimize_button, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        w->restore_from_anywhere();
+        w->restore_from_anywhere(); // a double click may restore twice
+        QVERIFY(w->isVisible());
+    }
+
+    void quitAcceptsTheClose()
+    {
+        auto w = fixtureWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->quit_app();
+        QVERIFY(w->close());
+        QVERIFY(!w->isVisible());
+    }
+};
+
+QTEST_MAIN(TestTickoraWindow)
+#include "tst_tickora_window.moc"
