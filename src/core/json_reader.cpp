@@ -1,5 +1,7 @@
 #include "core/json_reader.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -97,6 +99,54 @@ bool isJsonNumberToken(std::string_view t)
     return i == t.size();
 }
 
+// For a valid number token: +1 or -1 when its value lies beyond the double
+// range, 0 otherwise. Locale-independent, unlike strtod.
+int overflowSign(std::string_view token)
+{
+    double value = 0;
+    const auto [ptr, ec] = std::from_chars(token.data(), token.data() + token.size(), value);
+    (void)ptr;
+    if (ec != std::errc::result_out_of_range)
+        return 0;
+    // Out of range is overflow or underflow: tell them apart by the decimal
+    // magnitude of the first non-zero digit.
+    const bool negative = token.front() == '-';
+    long long magnitude = 0; // power of ten just above the first non-zero digit
+    bool seenNonZero = false;
+    bool inFraction = false;
+    size_t i = negative ? 1 : 0;
+    for (; i < token.size() && token[i] != 'e' && token[i] != 'E'; ++i) {
+        const char c = token[i];
+        if (c == '.') {
+            inFraction = true;
+        } else if (!seenNonZero) {
+            if (c != '0') {
+                seenNonZero = true;
+                if (!inFraction)
+                    magnitude = 1;
+            } else if (inFraction) {
+                --magnitude;
+            }
+        } else if (!inFraction) {
+            ++magnitude;
+        }
+    }
+    long long exponent = 0;
+    if (i < token.size()) {
+        ++i;
+        bool negativeExponent = false;
+        if (token[i] == '+' || token[i] == '-')
+            negativeExponent = token[i++] == '-';
+        for (; i < token.size(); ++i)
+            exponent = std::min(exponent * 10 + (token[i] - '0'), 1000000000LL);
+        if (negativeExponent)
+            exponent = -exponent;
+    }
+    if (!seenNonZero || magnitude + exponent <= 0)
+        return 0;
+    return negative ? -1 : 1;
+}
+
 // One pass over the text outside strings: checks the nesting depth and
 // finds the special number tokens. Syntax is left to the library; this pass
 // only has to agree with it on texts it accepts. Overflowing tokens are
@@ -136,9 +186,8 @@ bool scanText(std::string_view text, std::vector<SpecialNumber>& special, std::s
                 if (token == "-0") {
                     special.push_back({ordinal, -0.0});
                 } else {
-                    const double v = std::strtod(std::string(token).c_str(), nullptr);
-                    if (std::isinf(v)) {
-                        special.push_back({ordinal, v});
+                    if (const int sign = overflowSign(token)) {
+                        special.push_back({ordinal, sign * HUGE_VAL});
                         patched.append(text.substr(copied, start - copied));
                         patched.push_back('0');
                         copied = i;

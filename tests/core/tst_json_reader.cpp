@@ -63,6 +63,13 @@ private slots:
         QTest::newRow("overflow negative") << QByteArray("[-1e400]") << -HUGE_VAL;
         QTest::newRow("huge integer") << QByteArray("[1" + QByteArray(400, '0') + "]") << HUGE_VAL;
         QTest::newRow("underflow to zero") << QByteArray("[1e-400]") << 0.0;
+        QTest::newRow("tiny mantissa, huge exponent") << QByteArray("[0.0000001e310]") << 1e303;
+        QTest::newRow("fraction overflow") << QByteArray("[-12.5e400]") << -HUGE_VAL;
+        QTest::newRow("zero with huge exponent") << QByteArray("[0e99999]") << 0.0;
+        QTest::newRow("exponent beyond 64 bits")
+            << QByteArray("[1e99999999999999999999]") << HUGE_VAL;
+        QTest::newRow("negative exponent beyond 64 bits")
+            << QByteArray("[1e-99999999999999999999]") << 0.0;
     }
     void numbers()
     {
