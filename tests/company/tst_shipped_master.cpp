@@ -1,0 +1,148 @@
+#include "company/company_master.h"
+
+#include <QSet>
+#include <QTest>
+#include <optional>
+
+using tickora::company::CompanyMaster;
+
+// The company master that ships beside the executable: it loads, holds every
+// listed issue, and what people type finds the company they mean.
+class TestShippedMaster : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        master_ =
+            CompanyMaster::load(QString(TICKORA_RUNTIME_DIR) + "/data/companies.json", &error);
+        QVERIFY2(master_.has_value(), qPrintable(error));
+    }
+
+    void holdsEveryListedIssueOnce()
+    {
+        const auto& rows = master_->rows();
+        QCOMPARE(rows.size(), size_t(4335));
+        QCOMPARE(rows.front().code, QStringLiteral("1301"));
+        QCOMPARE(rows.back().code, QStringLiteral("9997"));
+
+        QSet<QString> codes;
+        for (const auto& company : rows) {
+            QVERIFY2(!company.code.isEmpty() && !company.name.isEmpty(), qPrintable(company.code));
+            codes.insert(company.code);
+            QCOMPARE(master_->byCode(company.code), &company);
+        }
+        QCOMPARE(codes.size(), qsizetype(rows.size()));
+    }
+
+    void keepsListedNamesAsTheyAre()
+    {
+        QCOMPARE(master_->byCode(QStringLiteral("8306"))->name,
+                 QStringLiteral("三菱ＵＦＪフィナンシャル・グループ"));
+        QCOMPARE(master_->byCode(QStringLiteral("6752"))->name,
+                 QStringLiteral("パナソニック ホールディングス"));
+        QCOMPARE(master_->byCode(QStringLiteral("7203"))->name, QStringLiteral("トヨタ自動車"));
+        QVERIFY(
+            master_->byCode(QStringLiteral("7203"))->aliases.contains(QStringLiteral("トヨタ")));
+    }
+
+    // Every name and alias finds its own issue; no longer label that merely
+    // starts with it or contains it wins over it.
+    void everyLabelFindsItsOwnIssue()
+    {
+        for (const auto& company : master_->rows()) {
+            QStringList labels = company.aliases;
+            labels.prepend(company.name);
+            for (const QString& label : labels) {
+                const auto result = master_->resolve(label);
+                QVERIFY2(result.company, qPrintable(label));
+                QVERIFY2(result.company->code == company.code,
+                         qPrintable(label + " -> " + result.company->code));
+            }
+        }
+    }
+
+    void findsWhatPeopleMean_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("code");
+
+        // Short names that also begin longer names of other issues.
+        QTest::newRow("トヨタ, not トヨタ紡織") << QStringLiteral("トヨタ") << "7203";
+        QTest::newRow("日産, not 日産東京販売") << QStringLiteral("日産") << "7201";
+        QTest::newRow("野村, not a REIT") << QStringLiteral("野村") << "8604";
+        QTest::newRow("伊藤忠, not 伊藤忠エネクス") << QStringLiteral("伊藤忠") << "8001";
+        QTest::newRow("大和ハウス, not its REIT") << QStringLiteral("大和ハウス") << "1925";
+        QTest::newRow("楽天, not an ETF") << QStringLiteral("楽天") << "4755";
+        QTest::newRow("三井住友") << QStringLiteral("三井住友") << "8316";
+        QTest::newRow("NTT, not NTT都市開発") << QStringLiteral("NTT") << "9432";
+        // Short names.
+        QTest::newRow("三菱UFJ") << QStringLiteral("三菱UFJ") << "8306";
+        QTest::newRow("ソニー") << QStringLiteral("ソニー") << "6758";
+        QTest::newRow("ソフトバンクG") << QStringLiteral("ソフトバンクG") << "9984";
+        QTest::newRow("日立") << QStringLiteral("日立") << "6501";
+        QTest::newRow("ユニクロ") << QStringLiteral("ユニクロ") << "9983";
+        QTest::newRow("キャノン misspelt") << QStringLiteral("キャノン") << "7751";
+        QTest::newRow("ユニチャーム without the dot") << QStringLiteral("ユニチャーム") << "8113";
+        // English names, in any case.
+        QTest::newRow("toyota") << QStringLiteral("toyota") << "7203";
+        QTest::newRow("SONY") << QStringLiteral("SONY") << "6758";
+        QTest::newRow("Nintendo") << QStringLiteral("Nintendo") << "7974";
+        QTest::newRow("SoftBank Group") << QStringLiteral("SoftBank Group") << "9984";
+        QTest::newRow("MUFG") << QStringLiteral("MUFG") << "8306";
+        // Listed names still find their own issue.
+        QTest::newRow("ソフトバンク") << QStringLiteral("ソフトバンク") << "9434";
+        QTest::newRow("トヨタ紡織") << QStringLiteral("トヨタ紡織") << "3116";
+        QTest::newRow("日立建機") << QStringLiteral("日立建機") << "6305";
+        QTest::newRow("ＴＯＫＹＯ ＢＡＳＥ") << QStringLiteral("ＴＯＫＹＯ ＢＡＳＥ") << "3415";
+        // Half-width and full-width input.
+        QTest::newRow("half-width ｿﾆｰ") << QStringLiteral("ｿﾆｰ") << "6758";
+        QTest::newRow("full-width ＴＯＹＯＴＡ") << QStringLiteral("ＴＯＹＯＴＡ") << "7203";
+        QTest::newRow("full-width 三菱ＵＦＪ") << QStringLiteral("三菱ＵＦＪ") << "8306";
+        QTest::newRow("ideographic space inside") << QStringLiteral("パナソニック　ＨＤ") << "6752";
+        // Codes.
+        QTest::newRow("code") << QStringLiteral("7203") << "7203";
+        QTest::newRow("full-width code") << QStringLiteral("７２０３") << "7203";
+        QTest::newRow("code with spaces around") << QStringLiteral("　8306 ") << "8306";
+    }
+    void findsWhatPeopleMean()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, code);
+        const auto result = master_->resolve(input);
+        QVERIFY2(result.company, qPrintable(result.message));
+        QCOMPARE(result.company->code, code);
+    }
+
+    void refuses_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("message");
+        const QString unknownCode = QStringLiteral("登録されていない証券コードです。");
+        // The list of 2023-12-29 has no code with a letter; one is still
+        // taken as a code and never matched against names.
+        QTest::newRow("code with a letter") << QStringLiteral("130A") << unknownCode;
+        QTest::newRow("code with a lower-case letter") << QStringLiteral("１３０ａ") << unknownCode;
+        QTest::newRow("unlisted code") << QStringLiteral("9999") << unknownCode;
+        QTest::newRow("unknown name")
+            << QStringLiteral("存在しない会社")
+            << QStringLiteral("企業名を特定できません。証券コードを入力してください。");
+        QTest::newRow("only spaces")
+            << QStringLiteral("　 ")
+            << QStringLiteral("企業名または証券コードを入力してください。");
+    }
+    void refuses()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, message);
+        const auto result = master_->resolve(input);
+        QVERIFY(!result.company);
+        QCOMPARE(result.message, message);
+    }
+
+private:
+    std::optional<CompanyMaster> master_;
+};
+
+QTEST_GUILESS_MAIN(TestShippedMaster)
+#include "tst_shipped_master.moc"
