@@ -5,6 +5,8 @@
 #include "core/text.h"
 
 #include <QFile>
+#include <QStringMatcher>
+#include <algorithm>
 
 namespace tickora::company {
 
@@ -12,40 +14,125 @@ namespace {
 
 using core::Json;
 
-// Text of a member: a string as itself, an integer by its digits. Other
-// kinds are not expected in the master and count as no text.
-QString memberText(const Json& object, const char* key)
-{
-    const auto it = object.find(key);
-    if (it == object.end())
-        return {};
-    if (it->is_string())
-        return core::toQString(it->get_ref<const std::string&>());
-    if (it->is_number_integer())
-        return QString::fromStdString(it->dump());
-    return {};
-}
+// Builds the records straight from the parser's events, without a document
+// in between: the master is read on every start, so this is on the start-up
+// path. Only `code`, `name`, `symbol` and `aliases` are kept; a string counts
+// as itself and a whole number by its digits; other kinds count as no text.
+// A member given twice counts as given the last time, as in a document.
+class MasterBuilder final : public nlohmann::json_sax<Json> {
+public:
+    std::vector<Company> rows;
+    bool topIsArray = false;
+    QString failure;
 
-Company companyFrom(const Json& object)
-{
-    Company c;
-    c.code = memberText(object, "code");
-    c.name = memberText(object, "name");
-    c.symbol = memberText(object, "symbol");
-    const auto aliases = object.find("aliases");
-    if (aliases != object.end() && aliases->is_array()) {
-        for (const Json& alias : *aliases) {
-            QString text;
-            if (alias.is_string())
-                text = core::toQString(alias.get_ref<const std::string&>());
-            else if (alias.is_number_integer())
-                text = QString::fromStdString(alias.dump());
-            if (!text.isEmpty())
-                c.aliases.append(text);
+    bool null() override { return scalar(nullptr); }
+    bool boolean(bool) override { return scalar(nullptr); }
+    bool number_integer(number_integer_t v) override
+    {
+        const std::string digits = std::to_string(v);
+        return scalar(&digits);
+    }
+    bool number_unsigned(number_unsigned_t v) override
+    {
+        const std::string digits = std::to_string(v);
+        return scalar(&digits);
+    }
+    bool number_float(number_float_t, const string_t&) override { return scalar(nullptr); }
+    bool string(string_t& v) override { return scalar(&v); }
+    bool binary(binary_t&) override { return scalar(nullptr); }
+    bool start_object(std::size_t) override { return open(true); }
+    bool start_array(std::size_t) override { return open(false); }
+    bool end_object() override { return close(); }
+    bool end_array() override { return close(); }
+    bool key(string_t& k) override
+    {
+        if (depth_ == 2)
+            field_ = k == "code"      ? Field::Code
+                     : k == "name"    ? Field::Name
+                     : k == "symbol"  ? Field::Symbol
+                     : k == "aliases" ? Field::Aliases
+                                      : Field::Other;
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
+    {
+        return false;
+    }
+
+private:
+    enum class Field { Other, Code, Name, Symbol, Aliases };
+
+    // depth_ counts the containers we are inside: 1 the list, 2 a record,
+    // 3 a member's array or object.
+    bool open(bool object)
+    {
+        ++depth_;
+        if (depth_ == 1) {
+            topIsArray = !object;
+        } else if (topIsArray && depth_ == 2) {
+            if (!object)
+                return notAnObject();
+            rows.emplace_back();
+        } else if (topIsArray && depth_ == 3) {
+            setField(QString()); // a container is no text
+            collectingAliases_ = field_ == Field::Aliases && !object;
+        }
+        return true;
+    }
+
+    bool close()
+    {
+        if (depth_ == 3)
+            collectingAliases_ = false;
+        --depth_;
+        return true;
+    }
+
+    bool scalar(const std::string* text)
+    {
+        if (!topIsArray)
+            return true;
+        if (depth_ == 1)
+            return notAnObject();
+        if (depth_ == 2)
+            setField(text ? core::toQString(*text) : QString());
+        else if (depth_ == 3 && collectingAliases_ && text && !text->empty())
+            rows.back().aliases.append(core::toQString(*text));
+        return true;
+    }
+
+    void setField(const QString& value)
+    {
+        Company& c = rows.back();
+        switch (field_) {
+        case Field::Code:
+            c.code = value;
+            break;
+        case Field::Name:
+            c.name = value;
+            break;
+        case Field::Symbol:
+            c.symbol = value;
+            break;
+        case Field::Aliases:
+            c.aliases.clear();
+            break;
+        case Field::Other:
+            break;
         }
     }
-    return c;
-}
+
+    bool notAnObject()
+    {
+        failure =
+            QStringLiteral("element %1 of the company list is not an object").arg(rows.size());
+        return false;
+    }
+
+    int depth_ = 0;
+    Field field_ = Field::Other;
+    bool collectingAliases_ = false;
+};
 
 const QString kNoInput = QStringLiteral("企業名または証券コードを入力してください。");
 const QString kUnknownCode = QStringLiteral("登録されていない証券コードです。");
@@ -77,50 +164,106 @@ std::optional<CompanyMaster> CompanyMaster::load(const QString& path, QString* e
 
 std::optional<CompanyMaster> CompanyMaster::fromJson(const QByteArray& bytes, QString* error)
 {
-    core::JsonRead read = core::readJson(bytes);
-    if (!read.ok()) {
+    MasterBuilder builder;
+    QString readError;
+    if (!core::readJsonSax(std::string_view(bytes.constData(), size_t(bytes.size())), builder,
+                           readError)) {
         if (error)
-            *error = read.error;
+            *error = builder.failure.isEmpty() ? readError : builder.failure;
         return std::nullopt;
     }
     CompanyMaster master;
-    const Json& value = *read.value;
-    if (!value.is_array())
-        return master;
-    master.rows_.reserve(value.size());
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (!value[i].is_object()) {
-            if (error)
-                *error = QStringLiteral("element %1 of the company list is not an object").arg(i);
-            return std::nullopt;
-        }
-        master.addRow(companyFrom(value[i]));
+    if (builder.topIsArray) {
+        master.rows_ = std::move(builder.rows);
+        master.byCode_.reserve(qsizetype(master.rows_.size()));
+        for (size_t i = 0; i < master.rows_.size(); ++i)
+            master.byCode_.insert(master.rows_[i].code.toUpper(), int(i)); // the last one wins
     }
     return master;
-}
-
-void CompanyMaster::addRow(Company company)
-{
-    const int row = int(rows_.size());
-    byCode_.insert(company.code.toUpper(), row); // a later record replaces an earlier one
-    const auto addLabel = [&](const QString& label) {
-        QString n = _normalize(label);
-        if (n.isEmpty())
-            return;
-        const qsizetype length = core::codePointLength(n);
-        labels_.push_back({std::move(n), _simplify(label), length, row});
-    };
-    if (!company.name.isEmpty())
-        addLabel(company.name);
-    for (const QString& alias : company.aliases)
-        addLabel(alias);
-    rows_.push_back(std::move(company));
 }
 
 const Company* CompanyMaster::byCode(const QString& key) const
 {
     const auto it = byCode_.constFind(key);
     return it == byCode_.constEnd() ? nullptr : &rows_[size_t(*it)];
+}
+
+// Every label's normalised and simplified text, each followed by a line
+// feed, in one string per form. Normalised text holds no white space, so a
+// query can never match across a separator, and one search over the whole
+// string finds every label that contains the query.
+struct CompanyMaster::LabelIndex {
+    QString allNormalized;
+    QString allSimplified;
+    std::vector<qsizetype> normalizedStart;
+    std::vector<qsizetype> simplifiedStart;
+    std::vector<qsizetype> length; // code points of the normalised label
+    std::vector<int> row;
+    QHash<QString, int> exactNormalized; // text -> first label with it
+    QHash<QString, int> exactSimplified; // text -> longest, then first, label with it
+
+    explicit LabelIndex(const std::vector<Company>& rows)
+    {
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (!rows[r].name.isEmpty())
+                add(rows[r].name, int(r));
+            for (const QString& alias : rows[r].aliases)
+                add(alias, int(r));
+        }
+        normalizedStart.push_back(allNormalized.size());
+        simplifiedStart.push_back(allSimplified.size());
+    }
+
+    void add(const QString& label, int r)
+    {
+        const QString n = _normalize(label);
+        if (n.isEmpty())
+            return;
+        const QString s = _simplify(label);
+        const int index = int(row.size());
+        const qsizetype len = core::codePointLength(n);
+        normalizedStart.push_back(allNormalized.size());
+        allNormalized += n;
+        allNormalized += QLatin1Char('\n');
+        simplifiedStart.push_back(allSimplified.size());
+        allSimplified += s;
+        allSimplified += QLatin1Char('\n');
+        length.push_back(len);
+        row.push_back(r);
+        if (!exactNormalized.contains(n))
+            exactNormalized.insert(n, index);
+        auto it = exactSimplified.find(s);
+        if (it == exactSimplified.end())
+            exactSimplified.insert(s, index);
+        else if (length[size_t(*it)] < len)
+            *it = index;
+    }
+};
+
+CompanyMaster::CompanyMaster() = default;
+CompanyMaster::CompanyMaster(const CompanyMaster& other)
+    : rows_(other.rows_), byCode_(other.byCode_)
+{
+}
+CompanyMaster& CompanyMaster::operator=(const CompanyMaster& other)
+{
+    if (this != &other) {
+        rows_ = other.rows_;
+        byCode_ = other.byCode_;
+        labels_.reset();
+    }
+    return *this;
+}
+CompanyMaster::CompanyMaster(CompanyMaster&&) noexcept = default;
+CompanyMaster& CompanyMaster::operator=(CompanyMaster&&) noexcept = default;
+CompanyMaster::~CompanyMaster() = default;
+
+const CompanyMaster::LabelIndex& CompanyMaster::labels() const
+{
+    // Prepared on the first name query rather than at start-up.
+    if (!labels_)
+        labels_ = std::make_unique<LabelIndex>(rows_);
+    return *labels_;
 }
 
 CompanyMaster::Resolution CompanyMaster::resolve(const QString& raw) const
@@ -136,43 +279,56 @@ CompanyMaster::Resolution CompanyMaster::resolve(const QString& raw) const
         return {nullptr, kUnknownCode};
     }
 
+    const LabelIndex& index = labels();
     const QString q = _normalize(value);
     const QString sq = _simplify(value);
+
+    // The winner is the label with the highest score; among equal scores
+    // the earliest label, which is what a scan in file order keeps.
+    qsizetype best = -1;
+    int bestLabel = -1;
+    const auto offer = [&](int label, qsizetype base) {
+        const qsizetype score = base + index.length[size_t(label)];
+        if (score > best || (score == best && label < bestLabel)) {
+            best = score;
+            bestLabel = label;
+        }
+    };
+    // Prefix and contains: the first occurrence of the query in each label
+    // decides, since an occurrence at the label's start comes first.
+    const auto search = [&](const QString& needle, const QString& haystack,
+                            const std::vector<qsizetype>& starts) {
+        const QStringMatcher matcher(needle);
+        qsizetype from = 0;
+        while (true) {
+            const qsizetype pos = matcher.indexIn(haystack, from);
+            if (pos < 0)
+                return;
+            const auto next = std::upper_bound(starts.begin(), starts.end(), pos);
+            const int label = int(next - starts.begin()) - 1;
+            offer(label, pos == starts[size_t(label)] ? kPrefixBase : kContainsBase);
+            from = *next;
+        }
+    };
+
     // Labels are well-formed text; a query holding a lone surrogate has a
     // code point that no label holds, so it cannot match in any tier.
-    const bool useQ = core::isWellFormedUtf16(q);
-    const bool useSq = core::isWellFormedUtf16(sq);
-    const bool useSqPartial = useSq && !sq.isEmpty();
-
-    qsizetype best = -1;
-    int bestRow = -1;
-    for (const Label& label : labels_) {
-        // A label can only win with a strictly greater score, so each tier
-        // is tried only while it could still beat the best so far.
-        if (kExactBase + label.length <= best)
-            continue;
-        qsizetype score = -1;
-        if ((useQ && q == label.normalized) || (useSq && sq == label.simplified)) {
-            score = kExactBase + label.length;
-        } else if (kPrefixBase + label.length <= best) {
-            continue;
-        } else if ((useQ && label.normalized.startsWith(q)) ||
-                   (useSqPartial && label.simplified.startsWith(sq))) {
-            score = kPrefixBase + label.length;
-        } else if (kContainsBase + label.length <= best) {
-            continue;
-        } else if ((useQ && label.normalized.contains(q)) ||
-                   (useSqPartial && label.simplified.contains(sq))) {
-            score = kContainsBase + label.length;
-        }
-        if (score > best) {
-            best = score;
-            bestRow = label.row;
-        }
+    if (core::isWellFormedUtf16(q)) {
+        const auto exact = index.exactNormalized.constFind(q);
+        if (exact != index.exactNormalized.constEnd())
+            offer(*exact, kExactBase);
+        search(q, index.allNormalized, index.normalizedStart);
     }
-    if (bestRow < 0)
+    if (core::isWellFormedUtf16(sq)) {
+        const auto exact = index.exactSimplified.constFind(sq);
+        if (exact != index.exactSimplified.constEnd())
+            offer(*exact, kExactBase);
+        if (!sq.isEmpty())
+            search(sq, index.allSimplified, index.simplifiedStart);
+    }
+    if (bestLabel < 0)
         return {nullptr, kUnknownName};
-    return {&rows_[size_t(bestRow)], {}};
+    return {&rows_[size_t(index.row[size_t(bestLabel)])], {}};
 }
 
 } // namespace tickora::company

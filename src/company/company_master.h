@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,22 +34,23 @@ public:
     const std::vector<Company>& rows() const { return rows_; }
     const Company* byCode(const QString& key) const;
 
-private:
-    // A name or alias prepared once for matching; the rules re-normalise
-    // nothing per query, so the results stay those of a plain scan.
-    struct Label {
-        QString normalized;
-        QString simplified;
-        qsizetype length; // code points of `normalized`
-        int row;
-    };
+    CompanyMaster(const CompanyMaster& other);
+    CompanyMaster& operator=(const CompanyMaster& other);
+    CompanyMaster(CompanyMaster&&) noexcept;
+    CompanyMaster& operator=(CompanyMaster&&) noexcept;
+    ~CompanyMaster();
 
-    CompanyMaster() = default;
-    void addRow(Company company);
+private:
+    struct LabelIndex;
+
+    CompanyMaster();
+    const LabelIndex& labels() const;
 
     std::vector<Company> rows_;
     QHash<QString, int> byCode_;
-    std::vector<Label> labels_;
+    // Normalised labels, built on the first name query; results stay those
+    // of a plain scan that normalises every label for every query.
+    mutable std::unique_ptr<LabelIndex> labels_;
 };
 
 } // namespace tickora::company

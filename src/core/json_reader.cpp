@@ -216,21 +216,104 @@ QString describe(const nlohmann::json::exception& e)
 
 } // namespace
 
+namespace {
+
+// Checks that come before the JSON grammar: UTF-8, byte-order mark, depth and
+// the special numbers.
+bool precheck(std::string_view bytes, std::vector<SpecialNumber>& special, std::string& patched,
+              QString& error)
+{
+    const qsizetype bad = firstInvalidUtf8(bytes);
+    if (bad >= 0) {
+        error = QStringLiteral("invalid UTF-8 at byte %1").arg(bad);
+        return false;
+    }
+    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        error = QStringLiteral("JSON text begins with a byte-order mark");
+        return false;
+    }
+    return scanText(bytes, special, patched, error);
+}
+
+// Hands every event on, with the special numbers set back to their values.
+class RestoringSax final : public nlohmann::json_sax<Json> {
+public:
+    RestoringSax(nlohmann::json_sax<Json>& inner, const std::vector<SpecialNumber>& special)
+        : inner_(inner), special_(special)
+    {
+    }
+
+    bool null() override { return inner_.null(); }
+    bool boolean(bool v) override { return inner_.boolean(v); }
+    bool number_integer(number_integer_t v) override
+    {
+        double special = 0;
+        return takeSpecial(special) ? inner_.number_float(special, {}) : inner_.number_integer(v);
+    }
+    bool number_unsigned(number_unsigned_t v) override
+    {
+        double special = 0;
+        return takeSpecial(special) ? inner_.number_float(special, {}) : inner_.number_unsigned(v);
+    }
+    bool number_float(number_float_t v, const string_t& s) override
+    {
+        double special = 0;
+        return takeSpecial(special) ? inner_.number_float(special, {}) : inner_.number_float(v, s);
+    }
+    bool string(string_t& v) override { return inner_.string(v); }
+    bool binary(binary_t& v) override { return inner_.binary(v); }
+    bool start_object(std::size_t n) override { return inner_.start_object(n); }
+    bool key(string_t& v) override { return inner_.key(v); }
+    bool end_object() override { return inner_.end_object(); }
+    bool start_array(std::size_t n) override { return inner_.start_array(n); }
+    bool end_array() override { return inner_.end_array(); }
+    bool parse_error(std::size_t position, const std::string& token,
+                     const nlohmann::detail::exception& e) override
+    {
+        error = describe(e);
+        return inner_.parse_error(position, token, e);
+    }
+
+    QString error;
+
+private:
+    bool takeSpecial(double& value)
+    {
+        const bool hit = next_ < special_.size() && special_[next_].ordinal == ordinal_;
+        if (hit)
+            value = special_[next_++].value;
+        ++ordinal_;
+        return hit;
+    }
+
+    nlohmann::json_sax<Json>& inner_;
+    const std::vector<SpecialNumber>& special_;
+    size_t ordinal_ = 0;
+    size_t next_ = 0;
+};
+
+} // namespace
+
+bool readJsonSax(std::string_view bytes, nlohmann::json_sax<Json>& handler, QString& error)
+{
+    std::vector<SpecialNumber> special;
+    std::string patched;
+    if (!precheck(bytes, special, patched, error))
+        return false;
+    RestoringSax restoring(handler, special);
+    const std::string_view text = patched.empty() ? bytes : std::string_view(patched);
+    const bool ok = Json::sax_parse(text.begin(), text.end(), &restoring);
+    if (!ok)
+        error = restoring.error;
+    return ok;
+}
+
 JsonRead readJson(std::string_view bytes)
 {
     JsonRead out;
-    const qsizetype bad = firstInvalidUtf8(bytes);
-    if (bad >= 0) {
-        out.error = QStringLiteral("invalid UTF-8 at byte %1").arg(bad);
-        return out;
-    }
-    if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
-        out.error = QStringLiteral("JSON text begins with a byte-order mark");
-        return out;
-    }
     std::vector<SpecialNumber> special;
     std::string patched;
-    if (!scanText(bytes, special, patched, out.error))
+    if (!precheck(bytes, special, patched, out.error))
         return out;
     try {
         if (special.empty()) {

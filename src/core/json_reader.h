@@ -40,6 +40,13 @@ inline JsonRead readJson(const QByteArray& bytes)
     return readJson(std::string_view(bytes.constData(), size_t(bytes.size())));
 }
 
+// The same reading, streamed into a SAX handler instead of building a
+// value: the same checks, the same numbers (the handler sees an overflowing
+// number as a float infinity and -0 as a float negative zero). Returns false
+// with a description in `error` when the text is refused; when the handler
+// itself stops the parse, `error` is left empty for the caller to fill.
+bool readJsonSax(std::string_view bytes, nlohmann::json_sax<Json>& handler, QString& error);
+
 // UTF-8 text of a JSON string value as a QString.
 inline QString toQString(const std::string& s)
 {

@@ -1,12 +1,54 @@
 #include "company/company_master.h"
 #include "company/name_match.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 using tickora::company::_normalize;
 using tickora::company::_simplify;
 using tickora::company::CompanyMaster;
+
+namespace {
+
+// The rules as written: every label normalised anew for every query, a
+// strictly greater score replacing the best.
+int literalScan(const CompanyMaster& master, const QString& raw)
+{
+    const QString value = raw.normalized(QString::NormalizationForm_KC).trimmed();
+    if (value.isEmpty())
+        return -1;
+    const QString q = _normalize(value);
+    const QString sq = _simplify(value);
+    qsizetype best = -1;
+    int bestRow = -1;
+    for (size_t r = 0; r < master.rows().size(); ++r) {
+        QStringList labels = master.rows()[r].aliases;
+        if (!master.rows()[r].name.isEmpty())
+            labels.prepend(master.rows()[r].name);
+        for (const QString& label : labels) {
+            const QString n = _normalize(label);
+            const QString s = _simplify(label);
+            if (n.isEmpty())
+                continue;
+            const qsizetype len = n.toUcs4().size();
+            qsizetype score = -1;
+            if (q == n || sq == s)
+                score = 100000 + len;
+            else if (n.startsWith(q) || (!sq.isEmpty() && s.startsWith(sq)))
+                score = 10000 + len;
+            else if (n.contains(q) || (!sq.isEmpty() && s.contains(sq)))
+                score = 1000 + len;
+            if (score > best) {
+                best = score;
+                bestRow = int(r);
+            }
+        }
+    }
+    return bestRow;
+}
+
+} // namespace
 
 namespace {
 
@@ -157,6 +199,54 @@ private slots:
         }
     }
 
+    void nameMatchingAgreesWithALiteralScan()
+    {
+        // Random labels and queries over a few pieces that the rules treat
+        // specially, so that ties, prefixes and simplifications collide.
+        const QStringList pieces = {QStringLiteral("ア"),
+                                    QStringLiteral("イ"),
+                                    QStringLiteral("ｱ"),
+                                    QStringLiteral("株式会社"),
+                                    QStringLiteral("ホールディングス"),
+                                    QStringLiteral("グループ"),
+                                    "g",
+                                    "h",
+                                    "d",
+                                    "G",
+                                    QStringLiteral("　"),
+                                    QStringLiteral("😀")};
+        QRandomGenerator random(20261216);
+        const auto text = [&](int maxPieces) {
+            QString t;
+            const int count = 1 + int(random.bounded(maxPieces));
+            for (int i = 0; i < count; ++i)
+                t += pieces[int(random.bounded(pieces.size()))];
+            return t;
+        };
+        QByteArray json = "[";
+        for (int r = 0; r < 150; ++r) {
+            QStringList aliases;
+            for (int a = int(random.bounded(3)); a > 0; --a)
+                aliases << QStringLiteral("\"%1\"").arg(text(5));
+            json += QStringLiteral(R"(%1{"code": "%2", "name": "%3", "aliases": [%4]})")
+                        .arg(r ? "," : "")
+                        .arg(5000 + r)
+                        .arg(text(6), aliases.join(","))
+                        .toUtf8();
+        }
+        json += "]";
+        const auto master = CompanyMaster::fromJson(json);
+        QVERIFY(master);
+        for (int i = 0; i < 600; ++i) {
+            const QString query = text(4);
+            const int expected = literalScan(*master, query);
+            const auto r = master->resolve(query);
+            const int got = r.company ? int(r.company - master->rows().data()) : -1;
+            QVERIFY2(got == expected,
+                     qPrintable(QStringLiteral("%1: %2 != %3").arg(query).arg(got).arg(expected)));
+        }
+    }
+
     void codeIndexKeepsTheLastRecord()
     {
         const auto master = CompanyMaster::fromJson(R"([
@@ -196,9 +286,17 @@ private slots:
         const auto master = CompanyMaster::fromJson(R"([
             {"code": null, "name": 5, "aliases": "x"},
             {"code": true, "name": ["a"], "aliases": [null, "", 7, {"a": 1}, "Real"]},
-            {}])");
+            {},
+            {"code": "3333", "name": "First", "name": "Twice", "aliases": ["Gone"], "aliases": ["Kept"]},
+            {"code": {"nested": [1]}, "name": {"x": "NotAName"}, "aliases": [["Nested"], {"y": "Obj"}, "Fine"]}])");
         QVERIFY(master);
         QCOMPARE(master->resolve("Real").company, &master->rows()[1]);
+        QCOMPARE(master->rows()[3].name, QStringLiteral("Twice"));
+        QCOMPARE(master->rows()[3].aliases, QStringList{"Kept"});
+        QVERIFY(master->rows()[4].code.isEmpty());
+        QVERIFY(master->rows()[4].name.isEmpty());
+        QCOMPARE(master->rows()[4].aliases, QStringList{"Fine"});
+        QCOMPARE(master->resolve("NotAName").message, kUnknownName);
         // A whole number counts by its digits, as it does for `code`.
         QCOMPARE(master->resolve("5").company, &master->rows()[0]);
     }
