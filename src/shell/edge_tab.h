@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QPushButton;
+class QRect;
+
+namespace tickora::shell {
+
+// The small tab that stands in for the main window at the right screen edge
+// while the window is stashed. A separate frameless top-level window; it
+// starts hidden and asks for the window back on each click.
+class EdgeTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit EdgeTab(QWidget* parent = nullptr);
+
+    // Shows the number of unread important-IR items; 0 or less shows none.
+    void set_unread_count(int count);
+
+    // Moves the tab flush against the right edge of `screenGeometry` (an
+    // available area), at `preferredY` kept inside the area's rows.
+    void place_at_right_edge(const QRect& screenGeometry, int preferredY);
+
+    QPushButton* button() const { return _button; }
+
+signals:
+    void restore_requested();
+
+private:
+    QPushButton* _button;
+};
+
+} // namespace tickora::shell

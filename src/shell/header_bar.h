@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFrame>
+#include <QPoint>
+#include <optional>
+
+namespace tickora::shell {
+
+// The window's header strip. A left press anywhere on it except on one of its
+// push buttons starts a drag; the bar reports the pointer's movement as
+// deltas and leaves moving the window to whoever listens.
+class HeaderBar : public QFrame {
+    Q_OBJECT
+public:
+    explicit HeaderBar(QWidget* parent = nullptr);
+
+signals:
+    void drag_started();
+    // New pointer position minus the previous one, in global whole pixels.
+    void drag_delta(QPoint delta);
+    void drag_finished();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    // Pointer position at the last drag step; empty while no drag runs.
+    std::optional<QPoint> _press_global;
+};
+
+} // namespace tickora::shell

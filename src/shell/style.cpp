@@ -1,0 +1,191 @@
+#include "shell/style.h"
+
+namespace tickora::shell {
+
+QString mainWindowStyleSheet()
+{
+    return QStringLiteral(R"css(
+QWidget {
+    font-family: 'Segoe UI','Noto Sans JP',sans-serif;
+    color: #14213d;
+    font-size: 14px;
+}
+QFrame#shell {
+    background: white;
+    border: 1px solid rgba(20,33,61,45);
+    border-radius: 14px;
+}
+QFrame#header {
+    background: #0b3d91;
+    border-radius: 13px 13px 0 0;
+}
+QLabel#logo {
+    background: white;
+    color: #0b3d91;
+    border-radius: 7px;
+    font-size: 12px;
+    font-weight: 900;
+}
+QLabel#title {
+    color: white;
+}
+QPushButton#headerButton {
+    background: rgba(255,255,255,0.14);
+    color: white;
+    border: 0;
+    border-radius: 7px;
+    font-size: 17px;
+    font-weight: 800;
+}
+QPushButton#headerButton:hover {
+    background: rgba(255,255,255,0.25);
+}
+QFrame#body {
+    background: white;
+    border-radius: 0 0 13px 13px;
+}
+QLabel#fieldLabel {
+    color: #24324a;
+    font-weight: 700;
+}
+QLineEdit {
+    background: white;
+    border: 1px solid #ccd4e0;
+    border-radius: 9px;
+    height: 38px;
+    padding: 0 10px;
+}
+QLineEdit:focus {
+    border: 1px solid #0b63ce;
+}
+QPushButton#searchButton {
+    background: #0b63ce;
+    color: white;
+    border: 0;
+    border-radius: 9px;
+    font-weight: 800;
+    height: 38px;
+    padding: 0 15px;
+}
+QPushButton#searchButton:disabled {
+    background: #9eb9dc;
+}
+QLabel#status {
+    color: #667085;
+    font-size: 12px;
+}
+QFrame#result {
+    border-top: 1px solid #edf0f4;
+}
+QLabel#companyName {
+    color: #111827;
+    font-size: 16px;
+    font-weight: 800;
+}
+QLabel#muted {
+    color: #667085;
+    font-weight: 700;
+}
+QFrame#priceBox {
+    background: #f6f8fb;
+    border-radius: 10px;
+}
+QLabel#price {
+    color: #111827;
+    font-size: 24px;
+    font-weight: 900;
+}
+QLabel#change {
+    font-size: 15px;
+    font-weight: 800;
+}
+QLabel#updated {
+    color: #667085;
+    font-size: 11px;
+}
+QFrame#voteBox {
+    background: #f8fafc;
+    border: 1px solid #edf0f4;
+    border-radius: 10px;
+}
+QLabel#voteTitle {
+    color: #111827;
+    font-size: 14px;
+    font-weight: 900;
+}
+QLabel#voteResult {
+    color: #344054;
+    font-weight: 800;
+}
+QLabel#voteCount {
+    color: #667085;
+    font-size: 12px;
+}
+QLabel#voteStatus {
+    color: #667085;
+    font-size: 11px;
+}
+QPushButton#voteBuyButton {
+    background: #d92d20;
+    color: white;
+    border: 0;
+    border-radius: 8px;
+    font-weight: 900;
+    height: 34px;
+}
+QPushButton#voteSellButton {
+    background: #1570ef;
+    color: white;
+    border: 0;
+    border-radius: 8px;
+    font-weight: 900;
+    height: 34px;
+}
+QPushButton#voteBuyButton:disabled, QPushButton#voteSellButton:disabled {
+    background: #cbd5e1;
+    color: #f8fafc;
+}
+QPushButton#newsButton {
+    background: #0b3d91;
+    color: white;
+    border: 0;
+    border-radius: 9px;
+    font-weight: 900;
+    height: 39px;
+}
+QPushButton#newsButton:hover {
+    background: #0b63ce;
+}
+QPushButton#cardButton {
+    background: #f2b705;
+    color: #14213d;
+    border: 0;
+    border-radius: 9px;
+    font-weight: 900;
+    height: 39px;
+}
+QPushButton#cardButton:disabled {
+    background: #ead77c;
+    color: #7c755b;
+}
+)css");
+}
+
+QString edgeTabStyleSheet()
+{
+    return QStringLiteral(R"css(
+QPushButton#edgeTab {
+    background: #0b3d91;
+    color: white;
+    border: 0;
+    border-radius: 10px 0 0 10px;
+    font-size: 15px;
+    font-weight: 900;
+}
+QPushButton#edgeTab:hover {
+    background: #0b63ce;
+}
+)css");
+}
+
+} // namespace tickora::shell

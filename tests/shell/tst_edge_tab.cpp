@@ -1,0 +1,97 @@
+#include "shell/edge_tab.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+using tickora::shell::EdgeTab;
+
+class TestEdgeTab : public QObject {
+    Q_OBJECT
+private slots:
+    void initialState()
+    {
+        EdgeTab tab;
+        QVERIFY(tab.isWindow());
+        QVERIFY(tab.isHidden());
+        QCOMPARE(tab.windowTitle(), QStringLiteral("ORVI Tickora"));
+        QCOMPARE(tab.windowFlags(), Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
+        QVERIFY(tab.testAttribute(Qt::WA_TranslucentBackground));
+        QCOMPARE(tab.minimumSize(), QSize(58, 64));
+        QCOMPARE(tab.maximumSize(), QSize(58, 64));
+
+        QPushButton* button = tab.findChild<QPushButton*>(QStringLiteral("edgeTab"));
+        QVERIFY(button);
+        QCOMPARE(button, tab.button());
+        QCOMPARE(button->text(), QStringLiteral("OV"));
+        QVERIFY(button->toolTip().isEmpty());
+        QCOMPARE(button->minimumSize(), QSize(58, 64));
+        QCOMPARE(button->maximumSize(), QSize(58, 64));
+        QVERIFY(!tab.styleSheet().isEmpty());
+    }
+
+    void unreadCount_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("toolTip");
+        QTest::newRow("zero") << 0 << QStringLiteral("OV") << QStringLiteral("ORVI Tickora");
+        QTest::newRow("negative") << -3 << QStringLiteral("OV") << QStringLiteral("ORVI Tickora");
+        QTest::newRow("three") << 3 << QStringLiteral("OV 🔴3") << QStringLiteral("重要IR 未読 3件");
+        QTest::newRow("twelve") << 12 << QStringLiteral("OV 🔴12")
+                                << QStringLiteral("重要IR 未読 12件");
+        QTest::newRow("no digit grouping")
+            << 1234 << QStringLiteral("OV 🔴1234") << QStringLiteral("重要IR 未読 1234件");
+    }
+    void unreadCount()
+    {
+        QFETCH(int, count);
+        QFETCH(QString, text);
+        QFETCH(QString, toolTip);
+        EdgeTab tab;
+        // Start from a different state so that every row shows a change.
+        tab.set_unread_count(count > 0 ? 0 : 7);
+        tab.set_unread_count(count);
+        QCOMPARE(tab.button()->text(), text);
+        QCOMPARE(tab.button()->toolTip(), toolTip);
+    }
+
+    void placeAtRightEdge_data()
+    {
+        QTest::addColumn<QRect>("area");
+        QTest::addColumn<int>("preferredY");
+        QTest::addColumn<QPoint>("expected");
+        QTest::newRow("middle") << QRect(0, 0, 1920, 1040) << 468 << QPoint(1862, 468);
+        QTest::newRow("above the area") << QRect(0, 0, 1920, 1040) << -20 << QPoint(1862, 0);
+        QTest::newRow("below the area") << QRect(0, 0, 1920, 1040) << 1030 << QPoint(1862, 976);
+        QTest::newRow("monitor left of the primary")
+            << QRect(-1280, 24, 1280, 1000) << 300 << QPoint(-58, 300);
+    }
+    void placeAtRightEdge()
+    {
+        QFETCH(QRect, area);
+        QFETCH(int, preferredY);
+        QFETCH(QPoint, expected);
+        EdgeTab tab;
+        tab.place_at_right_edge(area, preferredY);
+        QCOMPARE(tab.pos(), expected);
+        QCOMPARE(tab.geometry(), QRect(expected, QSize(58, 64)));
+        QVERIFY(tab.isHidden());
+    }
+
+    void eachClickAsksForRestore()
+    {
+        EdgeTab tab;
+        tab.place_at_right_edge(QRect(0, 0, 1920, 1040), 468);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QSignalSpy restore(&tab, &EdgeTab::restore_requested);
+        QTest::mouseClick(tab.button(), Qt::LeftButton);
+        QCOMPARE(restore.count(), 1);
+        QTest::mouseClick(tab.button(), Qt::LeftButton);
+        QCOMPARE(restore.count(), 2);
+    }
+};
+
+QTEST_MAIN(TestEdgeTab)
+#include "tst_edge_tab.moc"

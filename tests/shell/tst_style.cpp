@@ -1,0 +1,133 @@
+#include "shell/edge_tab.h"
+#include "shell/style.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+using namespace tickora::shell;
+
+namespace {
+
+QStringList selectorsOf(const QString& sheet)
+{
+    QStringList selectors;
+    static const QRegularExpression rule(QStringLiteral(R"(([^{}]+)\{[^{}]*\})"));
+    for (const auto& match : rule.globalMatch(sheet))
+        selectors << match.captured(1).simplified();
+    return selectors;
+}
+
+template <typename W> W* add(QWidget* parent, const QString& name)
+{
+    auto* widget = new W(parent);
+    widget->setObjectName(name);
+    parent->layout()->addWidget(widget);
+    return widget;
+}
+
+} // namespace
+
+class TestStyle : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        // Qt reports a sheet it cannot read as a warning and then drops it.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("(?i)style ?sheet")));
+    }
+
+    void mainSheetRulesInOrder()
+    {
+        const QStringList expected{
+            "QWidget",
+            "QFrame#shell",
+            "QFrame#header",
+            "QLabel#logo",
+            "QLabel#title",
+            "QPushButton#headerButton",
+            "QPushButton#headerButton:hover",
+            "QFrame#body",
+            "QLabel#fieldLabel",
+            "QLineEdit",
+            "QLineEdit:focus",
+            "QPushButton#searchButton",
+            "QPushButton#searchButton:disabled",
+            "QLabel#status",
+            "QFrame#result",
+            "QLabel#companyName",
+            "QLabel#muted",
+            "QFrame#priceBox",
+            "QLabel#price",
+            "QLabel#change",
+            "QLabel#updated",
+            "QFrame#voteBox",
+            "QLabel#voteTitle",
+            "QLabel#voteResult",
+            "QLabel#voteCount",
+            "QLabel#voteStatus",
+            "QPushButton#voteBuyButton",
+            "QPushButton#voteSellButton",
+            "QPushButton#voteBuyButton:disabled, QPushButton#voteSellButton:disabled",
+            "QPushButton#newsButton",
+            "QPushButton#newsButton:hover",
+            "QPushButton#cardButton",
+            "QPushButton#cardButton:disabled",
+        };
+        QCOMPARE(selectorsOf(mainWindowStyleSheet()), expected);
+        QCOMPARE(selectorsOf(edgeTabStyleSheet()),
+                 QStringList({"QPushButton#edgeTab", "QPushButton#edgeTab:hover"}));
+    }
+
+    // The sheet parses and its rules reach the widgets by class and name.
+    void mainSheetAppliesToNamedWidgets()
+    {
+        auto window = std::make_unique<QWidget>();
+        window->setAttribute(Qt::WA_TranslucentBackground);
+        new QVBoxLayout(window.get());
+        auto* shell = add<QFrame>(window.get(), QStringLiteral("shell"));
+        new QVBoxLayout(shell);
+        auto* plain = add<QLabel>(shell, QString());
+        auto* price = add<QLabel>(shell, QStringLiteral("price"));
+        auto* status = add<QLabel>(shell, QStringLiteral("status"));
+        auto* companyName = add<QLabel>(shell, QStringLiteral("companyName"));
+        auto* search = add<QPushButton>(shell, QStringLiteral("searchButton"));
+        auto* card = add<QPushButton>(shell, QStringLiteral("cardButton"));
+        add<QLineEdit>(shell, QString());
+        card->setEnabled(false);
+        window->setStyleSheet(mainWindowStyleSheet());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(!window->grab().isNull());
+
+        QCOMPARE(plain->font().pixelSize(), 14);
+        QCOMPARE(plain->palette().color(QPalette::WindowText), QColor(0x14, 0x21, 0x3d));
+        QCOMPARE(price->font().pixelSize(), 24);
+        QCOMPARE(price->font().weight(), QFont::Black);
+        QCOMPARE(status->font().pixelSize(), 12);
+        QCOMPARE(status->palette().color(QPalette::WindowText), QColor(0x66, 0x70, 0x85));
+        QCOMPARE(companyName->font().weight(), QFont::ExtraBold);
+        QCOMPARE(search->palette().color(QPalette::ButtonText), QColor(Qt::white));
+        QCOMPARE(card->palette().color(QPalette::Disabled, QPalette::ButtonText),
+                 QColor(0x7c, 0x75, 0x5b));
+    }
+
+    void edgeTabSheetAppliesToItsButton()
+    {
+        EdgeTab tab;
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QVERIFY(!tab.grab().isNull());
+        QCOMPARE(tab.button()->font().pixelSize(), 15);
+        QCOMPARE(tab.button()->font().weight(), QFont::Black);
+        QCOMPARE(tab.button()->palette().color(QPalette::ButtonText), QColor(Qt::white));
+    }
+};
+
+QTEST_MAIN(TestStyle)
+#include "tst_style.moc"
