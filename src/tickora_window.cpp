@@ -1,17 +1,23 @@
 #include "tickora_window.h"
 
 #include "app_constants.h"
+#include "shell/edge_tab.h"
+#include "shell/header_bar.h"
+#include "shell/placement.h"
+#include "shell/style.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -52,6 +58,9 @@ TickoraWindow::TickoraWindow(QApplication* application, const Options& options)
     : QWidget(nullptr), app(application)
 {
     settings = new QSettings(APP_ORG, APP_NAME, this);
+    edge_tab = std::make_unique<shell::EdgeTab>();
+    connect(edge_tab.get(), &shell::EdgeTab::restore_requested, this,
+            &TickoraWindow::restore_from_edge);
     network = new QNetworkAccessManager(this);
 
     QString error;
@@ -66,6 +75,7 @@ TickoraWindow::TickoraWindow(QApplication* application, const Options& options)
     setFixedWidth(320);
 
     _build_widgets();
+    _restore_position();
 
     if (!master_error.isEmpty())
         status->setText(QStringLiteral("企業マスターを読み込めませんでした。"));
@@ -86,8 +96,9 @@ void TickoraWindow::_build_widgets()
     shellLayout->setSpacing(0);
 
     // Header: logo, title, bell, stash and minimise.
-    header = new QFrame(shell);
-    header->setObjectName(QStringLiteral("header"));
+    header = new shell::HeaderBar(shell);
+    connect(header, &shell::HeaderBar::drag_delta, this, &TickoraWindow::_drag_by);
+    connect(header, &shell::HeaderBar::drag_finished, this, &TickoraWindow::_drag_finished);
     shellLayout->addWidget(header);
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(12, 8, 10, 8);
@@ -112,6 +123,7 @@ void TickoraWindow::_build_widgets()
     stash_button = makeButton(QStringLiteral("›"), QStringLiteral("headerButton"), header);
     stash_button->setFixedSize(30, 28);
     stash_button->setToolTip(QStringLiteral("画面右端へ収納"));
+    connect(stash_button, &QPushButton::clicked, this, &TickoraWindow::stash_to_edge);
     headerLayout->addWidget(stash_button);
 
     minimize_button = makeButton(QStringLiteral("−"), QStringLiteral("headerButton"), header);
@@ -217,15 +229,20 @@ void TickoraWindow::_build_widgets()
     card_button->setEnabled(false);
     actions->addWidget(card_button, 1);
     bodyLayout->addLayout(actions);
+
+    setStyleSheet(shell::mainWindowStyleSheet());
 }
 
 void TickoraWindow::hide_to_tray()
 {
+    _save_position();
+    edge_tab->hide();
     hide();
 }
 
 void TickoraWindow::restore_from_anywhere()
 {
+    edge_tab->hide();
     show();
     raise();
     activateWindow();
@@ -234,6 +251,8 @@ void TickoraWindow::restore_from_anywhere()
 void TickoraWindow::quit_app()
 {
     _quitting = true;
+    _save_position();
+    edge_tab->close();
     if (app)
         app->quit();
 }
@@ -246,6 +265,77 @@ void TickoraWindow::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     hide_to_tray();
+}
+
+void TickoraWindow::_drag_by(const QPoint& delta)
+{
+    move(pos() + delta);
+}
+
+void TickoraWindow::_drag_finished()
+{
+    _clamp_to_visible_screen();
+    _save_position();
+}
+
+void TickoraWindow::_clamp_to_visible_screen()
+{
+    const QRect frame = frameGeometry();
+    QScreen* target = QGuiApplication::screenAt(frame.center());
+    if (!target)
+        target = screen();
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    if (!target)
+        return;
+    move(shell::clampToArea(frame, target->availableGeometry()));
+}
+
+void TickoraWindow::_save_position()
+{
+    settings->setValue(QStringLiteral("window/x"), x());
+    settings->setValue(QStringLiteral("window/y"), y());
+    if (QScreen* current = screen())
+        settings->setValue(QStringLiteral("window/screen"), current->name());
+}
+
+void TickoraWindow::_restore_position()
+{
+    const QString xKey = QStringLiteral("window/x");
+    const QString yKey = QStringLiteral("window/y");
+    if (settings->contains(xKey) && settings->contains(yKey)) {
+        const auto storedX = shell::storedCoordinate(settings->value(xKey));
+        const auto storedY = shell::storedCoordinate(settings->value(yKey));
+        if (storedX && storedY) {
+            move(*storedX, *storedY);
+            _clamp_to_visible_screen();
+            return;
+        }
+    }
+    if (QScreen* primary = QGuiApplication::primaryScreen())
+        move(shell::defaultPosition(primary->availableGeometry(), width()));
+}
+
+void TickoraWindow::stash_to_edge()
+{
+    _save_position();
+    QScreen* target = screen();
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    const int preferredY = shell::stashPreferredY(y(), height(), edge_tab->height());
+    hide();
+    if (target)
+        edge_tab->place_at_right_edge(target->availableGeometry(), preferredY);
+    edge_tab->show();
+    edge_tab->raise();
+}
+
+void TickoraWindow::restore_from_edge()
+{
+    edge_tab->hide();
+    show();
+    raise();
+    activateWindow();
 }
 
 void TickoraWindow::search_quote()

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QApplication;
@@ -18,6 +19,11 @@ class QPushButton;
 class QSettings;
 
 namespace tickora {
+
+namespace shell {
+class EdgeTab;
+class HeaderBar;
+} // namespace shell
 
 // The folder the executable lives in, absolute with links resolved, and the
 // company master inside it.
@@ -42,19 +48,30 @@ public:
     void restore_from_anywhere();
     void quit_app();
 
+    // Dragging, placement and the edge stash.
+    void _drag_by(const QPoint& delta);
+    void _drag_finished();
+    void _clamp_to_visible_screen();
+    void _save_position();
+    void _restore_position();
+    void stash_to_edge();
+    void restore_from_edge();
+
     // Search.
     void search_quote();
 
     // State the feature code works with.
     QApplication* app = nullptr;
     QSettings* settings = nullptr;
+    // A separate top-level window; it lives exactly as long as this one.
+    std::unique_ptr<shell::EdgeTab> edge_tab;
     QNetworkAccessManager* network = nullptr;
     std::optional<company::CompanyMaster> companies;
     QString master_error;
     std::optional<company::Company> current_company;
 
     // Widgets addressed after construction.
-    QFrame* header = nullptr;
+    shell::HeaderBar* header = nullptr;
     QPushButton* notice_button = nullptr;
     QPushButton* stash_button = nullptr;
     QPushButton* minimize_button = nullptr;

@@ -1,0 +1,262 @@
+// The window's placement over two screens: A (0,0 1920x1080, primary) and
+// B (1920,0 1280x1024), given to the offscreen platform by a layout file.
+#include "shell/edge_tab.h"
+#include "shell/header_bar.h"
+#include "tickora_window.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using tickora::TickoraWindow;
+
+namespace {
+
+void sendMouse(QWidget* target, QEvent::Type type, QPoint global, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, QPointF(target->mapFromGlobal(global)), QPointF(global), Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QApplication::sendEvent(target, &event);
+}
+
+} // namespace
+
+class TestWindowPlacement : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> store; // the same file the window uses
+
+    std::unique_ptr<TickoraWindow> makeWindow()
+    {
+        TickoraWindow::Options options;
+        options.companiesPath = dir.filePath("none.json"); // placement needs no master
+        return std::make_unique<TickoraWindow>(qApp, options);
+    }
+
+    void clearStored()
+    {
+        store->remove("window");
+        store->sync();
+    }
+
+    void storePosition(const QVariant& x, const QVariant& y)
+    {
+        clearStored();
+        if (x.isValid())
+            store->setValue("window/x", x);
+        if (y.isValid())
+            store->setValue("window/y", y);
+        store->sync();
+    }
+
+    QVariant storedValue(const QString& key)
+    {
+        store->sync();
+        return store->value(key);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
+        QApplication::setQuitOnLastWindowClosed(false);
+        store = std::make_unique<QSettings>(QStringLiteral("ORIVEX"),
+                                            QStringLiteral("ORVI Tickora for Windows"));
+        QCOMPARE(QGuiApplication::screens().size(), 2);
+        QCOMPARE(QGuiApplication::primaryScreen()->name(), QStringLiteral("A"));
+    }
+
+    void firstStartUsesTheDefaultPlace()
+    {
+        clearStored();
+        auto w = makeWindow();
+        QCOMPARE(w->pos(), QPoint(1581, 18));
+        QVERIFY(!store->contains("window/x")); // restoring saves nothing
+    }
+
+    void restoresStoredPlaces_data()
+    {
+        QTest::addColumn<QVariant>("x");
+        QTest::addColumn<QVariant>("y");
+        QTest::addColumn<QPoint>("expected"); // (-1,-1): the default place
+        const QPoint fallback(-1, -1);
+        QTest::newRow("whole numbers") << QVariant(100) << QVariant(200) << QPoint(100, 200);
+        QTest::newRow("texts of digits") << QVariant("300") << QVariant("-0") << QPoint(300, 0);
+        QTest::newRow("on the second screen") << QVariant(2000) << QVariant(50) << QPoint(2000, 50);
+        QTest::newRow("fraction") << QVariant("12.5") << QVariant(10) << fallback;
+        QTest::newRow("letters") << QVariant("abc") << QVariant(10) << fallback;
+        QTest::newRow("empty") << QVariant("") << QVariant(10) << fallback;
+        QTest::newRow("only x") << QVariant(10) << QVariant() << fallback;
+        QTest::newRow("only y") << QVariant() << QVariant(10) << fallback;
+    }
+    void restoresStoredPlaces()
+    {
+        QFETCH(QVariant, x);
+        QFETCH(QVariant, y);
+        QFETCH(QPoint, expected);
+        storePosition(x, y);
+        auto w = makeWindow();
+        QCOMPARE(w->pos(), expected == QPoint(-1, -1) ? QPoint(1581, 18) : expected);
+    }
+
+    void aStoredPlaceOffEveryScreenIsPulledIn()
+    {
+        // The centre lies on no screen, so the window's own screen decides.
+        storePosition(5000, -400);
+        auto w = makeWindow();
+        const QRect area = w->screen()->availableGeometry();
+        QVERIFY(area.contains(w->frameGeometry()));
+        QCOMPARE(w->x(), area.right() - 320 + 1);
+        QCOMPARE(w->y(), area.top());
+    }
+
+    void dragWritesOnlyAtTheEnd()
+    {
+        clearStored();
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QPoint start = w->pos();
+        const QPoint grab = w->header->mapToGlobal(QPoint(60, 10));
+
+        sendMouse(w->header, QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        sendMouse(w->header, QEvent::MouseMove, grab + QPoint(-100, 40), Qt::LeftButton);
+        sendMouse(w->header, QEvent::MouseMove, grab + QPoint(-300, 90), Qt::LeftButton);
+        QCOMPARE(w->pos(), start + QPoint(-300, 90));
+        QVERIFY(!store->contains("window/x")); // nothing written while moving
+
+        sendMouse(w->header, QEvent::MouseButtonRelease, grab + QPoint(-300, 90), Qt::NoButton);
+        QCOMPARE(storedValue("window/x").toInt(), start.x() - 300);
+        QCOMPARE(storedValue("window/y").toInt(), start.y() + 90);
+        QCOMPARE(storedValue("window/screen").toString(), QStringLiteral("A"));
+    }
+
+    void aClickWithoutMovementClampsAndSaves()
+    {
+        storePosition(40, 40);
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->move(-50, 30); // partly off the screen, moved without a drag
+        QVERIFY(!store->contains("window/screen"));
+        const QPoint grab = w->header->mapToGlobal(QPoint(60, 10));
+        sendMouse(w->header, QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        sendMouse(w->header, QEvent::MouseButtonRelease, grab, Qt::NoButton);
+        QCOMPARE(w->pos(), QPoint(0, 30));
+        QCOMPARE(storedValue("window/x").toInt(), 0);
+        QCOMPARE(storedValue("window/screen").toString(), QStringLiteral("A"));
+    }
+
+    void aPressOnAHeaderButtonNeverMovesTheWindow()
+    {
+        clearStored();
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QPoint start = w->pos();
+        const QPoint onBell = w->notice_button->mapToGlobal(QPoint(5, 5));
+        sendMouse(w->header, QEvent::MouseButtonPress, onBell, Qt::LeftButton);
+        sendMouse(w->header, QEvent::MouseMove, onBell + QPoint(-200, 100), Qt::LeftButton);
+        sendMouse(w->header, QEvent::MouseButtonRelease, onBell + QPoint(-200, 100), Qt::NoButton);
+        QCOMPARE(w->pos(), start);
+        QVERIFY(!store->contains("window/x"));
+    }
+
+    void dropOnTheSecondScreenClampsIntoIt()
+    {
+        clearStored();
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->_drag_by(QPoint(2800, 900) - w->pos()); // centre on B, bottom beyond it
+        w->_drag_finished();
+        const QRect b = QGuiApplication::screens().at(1)->availableGeometry();
+        QCOMPARE(w->x(), 2800);
+        QCOMPARE(w->y(), b.bottom() - w->height() + 1);
+        QCOMPARE(storedValue("window/screen").toString(), QStringLiteral("B"));
+
+        // Beyond the right edge of the desktop: pulled back inside B.
+        w->_drag_by(QPoint(3150, 100) - w->pos());
+        w->_drag_finished();
+        QCOMPARE(w->x(), b.right() - 320 + 1);
+        QCOMPARE(storedValue("window/x").toInt(), b.right() - 320 + 1);
+    }
+
+    void aWindowTallerThanTheAreaSticksOutAtTheTop()
+    {
+        clearStored();
+        auto w = makeWindow();
+        w->setFixedHeight(1500);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->_drag_by(QPoint(100, 100) - w->pos());
+        w->_drag_finished();
+        QCOMPARE(w->y(), 1079 - 1500 + 1);
+    }
+
+    void stashAndRestoreFromTheTab()
+    {
+        clearStored();
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const QPoint before(900, 500 - w->height() / 2);
+        w->move(before);
+
+        QTest::mouseClick(w->stash_button, Qt::LeftButton);
+        QVERIFY(!w->isVisible());
+        QVERIFY(w->edge_tab->isVisible());
+        QCOMPARE(w->edge_tab->geometry(), QRect(1862, 468, 58, 64));
+        QCOMPARE(storedValue("window/x").toInt(), 900);
+
+        QTest::mouseClick(w->edge_tab->button(), Qt::LeftButton);
+        QVERIFY(!w->edge_tab->isVisible());
+        QVERIFY(w->isVisible());
+        QCOMPARE(w->pos(), before);
+    }
+
+    void stashOnTheSecondScreenUsesItsEdge()
+    {
+        clearStored();
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->move(2200, 1000 - w->height() / 2); // the tab would reach below B
+        w->stash_to_edge();
+        QCOMPARE(w->edge_tab->geometry(), QRect(3200 - 58, 1024 - 64, 58, 64));
+        w->restore_from_anywhere();
+        QVERIFY(!w->edge_tab->isVisible());
+        QCOMPARE(w->pos(), QPoint(2200, 1000 - w->height() / 2));
+    }
+
+    void hidingAndQuittingSave()
+    {
+        clearStored();
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->move(700, 300);
+        w->hide_to_tray();
+        QCOMPARE(storedValue("window/x").toInt(), 700);
+        QVERIFY(!w->edge_tab->isVisible());
+
+        w->restore_from_anywhere();
+        w->move(710, 310);
+        w->quit_app();
+        QCOMPARE(storedValue("window/x").toInt(), 710);
+        QCOMPARE(storedValue("window/y").toInt(), 310);
+
+        // The next start finds it there.
+        auto next = makeWindow();
+        QCOMPARE(next->pos(), QPoint(710, 310));
+    }
+};
+
+QTEST_MAIN(TestWindowPlacement)
+#include "tst_window_placement.moc"
