@@ -1,0 +1,72 @@
+#pragma once
+
+#include "company/company_master.h"
+#include "http_server.h"
+#include "market_model.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSslCertificate>
+#include <QSslKey>
+#include <QString>
+#include <QUrl>
+#include <functional>
+
+namespace tickora::sample {
+
+// A stand-in for the ORIVEX market-data service on the loopback interface:
+// quotes, the community vote, the important-IR feed, the news feed and two
+// small web pages, for every company of a company master. Quotes and feeds
+// are made up from the clock; votes are kept in memory while it runs.
+class SampleService : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+
+    static constexpr int kDefaultFeedIntervalSeconds = 180;
+
+    explicit SampleService(company::CompanyMaster master, QObject* parent = nullptr);
+
+    // Listens on 127.0.0.1; port 0 takes any free port.
+    bool listen(quint16 port = 0);
+    bool listenTls(const QSslCertificate& certificate, const QSslKey& key, quint16 port = 0,
+                   const QList<QSslCertificate>& chain = {});
+    quint16 port() const { return server_->port(); }
+    QUrl baseUrl() const { return server_->baseUrl(); }
+    QString errorString() const { return server_->errorString(); }
+
+    // The clock that quotes and feeds follow; the real one by default.
+    void setClock(Clock clock);
+    // How often a new IR item and a new notice appear; at least 1 second.
+    void setFeedIntervalSeconds(int seconds);
+    int feedIntervalSeconds() const { return feedInterval_; }
+    // Makes the IR endpoint answer HTTP 500, so a client falls back to the
+    // notices endpoint.
+    void setFailIr(bool fail) { failIr_ = fail; }
+    bool failIr() const { return failIr_; }
+
+    const company::CompanyMaster& master() const { return master_; }
+
+private:
+    void handle(const httpd::HttpRequest& request, httpd::HttpResponder& responder);
+    void quote(const httpd::HttpRequest& request, httpd::HttpResponder& responder);
+    void voteSummary(const httpd::HttpRequest& request, httpd::HttpResponder& responder);
+    void castVote(const httpd::HttpRequest& request, httpd::HttpResponder& responder);
+    void homePage(httpd::HttpResponder& responder);
+    void companyPage(const QString& code, httpd::HttpResponder& responder);
+
+    const company::Company* companyByCode(const QString& code) const;
+    VoteCounts& votesFor(const QString& code);
+    QJsonObject voteJson(const QString& code);
+
+    httpd::HttpServer* server_;
+    company::CompanyMaster master_;
+    QHash<QString, int> bySymbol_; // upper-cased symbol -> row
+    QHash<QString, VoteCounts> votes_;
+    Clock clock_;
+    int feedInterval_ = kDefaultFeedIntervalSeconds;
+    bool failIr_ = false;
+};
+
+} // namespace tickora::sample
