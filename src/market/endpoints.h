@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+namespace tickora::market {
+
+// Paths on the ORIVEX service.
+inline constexpr char QUOTE_API[] = "/api/quote";
+inline constexpr char VOTE_API[] = "/api/stock-vote";
+inline constexpr char IMPORTANT_IR_API[] = "/api/important-ir-notices";
+inline constexpr char NOTICES_API[] = "/api/tickora/notices";
+
+// Scheme and host of the service, without a trailing slash. The build sets
+// it (CMake cache variable TICKORA_SERVICE_ORIGIN); a non-empty environment
+// variable of the same name replaces it at run time, which is how a test or
+// a staging run points the program at another server. One trailing "/" is
+// dropped from either.
+QString serviceOrigin();
+
+// RFC 3986 percent-encoding of one URL component: the UTF-8 bytes of the
+// text, ASCII letters, digits and "_", ".", "-", "~" kept, every other byte
+// (the "/" included) written as "%" and two upper-case hex digits.
+QString percentEncode(const QString& component);
+
+// serviceOrigin() followed by `path`.
+QString endpointUrl(const char* path);
+
+// The quote of a market symbol: QUOTE_API + "?symbol=" + the encoded symbol.
+QString quoteUrl(const QString& symbol);
+
+// The vote summary of a company code: VOTE_API + "?code=" + the encoded
+// code. The vote itself is posted to endpointUrl(VOTE_API).
+QString voteUrl(const QString& code);
+
+// The company's fundamentals page, opened in the browser:
+// "/fundamental/html/" + the encoded code + ".html".
+QString cardUrl(const QString& code);
+
+// The service's home page, opened from the tray: serviceOrigin() + "/".
+QString homeUrl();
+
+} // namespace tickora::market

@@ -1,0 +1,71 @@
+#include "market/quote.h"
+
+#include "core/json_text.h"
+#include "core/number_format.h"
+
+namespace tickora::market {
+
+namespace {
+
+const QString kRise = QStringLiteral("color:#d92d20;");
+const QString kFall = QStringLiteral("color:#1570ef;");
+const QString kFlat = QStringLiteral("color:#344054;");
+
+std::optional<double> numberOf(const Json& quote, std::initializer_list<std::string_view> names)
+{
+    const Json* m = core::firstPresent(quote, names);
+    return m ? core::_num(*m) : std::nullopt;
+}
+
+} // namespace
+
+QString quoteSymbol(const company::Company& company)
+{
+    const QString symbol =
+        company.symbol.isEmpty() ? company.code + QStringLiteral(".T") : company.symbol;
+    return symbol.toUpper();
+}
+
+QuoteResult readQuote(const Json& value)
+{
+    const Json* data = core::member(value, "data");
+    const Json& quote = data && data->is_object() ? *data : value;
+    if (!quote.is_object())
+        return {std::nullopt, QUOTE_FORMAT_ERROR};
+
+    QuoteReading r;
+    r.price = numberOf(quote, {"price", "currentPrice", "regularMarketPrice"});
+    r.prev = numberOf(quote, {"prev", "previousClose", "regularMarketPreviousClose"});
+    r.change = numberOf(quote, {"change", "regularMarketChange"});
+    r.change_pct = numberOf(quote, {"changePct", "pct", "regularMarketChangePercent"});
+    if (const Json* updated = core::firstPresent(quote, {"updatedAt", "updated_at"}))
+        r.updated = *updated;
+
+    if (!r.change && r.price && r.prev)
+        r.change = core::_num(*r.price - *r.prev);
+    if (!r.change_pct && r.change && r.prev && *r.prev != 0)
+        r.change_pct = core::_num(*r.change / *r.prev * 100);
+
+    if (!r.price)
+        return {std::nullopt, QUOTE_NO_PRICE_ERROR};
+    return {std::move(r), QString()};
+}
+
+QuoteDisplay quoteDisplay(const QuoteReading& reading)
+{
+    QuoteDisplay d;
+    d.price = core::format_price(reading.price);
+    d.change = QStringLiteral("前日比 ") + core::format_change(reading.change) +
+               QStringLiteral("（") + core::format_pct(reading.change_pct) + QStringLiteral("）");
+    if (reading.change_pct && *reading.change_pct > 0)
+        d.changeStyle = kRise;
+    else if (reading.change_pct && *reading.change_pct < 0)
+        d.changeStyle = kFall;
+    else
+        d.changeStyle = kFlat;
+    if (reading.updated && core::hasValue(*reading.updated))
+        d.updated = QStringLiteral("更新: ") + core::jsonText(*reading.updated);
+    return d;
+}
+
+} // namespace tickora::market

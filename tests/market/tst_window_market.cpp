@@ -1,0 +1,459 @@
+// Quote and vote through the real window and the real network stack,
+// against a loopback server the test controls.
+#include "http_server.h"
+#include "tickora_window.h"
+#include "../tools/tls_fixture.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QSslConfiguration>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <map>
+
+using tickora::TickoraWindow;
+using tickora::httpd::HttpRequest;
+using tickora::httpd::HttpResponder;
+using tickora::httpd::HttpServer;
+
+namespace {
+
+const QByteArray kFixture = R"([
+  {"code": "1001", "name": "アオバ", "aliases": []},
+  {"code": "1002", "name": "ミドリ", "aliases": []},
+  {"name": "コードナシ"}
+])";
+
+const QString kQuotePrefix = QStringLiteral("株価を取得できませんでした: ");
+
+// Catches every page the program asks the desktop to open.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+} // namespace
+
+class TestWindowMarket : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    HttpServer server;
+    QList<HttpRequest> requests;
+    // Per path ("/api/quote", ...): what to answer; the default answers
+    // well-formed replies.
+    std::map<QByteArray, std::function<void(const HttpRequest&, HttpResponder&)>> routes;
+
+    std::unique_ptr<TickoraWindow> makeWindow(int timeoutMs = 0)
+    {
+        TickoraWindow::Options options;
+        options.companiesPath = dir.filePath("master.json");
+        options.requestTimeoutMs = timeoutMs;
+        return std::make_unique<TickoraWindow>(qApp, options);
+    }
+
+    void search(TickoraWindow& w, const QString& text)
+    {
+        w.search_input->setText(text);
+        QTest::keyClick(w.search_input, Qt::Key_Return);
+    }
+
+    static void answerJson(HttpResponder& r, const QByteArray& body, int status = 200)
+    {
+        r.respond(status, body);
+    }
+
+    QList<HttpRequest> requestsTo(const QByteArray& path) const
+    {
+        QList<HttpRequest> out;
+        for (const HttpRequest& r : requests)
+            if (r.path == path)
+                out << r;
+        return out;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QFile master(dir.filePath("master.json"));
+        QVERIFY(master.open(QIODevice::WriteOnly));
+        master.write(kFixture);
+        master.close();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
+        QApplication::setQuitOnLastWindowClosed(false);
+
+        server.setHandler([this](const HttpRequest& request, HttpResponder& responder) {
+            requests << request;
+            const auto route = routes.find(request.path);
+            if (route != routes.end()) {
+                route->second(request, responder);
+                return;
+            }
+            responder.respond(404, R"({"error": "not here"})");
+        });
+        QVERIFY(server.listen());
+        qputenv("TICKORA_SERVICE_ORIGIN", server.baseUrl().toString().toUtf8());
+    }
+
+    void init()
+    {
+        requests.clear();
+        routes.clear();
+        routes["/api/quote"] = [](const HttpRequest&, HttpResponder& r) {
+            answerJson(r, R"({"price": 2850, "prev": 2800, "updatedAt": "2024-05-31 15:00"})");
+        };
+        routes["/api/stock-vote"] = [](const HttpRequest& req, HttpResponder& r) {
+            if (req.method == "POST")
+                answerJson(r, R"({"ok": true})");
+            else
+                answerJson(r, R"({"buy_pct": 62.5, "sell_pct": 37.5, "total": 1234})");
+        };
+    }
+
+    void quoteAndVoteShowOnSuccess()
+    {
+        auto w = makeWindow();
+        search(*w, QStringLiteral("アオバ"));
+        // While the replies are on their way.
+        QCOMPARE(w->status->text(), QStringLiteral("株価を取得中…"));
+        QCOMPARE(w->vote_status->text(), QStringLiteral("評価を取得中…"));
+        QVERIFY(!w->search_button->isEnabled());
+        QVERIFY(!w->card_button->isEnabled());
+        QVERIFY(!w->vote_buy_button->isEnabled());
+
+        QTRY_COMPARE(w->status->text(), QStringLiteral("ORIVEXから株価を取得しました。"));
+        QCOMPARE(w->price->text(), QStringLiteral("2,850"));
+        QCOMPARE(w->change->text(), QStringLiteral("前日比 +50（+1.79%）"));
+        QCOMPARE(w->change->styleSheet(), QStringLiteral("color:#d92d20;"));
+        QCOMPARE(w->updated->text(), QStringLiteral("更新: 2024-05-31 15:00"));
+        QVERIFY(w->search_button->isEnabled());
+        QVERIFY(w->card_button->isEnabled());
+        QTRY_COMPARE(w->vote_result->text(), QStringLiteral("買いたい 62.5% / 売りたい 37.5%"));
+        QCOMPARE(w->vote_count->text(), QStringLiteral("投票数 1,234"));
+        QVERIFY(w->vote_status->text().isEmpty());
+        QVERIFY(w->vote_buy_button->isEnabled());
+        QVERIFY(w->vote_sell_button->isEnabled());
+
+        // What went over the wire.
+        const auto quotes = requestsTo("/api/quote");
+        QCOMPARE(quotes.size(), 1);
+        QCOMPARE(quotes[0].target, QByteArray("/api/quote?symbol=1001.T"));
+        QCOMPARE(quotes[0].header("Accept"), QByteArray("application/json"));
+        const auto votes = requestsTo("/api/stock-vote");
+        QCOMPARE(votes.size(), 1);
+        QCOMPARE(votes[0].target, QByteArray("/api/stock-vote?code=1001"));
+    }
+
+    void quoteFailures_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<QString>("reason"); // expected text after the prefix; empty: any
+        QTest::newRow("404 with a JSON body") << QByteArray(R"({"price": 1})") << 404 << QString();
+        QTest::newRow("500") << QByteArray("oops") << 500 << QString();
+        QTest::newRow("empty body") << QByteArray() << 200 << QString();
+        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"price\": 1}") << 200
+                                         << QStringLiteral("JSON text begins with a byte-order mark");
+        QTest::newRow("invalid UTF-8") << QByteArray("{\"price\": 1, \"x\": \"\xFF\"}") << 200
+                                       << QStringLiteral("invalid UTF-8 at byte 24");
+        QTest::newRow("array") << QByteArray("[1, 2]") << 200
+                               << QStringLiteral("株価データ形式が不正です。");
+        QTest::newRow("no price") << QByteArray(R"({"ok": false, "error": "x"})") << 200
+                                  << QStringLiteral("株価データを取得できませんでした。");
+        QTest::newRow("present null price") << QByteArray(R"({"price": null, "currentPrice": 2850})")
+                                            << 200 << QStringLiteral("株価データを取得できませんでした。");
+    }
+    void quoteFailures()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(int, httpStatus);
+        QFETCH(QString, reason);
+        routes["/api/quote"] = [body, httpStatus](const HttpRequest&, HttpResponder& r) {
+            r.respond(httpStatus, body);
+        };
+        auto w = makeWindow();
+        search(*w, "1001");
+        QTRY_VERIFY(w->search_button->isEnabled());
+        const QString text = w->status->text();
+        QVERIFY2(text.startsWith(kQuotePrefix), qPrintable(text));
+        const QString shownReason = text.mid(kQuotePrefix.size());
+        QVERIFY(!shownReason.isEmpty());
+        if (!reason.isEmpty())
+            QCOMPARE(shownReason, reason);
+        if (httpStatus != 200) // the body of an error reply is never read
+            QVERIFY(!shownReason.contains(QStringLiteral("株価データ")));
+        QCOMPARE(w->price->text(), QStringLiteral("--"));
+        QCOMPARE(w->change->text(), QStringLiteral("前日比 --"));
+        QVERIFY(w->card_button->isEnabled()); // a company is current
+    }
+
+    void connectionRefused()
+    {
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 port = closed.serverPort();
+        closed.close();
+        const QByteArray saved = qgetenv("TICKORA_SERVICE_ORIGIN");
+        qputenv("TICKORA_SERVICE_ORIGIN", QByteArray("http://127.0.0.1:") + QByteArray::number(port));
+        auto w = makeWindow();
+        search(*w, "1001");
+        QTRY_VERIFY(w->search_button->isEnabled());
+        QTRY_VERIFY(w->vote_status->text().startsWith(QStringLiteral("評価を取得できませんでした: ")));
+        qputenv("TICKORA_SERVICE_ORIGIN", saved);
+        QVERIFY(w->status->text().startsWith(kQuotePrefix));
+        QVERIFY(w->status->text().size() > kQuotePrefix.size());
+        QVERIFY(w->vote_buy_button->isEnabled()); // a failed summary leaves the buttons usable
+    }
+
+    void aLateReplyForAnEarlierSearchIsDropped()
+    {
+        QList<HttpResponder> held;
+        routes["/api/quote"] = [&held](const HttpRequest& req, HttpResponder& r) {
+            if (req.query.queryItemValue("symbol") == QLatin1String("1001.T"))
+                held << r; // answered later, by the test
+            else
+                r.respond(200, R"({"price": 500, "prev": 510})");
+        };
+        auto w = makeWindow();
+        search(*w, "1001");
+        QTRY_COMPARE(held.size(), 1);
+        search(*w, "1002"); // Enter searches while the button is disabled
+        QTRY_COMPARE(w->price->text(), QStringLiteral("500"));
+        QCOMPARE(w->company_code->text(), QStringLiteral("1002"));
+        QVERIFY(w->search_button->isEnabled());
+
+        held[0].respond(200, R"({"price": 9999, "prev": 1})");
+        QTRY_COMPARE(requestsTo("/api/quote").size(), 2);
+        QTest::qWait(100); // let the late reply arrive; nothing may change
+        QCOMPARE(w->price->text(), QStringLiteral("500"));
+        QCOMPARE(w->change->text(), QStringLiteral("前日比 -10（-1.96%）"));
+        QCOMPARE(w->status->text(), QStringLiteral("ORIVEXから株価を取得しました。"));
+    }
+
+    void aLateReplyDoesNotEnableSearchWhileTheNewestIsPending()
+    {
+        QList<HttpResponder> held;
+        routes["/api/quote"] = [&held](const HttpRequest&, HttpResponder& r) { held << r; };
+        auto w = makeWindow();
+        search(*w, "1001");
+        QTRY_COMPARE(held.size(), 1);
+        search(*w, "1002");
+        QTRY_COMPARE(held.size(), 2);
+        held[0].respond(200, R"({"price": 9999})");
+        QTest::qWait(100);
+        QVERIFY(!w->search_button->isEnabled());
+        QCOMPARE(w->price->text(), QStringLiteral("--"));
+        QCOMPARE(w->status->text(), QStringLiteral("株価を取得中…"));
+        held[1].respond(200, R"({"price": 77})");
+        QTRY_COMPARE(w->price->text(), QStringLiteral("77"));
+        QVERIFY(w->search_button->isEnabled());
+    }
+
+    void aBodyOfSeveralMegabytesIsRead()
+    {
+        routes["/api/quote"] = [](const HttpRequest&, HttpResponder& r) {
+            r.respond(200, "{\"pad\": \"" + QByteArray(5 * 1024 * 1024, 'x') + "\", \"price\": 1234.5}");
+        };
+        auto w = makeWindow();
+        search(*w, "1001");
+        QTRY_COMPARE(w->price->text(), QStringLiteral("1,234.5"));
+    }
+
+    void votingSendsTheExactBodyAndRefreshes()
+    {
+        auto w = makeWindow();
+        search(*w, "1001");
+        QTRY_VERIFY(w->vote_buy_button->isEnabled());
+        QTest::mouseClick(w->vote_buy_button, Qt::LeftButton);
+        QCOMPARE(w->vote_status->text(), QStringLiteral("投票を送信中…"));
+        QVERIFY(!w->vote_buy_button->isEnabled());
+        QVERIFY(!w->vote_sell_button->isEnabled());
+        QTRY_COMPARE(requestsTo("/api/stock-vote").size(), 3); // summary, vote, summary again
+        const HttpRequest post = requestsTo("/api/stock-vote")[1];
+        QCOMPARE(post.method, QByteArray("POST"));
+        QCOMPARE(post.body, QByteArray(R"({"code": "1001", "vote": "buy"})"));
+        QCOMPARE(post.body.size(), 31);
+        QCOMPARE(post.header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(post.header("Accept"), QByteArray("application/json"));
+        QTRY_VERIFY(w->vote_buy_button->isEnabled());
+        QVERIFY(w->vote_status->text().isEmpty());
+    }
+
+    void voteFailures_data()
+    {
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("reason");
+        const QByteArray long300 = QString(300, QChar(0x58EB)).toUtf8();
+        QTest::newRow("500 with 300 characters") << 500 << long300 << QString(160, QChar(0x58EB));
+        QTest::newRow("ok false with a message")
+            << 200 << QByteArray(R"({"ok": false, "message": "締切です"})") << QStringLiteral("締切です");
+        QTest::newRow("ok false with nothing")
+            << 200 << QByteArray(R"({"ok": false, "error": ""})") << QStringLiteral("投票できませんでした。");
+    }
+    void voteFailures()
+    {
+        QFETCH(int, httpStatus);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, reason);
+        routes["/api/stock-vote"] = [httpStatus, body](const HttpRequest& req, HttpResponder& r) {
+            if (req.method == "POST")
+                r.respond(httpStatus, body, "text/plain");
+            else
+                r.respond(200, R"({"buy_pct": 50, "sell_pct": 50, "total": 2})");
+        };
+        auto w = makeWindow();
+        search(*w, "1001");
+        QTRY_VERIFY(w->vote_sell_button->isEnabled());
+        QTest::mouseClick(w->vote_sell_button, Qt::LeftButton);
+        QTRY_VERIFY(w->vote_sell_button->isEnabled());
+        QCOMPARE(w->vote_status->text(), QStringLiteral("投票できませんでした: ") + reason);
+        QCOMPARE(w->vote_result->text(), QStringLiteral("買いたい 50% / 売りたい 50%"));
+    }
+
+    void voteAcceptsPlainTextAndEmptyBodies_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("OK") << QByteArray("OK");
+        QTest::newRow("empty") << QByteArray();
+    }
+    void voteAcceptsPlainTextAndEmptyBodies()
+    {
+        QFETCH(QByteArray, body);
+        int summaries = 0;
+        QList<HttpResponder> held;
+        routes["/api/stock-vote"] = [&summaries, &held, body](const HttpRequest& req, HttpResponder& r) {
+            if (req.method == "POST")
+                r.respond(200, body, "text/plain");
+            else if (summaries++ == 0)
+                r.respond(200, R"({"buy_pct": 1, "sell_pct": 99, "total": 100})");
+            else
+                held << r; // the refresh after the vote, answered by the test
+        };
+        auto w = makeWindow();
+        search(*w, "1001");
+        QTRY_VERIFY(w->vote_buy_button->isEnabled());
+        QTest::mouseClick(w->vote_buy_button, Qt::LeftButton);
+        QTRY_COMPARE(w->vote_status->text(), QStringLiteral("投票しました。"));
+        QTRY_COMPARE(held.size(), 1);
+        QVERIFY(!w->vote_buy_button->isEnabled());
+        held[0].respond(200, R"({"buy_pct": 2, "sell_pct": 98, "total": 101})");
+        QTRY_COMPARE(w->vote_count->text(), QStringLiteral("投票数 101"));
+        QVERIFY(w->vote_buy_button->isEnabled());
+        QVERIFY(w->vote_status->text().isEmpty());
+    }
+
+    void anOldSummaryReplacesTextsButKeepsButtonsOff()
+    {
+        QList<HttpResponder> held;
+        routes["/api/stock-vote"] = [&held](const HttpRequest& req, HttpResponder& r) {
+            if (req.query.queryItemValue("code") == QLatin1String("1001"))
+                held << r;
+            else
+                r.respond(200, R"({"buy_pct": 10, "sell_pct": 90, "total": 5})");
+        };
+        auto w = makeWindow();
+        search(*w, "1001");
+        QTRY_COMPARE(held.size(), 1);
+        search(*w, "1002");
+        QTRY_VERIFY(w->vote_buy_button->isEnabled());
+        held[0].respond(200, R"({"buy_pct": 70, "sell_pct": 30, "total": 9})");
+        QTRY_COMPARE(w->vote_result->text(), QStringLiteral("買いたい 70% / 売りたい 30%"));
+        QVERIFY(!w->vote_buy_button->isEnabled());
+        QVERIFY(!w->vote_sell_button->isEnabled());
+    }
+
+    void aCompanyWithoutCodeAsksForNoSummary()
+    {
+        auto w = makeWindow();
+        search(*w, QStringLiteral("コードナシ"));
+        QTRY_VERIFY(w->search_button->isEnabled());
+        QVERIFY(requestsTo("/api/stock-vote").isEmpty());
+        QCOMPARE(requestsTo("/api/quote").at(0).target, QByteArray("/api/quote?symbol=.T"));
+        QCOMPARE(w->vote_status->text(), QStringLiteral("評価を取得中…"));
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("http", &catcher, "open");
+        QTest::mouseClick(w->card_button, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler("http");
+        QVERIFY(catcher.opened.isEmpty());
+    }
+
+    void cardOpensTheFundamentalsPage()
+    {
+        auto w = makeWindow();
+        search(*w, "1002");
+        QTRY_VERIFY(w->card_button->isEnabled());
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("http", &catcher, "open");
+        QTest::mouseClick(w->card_button, Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler("http");
+        QCOMPARE(catcher.opened.size(), 1);
+        QCOMPARE(catcher.opened[0].toString(),
+                 server.baseUrl().toString() + QStringLiteral("/fundamental/html/1002.html"));
+    }
+
+    void aHungReplyEndsAtTheTimeLimit()
+    {
+        routes["/api/quote"] = [](const HttpRequest&, HttpResponder&) {}; // never answers
+        auto w = makeWindow(300);
+        search(*w, "1001");
+        QTRY_VERIFY_WITH_TIMEOUT(w->search_button->isEnabled(), 5000);
+        QVERIFY(w->status->text().startsWith(kQuotePrefix));
+    }
+
+    void certificatesAreVerified()
+    {
+        QTemporaryDir tls;
+        if (!tickora::testing::makeLoopbackCertificate(tls.path()))
+            QSKIP("openssl is not available");
+        QProcess service;
+        service.start(QStringLiteral(TICKORA_RUNTIME_DIR "/orivex-sample-service"),
+                      {"--port", "0", "--master", dir.filePath("master.json"), "--tls-cert",
+                       tls.filePath("cert.pem"), "--tls-key", tls.filePath("key.pem")});
+        QVERIFY(service.waitForStarted());
+        QTRY_VERIFY(service.canReadLine());
+        const QByteArray line = service.readLine().trimmed();
+        QVERIFY2(line.startsWith("PORT "), line.constData());
+        const QByteArray saved = qgetenv("TICKORA_SERVICE_ORIGIN");
+        qputenv("TICKORA_SERVICE_ORIGIN", "https://127.0.0.1:" + line.mid(5));
+
+        {
+            auto w = makeWindow();
+            search(*w, "1001");
+            QTRY_VERIFY_WITH_TIMEOUT(w->search_button->isEnabled(), 10000);
+            QVERIFY2(w->status->text().startsWith(kQuotePrefix), qPrintable(w->status->text()));
+        }
+
+        const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
+        QSslConfiguration trusting = original;
+        trusting.addCaCertificates(tls.filePath("cert.pem"));
+        QSslConfiguration::setDefaultConfiguration(trusting);
+        {
+            auto w = makeWindow();
+            search(*w, "1001");
+            QTRY_VERIFY_WITH_TIMEOUT(w->search_button->isEnabled(), 10000);
+            QCOMPARE(w->status->text(), QStringLiteral("ORIVEXから株価を取得しました。"));
+        }
+        QSslConfiguration::setDefaultConfiguration(original);
+        qputenv("TICKORA_SERVICE_ORIGIN", saved);
+        service.kill();
+        service.waitForFinished();
+    }
+};
+
+QTEST_MAIN(TestWindowMarket)
+#include "tst_window_market.moc"
