@@ -1,6 +1,10 @@
 #include "tickora_window.h"
 
 #include "app_constants.h"
+#include "market/endpoints.h"
+#include "market/quote.h"
+#include "market/service_client.h"
+#include "market/vote.h"
 #include "shell/edge_tab.h"
 #include "shell/header_bar.h"
 #include "shell/placement.h"
@@ -8,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -16,10 +21,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <exception>
 
 namespace tickora {
 
@@ -55,7 +63,9 @@ QPushButton* makeButton(const QString& text, const QString& objectName, QWidget*
 } // namespace
 
 TickoraWindow::TickoraWindow(QApplication* application, const Options& options)
-    : QWidget(nullptr), app(application)
+    : QWidget(nullptr), app(application),
+      _request_timeout_ms(options.requestTimeoutMs > 0 ? options.requestTimeoutMs
+                                                       : market::kTransferTimeoutMs)
 {
     settings = new QSettings(APP_ORG, APP_NAME, this);
     edge_tab = std::make_unique<shell::EdgeTab>();
@@ -209,10 +219,14 @@ void TickoraWindow::_build_widgets()
     vote_buy_button =
         makeButton(QStringLiteral("買いたい"), QStringLiteral("voteBuyButton"), voteBox);
     vote_buy_button->setEnabled(false);
+    connect(vote_buy_button, &QPushButton::clicked, this,
+            [this] { send_vote(QStringLiteral("buy")); });
     voteButtons->addWidget(vote_buy_button, 1);
     vote_sell_button =
         makeButton(QStringLiteral("売りたい"), QStringLiteral("voteSellButton"), voteBox);
     vote_sell_button->setEnabled(false);
+    connect(vote_sell_button, &QPushButton::clicked, this,
+            [this] { send_vote(QStringLiteral("sell")); });
     voteButtons->addWidget(vote_sell_button, 1);
     voteLayout->addLayout(voteButtons);
     vote_status = makeLabel(QString(), QStringLiteral("voteStatus"), voteBox);
@@ -227,6 +241,7 @@ void TickoraWindow::_build_widgets()
     card_button =
         makeButton(QStringLiteral("企業カルテを見る"), QStringLiteral("cardButton"), body);
     card_button->setEnabled(false);
+    connect(card_button, &QPushButton::clicked, this, &TickoraWindow::open_company_card);
     actions->addWidget(card_button, 1);
     bodyLayout->addLayout(actions);
 
@@ -355,6 +370,158 @@ void TickoraWindow::search_quote()
     company_name->setText(current_company->name.isEmpty() ? QStringLiteral("銘柄名未取得")
                                                           : current_company->name);
     company_code->setText(code);
+
+    price->setText(QStringLiteral("--"));
+    change->setText(QStringLiteral("前日比 --"));
+    updated->clear();
+    card_button->setEnabled(false);
+    vote_result->setText(QStringLiteral("買いたい --% / 売りたい --%"));
+    vote_count->setText(QStringLiteral("投票数 --"));
+    vote_status->setText(market::VOTE_LOADING_TEXT);
+    vote_buy_button->setEnabled(false);
+    vote_sell_button->setEnabled(false);
+    fetch_vote(code);
+    status->setText(market::QUOTE_LOADING_TEXT);
+    search_button->setEnabled(false);
+
+    QNetworkReply* reply = _get(market::quoteUrl(market::quoteSymbol(*current_company)));
+    reply->setProperty(market::COMPANY_CODE_PROPERTY, code);
+    const quint64 serial = ++_quote_request_serial;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, serial] {
+        // A reply whose search has been overtaken by a newer one is dropped
+        // whole: it would show one company's price under another's name,
+        // and the newer request is still pending.
+        if (serial != _quote_request_serial) {
+            reply->deleteLater();
+            return;
+        }
+        _quote_finished(reply);
+    });
+}
+
+void TickoraWindow::_quote_finished(QNetworkReply* reply)
+{
+    reply->deleteLater(); // deferred: runs after this handler
+    search_button->setEnabled(true);
+    QString failure;
+    try {
+        const market::ReplyRead read = market::readJsonReply(*reply);
+        if (!read.ok()) {
+            failure = read.error;
+        } else {
+            const market::QuoteResult quote = market::readQuote(*read.value);
+            if (!quote.reading) {
+                failure = quote.failure;
+            } else {
+                const market::QuoteDisplay shown = market::quoteDisplay(*quote.reading);
+                price->setText(shown.price);
+                change->setText(shown.change);
+                change->setStyleSheet(shown.changeStyle);
+                updated->setText(shown.updated);
+                status->setText(market::QUOTE_DONE_TEXT);
+                card_button->setEnabled(true);
+                return;
+            }
+        }
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    status->setText(market::QUOTE_FAILED_PREFIX + failure);
+    card_button->setEnabled(current_company.has_value());
+}
+
+void TickoraWindow::open_company_card()
+{
+    if (!current_company)
+        return;
+    const QString code = current_company->displayCode();
+    if (code.isEmpty())
+        return;
+    QDesktopServices::openUrl(QUrl(market::cardUrl(code), QUrl::StrictMode));
+}
+
+QString TickoraWindow::_current_code() const
+{
+    return current_company ? current_company->displayCode() : QString();
+}
+
+QNetworkReply* TickoraWindow::_get(const QString& url)
+{
+    return market::sendGet(*network, url, _request_timeout_ms);
+}
+
+void TickoraWindow::_set_vote_buttons(bool enabled)
+{
+    vote_buy_button->setEnabled(enabled);
+    vote_sell_button->setEnabled(enabled);
+}
+
+void TickoraWindow::fetch_vote(const QString& code)
+{
+    const QString requested = (code.isEmpty() ? _current_code() : code).toUpper();
+    if (requested.isEmpty())
+        return;
+    QNetworkReply* reply = _get(market::voteUrl(requested));
+    reply->setProperty(market::VOTE_CODE_PROPERTY, requested);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { _vote_fetch_finished(reply); });
+}
+
+void TickoraWindow::_vote_fetch_finished(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    const QString requested = reply->property(market::VOTE_CODE_PROPERTY).toString();
+    QString failure;
+    try {
+        const market::ReplyRead read = market::readJsonReply(*reply);
+        if (!read.ok()) {
+            failure = read.error;
+        } else {
+            const market::VoteSummaryResult result = market::readVoteSummary(*read.value);
+            if (!result.summary) {
+                failure = result.failure;
+            } else {
+                vote_result->setText(market::voteResultText(*result.summary));
+                vote_count->setText(market::voteCountText(*result.summary));
+                vote_status->clear();
+                _set_vote_buttons(!requested.isEmpty() && requested == _current_code());
+                return;
+            }
+        }
+    } catch (const std::exception& e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    vote_status->setText(market::VOTE_FETCH_FAILED_PREFIX + failure);
+    _set_vote_buttons(current_company.has_value());
+}
+
+void TickoraWindow::send_vote(const QString& vote)
+{
+    if ((vote != QLatin1String("buy") && vote != QLatin1String("sell")) || !current_company)
+        return;
+    const QString code = _current_code();
+    if (code.isEmpty())
+        return;
+    _set_vote_buttons(false);
+    vote_status->setText(market::VOTE_SENDING_TEXT);
+    QNetworkReply* reply = market::sendPost(*network, market::endpointUrl(market::VOTE_API),
+                                            market::voteBody(code, vote), _request_timeout_ms);
+    reply->setProperty(market::VOTE_CODE_PROPERTY, code);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { _vote_send_finished(reply); });
+}
+
+void TickoraWindow::_vote_send_finished(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    const QString code = reply->property(market::VOTE_CODE_PROPERTY).toString();
+    const market::VoteSendOutcome outcome = market::readVoteSendReply(
+        reply->error() != QNetworkReply::NoError, reply->errorString(), reply->readAll());
+    if (outcome.ok) {
+        vote_status->setText(market::VOTE_SENT_TEXT);
+        fetch_vote(code);
+    } else {
+        vote_status->setText(market::VOTE_SEND_FAILED_PREFIX + outcome.failure);
+        _set_vote_buttons(current_company.has_value());
+    }
 }
 
 } // namespace tickora

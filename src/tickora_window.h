@@ -15,6 +15,7 @@ class QFrame;
 class QLabel;
 class QLineEdit;
 class QNetworkAccessManager;
+class QNetworkReply;
 class QPushButton;
 class QSettings;
 
@@ -30,15 +31,20 @@ class HeaderBar;
 QString baseDir();
 QString companiesPath();
 
+// What tests and tools may change about a window; the program uses the
+// defaults.
+struct WindowOptions {
+    QString companiesPath;    // empty: the master beside the executable
+    int requestTimeoutMs = 0; // 0: the service client's own limit
+};
+
 // The one window of the program. It owns every piece of state for the whole
 // run; its operations are thin glue between the widgets and the units that
 // decide.
 class TickoraWindow : public QWidget {
     Q_OBJECT
 public:
-    struct Options {
-        QString companiesPath; // empty: the master beside the executable
-    };
+    using Options = WindowOptions;
 
     explicit TickoraWindow(QApplication* app, const Options& options = {});
     ~TickoraWindow() override;
@@ -57,8 +63,16 @@ public:
     void stash_to_edge();
     void restore_from_edge();
 
-    // Search.
+    // Search and quote.
     void search_quote();
+    void _quote_finished(QNetworkReply* reply);
+    void open_company_card();
+
+    // Community vote.
+    void fetch_vote(const QString& code = QString());
+    void _vote_fetch_finished(QNetworkReply* reply);
+    void send_vote(const QString& vote);
+    void _vote_send_finished(QNetworkReply* reply);
 
     // State the feature code works with.
     QApplication* app = nullptr;
@@ -96,6 +110,14 @@ protected:
 
 private:
     void _build_widgets();
+    QString _current_code() const;
+    QNetworkReply* _get(const QString& url);
+    void _set_vote_buttons(bool enabled);
+
+    int _request_timeout_ms = 0;
+    // Only the newest quote request may write the quote area: a slower reply
+    // of an earlier search is dropped (see _quote_finished).
+    quint64 _quote_request_serial = 0;
 
     bool _quitting = false;
 };

@@ -63,6 +63,8 @@ private slots:
         QVERIFY(dir.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
         QApplication::setQuitOnLastWindowClosed(false);
+        // Searches send requests; keep them on this machine (a closed port).
+        qputenv("TICKORA_SERVICE_ORIGIN", "http://127.0.0.1:9");
     }
 
     void initialState()
@@ -224,6 +226,7 @@ private slots:
         QCOMPARE(w->company_code->text(), QStringLiteral("1002"));
         const QString statusBefore = w->status->text();
         QVERIFY(statusBefore != message);
+        const bool searchEnabledBefore = w->search_button->isEnabled();
 
         search(*w, typed);
         QCOMPARE(w->status->text(), message);
@@ -231,7 +234,7 @@ private slots:
         QCOMPARE(w->search_input->text(), typed);
         QCOMPARE(w->company_name->text(), QStringLiteral("アオバ電機"));
         QCOMPARE(w->company_code->text(), QStringLiteral("1002"));
-        QVERIFY(w->search_button->isEnabled());
+        QCOMPARE(w->search_button->isEnabled(), searchEnabledBefore);
     }
 
     void closeRequestOnlyHides()

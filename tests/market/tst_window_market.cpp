@@ -1,8 +1,8 @@
 // Quote and vote through the real window and the real network stack,
 // against a loopback server the test controls.
+#include "../tools/tls_fixture.h"
 #include "http_server.h"
 #include "tickora_window.h"
-#include "../tools/tls_fixture.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -17,7 +17,6 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <functional>
 #include <map>
 
@@ -166,16 +165,18 @@ private slots:
         QTest::newRow("404 with a JSON body") << QByteArray(R"({"price": 1})") << 404 << QString();
         QTest::newRow("500") << QByteArray("oops") << 500 << QString();
         QTest::newRow("empty body") << QByteArray() << 200 << QString();
-        QTest::newRow("byte-order mark") << QByteArray("\xEF\xBB\xBF{\"price\": 1}") << 200
-                                         << QStringLiteral("JSON text begins with a byte-order mark");
+        QTest::newRow("byte-order mark")
+            << QByteArray("\xEF\xBB\xBF{\"price\": 1}") << 200
+            << QStringLiteral("JSON text begins with a byte-order mark");
         QTest::newRow("invalid UTF-8") << QByteArray("{\"price\": 1, \"x\": \"\xFF\"}") << 200
-                                       << QStringLiteral("invalid UTF-8 at byte 24");
+                                       << QStringLiteral("invalid UTF-8 at byte 19");
         QTest::newRow("array") << QByteArray("[1, 2]") << 200
                                << QStringLiteral("株価データ形式が不正です。");
         QTest::newRow("no price") << QByteArray(R"({"ok": false, "error": "x"})") << 200
                                   << QStringLiteral("株価データを取得できませんでした。");
-        QTest::newRow("present null price") << QByteArray(R"({"price": null, "currentPrice": 2850})")
-                                            << 200 << QStringLiteral("株価データを取得できませんでした。");
+        QTest::newRow("present null price")
+            << QByteArray(R"({"price": null, "currentPrice": 2850})") << 200
+            << QStringLiteral("株価データを取得できませんでした。");
     }
     void quoteFailures()
     {
@@ -208,11 +209,13 @@ private slots:
         const quint16 port = closed.serverPort();
         closed.close();
         const QByteArray saved = qgetenv("TICKORA_SERVICE_ORIGIN");
-        qputenv("TICKORA_SERVICE_ORIGIN", QByteArray("http://127.0.0.1:") + QByteArray::number(port));
+        qputenv("TICKORA_SERVICE_ORIGIN",
+                QByteArray("http://127.0.0.1:") + QByteArray::number(port));
         auto w = makeWindow();
         search(*w, "1001");
         QTRY_VERIFY(w->search_button->isEnabled());
-        QTRY_VERIFY(w->vote_status->text().startsWith(QStringLiteral("評価を取得できませんでした: ")));
+        QTRY_VERIFY(
+            w->vote_status->text().startsWith(QStringLiteral("評価を取得できませんでした: ")));
         qputenv("TICKORA_SERVICE_ORIGIN", saved);
         QVERIFY(w->status->text().startsWith(kQuotePrefix));
         QVERIFY(w->status->text().size() > kQuotePrefix.size());
@@ -266,7 +269,8 @@ private slots:
     void aBodyOfSeveralMegabytesIsRead()
     {
         routes["/api/quote"] = [](const HttpRequest&, HttpResponder& r) {
-            r.respond(200, "{\"pad\": \"" + QByteArray(5 * 1024 * 1024, 'x') + "\", \"price\": 1234.5}");
+            r.respond(200,
+                      "{\"pad\": \"" + QByteArray(5 * 1024 * 1024, 'x') + "\", \"price\": 1234.5}");
         };
         auto w = makeWindow();
         search(*w, "1001");
@@ -301,9 +305,10 @@ private slots:
         const QByteArray long300 = QString(300, QChar(0x58EB)).toUtf8();
         QTest::newRow("500 with 300 characters") << 500 << long300 << QString(160, QChar(0x58EB));
         QTest::newRow("ok false with a message")
-            << 200 << QByteArray(R"({"ok": false, "message": "締切です"})") << QStringLiteral("締切です");
-        QTest::newRow("ok false with nothing")
-            << 200 << QByteArray(R"({"ok": false, "error": ""})") << QStringLiteral("投票できませんでした。");
+            << 200 << QByteArray(R"({"ok": false, "message": "締切です"})")
+            << QStringLiteral("締切です");
+        QTest::newRow("ok false with nothing") << 200 << QByteArray(R"({"ok": false, "error": ""})")
+                                               << QStringLiteral("投票できませんでした。");
     }
     void voteFailures()
     {
@@ -336,7 +341,8 @@ private slots:
         QFETCH(QByteArray, body);
         int summaries = 0;
         QList<HttpResponder> held;
-        routes["/api/stock-vote"] = [&summaries, &held, body](const HttpRequest& req, HttpResponder& r) {
+        routes["/api/stock-vote"] = [&summaries, &held, body](const HttpRequest& req,
+                                                              HttpResponder& r) {
             if (req.method == "POST")
                 r.respond(200, body, "text/plain");
             else if (summaries++ == 0)

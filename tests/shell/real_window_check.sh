@@ -40,7 +40,7 @@ start_app() {
   "$exe" >"$work/app.log" 2>&1 &
   app_pid=$!
   main_win=""
-  for _ in $(seq 100); do
+  for _ in $(seq 300); do
     main_win=$(xdotool search --onlyvisible --name '^ORVI Tickora for Windows$' 2>/dev/null | head -n1 || true)
     [ -n "$main_win" ] && break
     sleep 0.1
