@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace tickora::shell {
+
+// Where the autostart switch is kept. The window touches the system only
+// through this interface, so it can run against a stand-in.
+class AutostartStore {
+public:
+    virtual ~AutostartStore() = default;
+
+    // Whether autostart is on. Any failure reads as off and is not reported.
+    virtual bool isEnabled() = 0;
+
+    // Turns autostart on with `command` as the start command, or off
+    // (`command` is then unused). Returns false on failure and, when `error`
+    // is given, puts the system's description of the failure there.
+    virtual bool setEnabled(bool enabled, const QString& command, QString* error) = 0;
+};
+
+// The store of this system: the current user's Run key on Windows. On other
+// systems there is none and the result is null; autostart then reads as off
+// and nothing is written anywhere.
+std::unique_ptr<AutostartStore> makeSystemAutostartStore();
+
+// The command that starts the program at logon: the executable's path in
+// the system's native form, quoted, followed by " --autostart".
+QString startupCommand(const QString& nativeExecutablePath);
+
+// startupCommand() for the running executable.
+QString ownStartupCommand();
+
+} // namespace tickora::shell
