@@ -5,6 +5,7 @@
 #include "market/quote.h"
 #include "market/service_client.h"
 #include "market/vote.h"
+#include "shell/autostart_store.h"
 #include "shell/edge_tab.h"
 #include "shell/header_bar.h"
 #include "shell/placement.h"
@@ -20,11 +21,13 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QScreen>
 #include <QSettings>
+#include <QStyle>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
@@ -65,8 +68,16 @@ QPushButton* makeButton(const QString& text, const QString& objectName, QWidget*
 TickoraWindow::TickoraWindow(QApplication* application, const Options& options)
     : QWidget(nullptr), app(application),
       _request_timeout_ms(options.requestTimeoutMs > 0 ? options.requestTimeoutMs
-                                                       : market::kTransferTimeoutMs)
+                                                       : market::kTransferTimeoutMs),
+      _tray_available(options.systemTrayAvailable ? options.systemTrayAvailable
+                                                  : &QSystemTrayIcon::isSystemTrayAvailable)
 {
+    if (options.autostart) {
+        _autostart = options.autostart;
+    } else {
+        _own_autostart = shell::makeSystemAutostartStore();
+        _autostart = _own_autostart.get();
+    }
     settings = new QSettings(APP_ORG, APP_NAME, this);
     edge_tab = std::make_unique<shell::EdgeTab>();
     connect(edge_tab.get(), &shell::EdgeTab::restore_requested, this,
@@ -85,6 +96,7 @@ TickoraWindow::TickoraWindow(QApplication* application, const Options& options)
     setFixedWidth(320);
 
     _build_widgets();
+    _build_tray();
     _restore_position();
 
     if (!master_error.isEmpty())
@@ -250,9 +262,18 @@ void TickoraWindow::_build_widgets()
 
 void TickoraWindow::hide_to_tray()
 {
+    // Without a tray nothing could bring a hidden window back, so it goes
+    // to the edge tab instead.
+    if (!tray) {
+        stash_to_edge();
+        return;
+    }
     _save_position();
     edge_tab->hide();
     hide();
+    show_balloon({QStringLiteral("ORVI Tickora"),
+                  QStringLiteral("タスクトレイで動作を継続します。"), QSystemTrayIcon::Information,
+                  1500});
 }
 
 void TickoraWindow::restore_from_anywhere()
@@ -268,6 +289,8 @@ void TickoraWindow::quit_app()
     _quitting = true;
     _save_position();
     edge_tab->close();
+    if (tray)
+        tray->hide();
     if (app)
         app->quit();
 }
@@ -280,6 +303,91 @@ void TickoraWindow::closeEvent(QCloseEvent* event)
     }
     event->ignore();
     hide_to_tray();
+}
+
+void TickoraWindow::_build_tray()
+{
+    if (!_tray_available())
+        return;
+    tray = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
+    tray->setToolTip(APP_NAME);
+
+    tray_menu = new QMenu(this);
+    auto* open = new QAction(QStringLiteral("Tickoraを開く"), this);
+    connect(open, &QAction::triggered, this, &TickoraWindow::restore_from_anywhere);
+    ir_center_action = new QAction(QStringLiteral("重要IR"), this);
+    news_center_action = new QAction(QStringLiteral("ORIVEX NEWS"), this);
+    auto* home = new QAction(QStringLiteral("ORIVEXを開く"), this);
+    connect(home, &QAction::triggered, this,
+            [] { QDesktopServices::openUrl(QUrl(market::homeUrl(), QUrl::StrictMode)); });
+    startup_action = new QAction(QStringLiteral("Windows起動時に自動起動"), this);
+    startup_action->setCheckable(true);
+    // The initial state is set before the handler is connected, so reading
+    // it never writes anything.
+    startup_action->setChecked(_startup_enabled());
+    connect(startup_action, &QAction::toggled, this, &TickoraWindow::_set_startup_enabled);
+    auto* quit = new QAction(QStringLiteral("Tickoraを終了"), this);
+    connect(quit, &QAction::triggered, this, &TickoraWindow::quit_app);
+
+    tray_menu->addAction(open);
+    tray_menu->addAction(ir_center_action);
+    tray_menu->addAction(news_center_action);
+    tray_menu->addAction(home);
+    tray_menu->addSeparator();
+    tray_menu->addAction(startup_action);
+    tray_menu->addSeparator();
+    tray_menu->addAction(quit);
+    tray->setContextMenu(tray_menu);
+    connect(tray, &QSystemTrayIcon::activated, this, &TickoraWindow::_tray_activated);
+    tray->show();
+}
+
+void TickoraWindow::_tray_activated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        restore_from_anywhere();
+}
+
+void TickoraWindow::show_balloon(const Balloon& balloon)
+{
+    if (!tray)
+        return;
+    tray->showMessage(balloon.title, balloon.text, balloon.icon, balloon.durationMs);
+    emit balloon_shown(balloon);
+}
+
+void TickoraWindow::_set_tray_tooltip(const QString& text)
+{
+    if (tray)
+        tray->setToolTip(text);
+}
+
+QString TickoraWindow::_startup_command() const
+{
+    return shell::ownStartupCommand();
+}
+
+bool TickoraWindow::_startup_enabled()
+{
+    return _autostart && _autostart->isEnabled();
+}
+
+void TickoraWindow::_set_startup_enabled(bool enabled)
+{
+    if (!_autostart)
+        return; // no autostart on this system: only the check mark changes
+    QString error;
+    if (_autostart->setEnabled(enabled, _startup_command(), &error)) {
+        show_balloon({QStringLiteral("ORVI Tickora"),
+                      enabled ? QStringLiteral("Windows起動時の自動起動をONにしました。")
+                              : QStringLiteral("Windows起動時の自動起動をOFFにしました。"),
+                      QSystemTrayIcon::Information, 2200});
+    } else {
+        // The check mark keeps the state the user chose.
+        show_balloon({QStringLiteral("ORVI Tickora"),
+                      QStringLiteral("自動起動設定を変更できませんでした。\n") + error,
+                      QSystemTrayIcon::Warning, 4000});
+    }
 }
 
 void TickoraWindow::_drag_by(const QPoint& delta)

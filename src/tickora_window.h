@@ -5,7 +5,9 @@
 
 #include <QPointer>
 #include <QString>
+#include <QSystemTrayIcon>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -13,7 +15,9 @@ class QApplication;
 class QCloseEvent;
 class QFrame;
 class QLabel;
+class QAction;
 class QLineEdit;
+class QMenu;
 class QNetworkAccessManager;
 class QNetworkReply;
 class QPushButton;
@@ -22,6 +26,7 @@ class QSettings;
 namespace tickora {
 
 namespace shell {
+class AutostartStore;
 class EdgeTab;
 class HeaderBar;
 } // namespace shell
@@ -36,6 +41,19 @@ QString companiesPath();
 struct WindowOptions {
     QString companiesPath;    // empty: the master beside the executable
     int requestTimeoutMs = 0; // 0: the service client's own limit
+    // Whether the desktop offers a system tray; empty: ask the system.
+    std::function<bool()> systemTrayAvailable;
+    // Where autostart is kept; null: this system's own store (none outside
+    // Windows). Not owned.
+    shell::AutostartStore* autostart = nullptr;
+};
+
+// One tray balloon: what every feature that announces something shows.
+struct Balloon {
+    QString title;
+    QString text;
+    QSystemTrayIcon::MessageIcon icon = QSystemTrayIcon::Information;
+    int durationMs = 0;
 };
 
 // The one window of the program. It owns every piece of state for the whole
@@ -53,6 +71,15 @@ public:
     void hide_to_tray();
     void restore_from_anywhere();
     void quit_app();
+
+    // Tray, balloons and autostart.
+    void _build_tray();
+    void _tray_activated(QSystemTrayIcon::ActivationReason reason);
+    void show_balloon(const Balloon& balloon);
+    void _set_tray_tooltip(const QString& text);
+    QString _startup_command() const;
+    bool _startup_enabled();
+    void _set_startup_enabled(bool enabled);
 
     // Dragging, placement and the edge stash.
     void _drag_by(const QPoint& delta);
@@ -105,6 +132,17 @@ public:
     QPushButton* news_button = nullptr;
     QPushButton* card_button = nullptr;
 
+    // Tray: absent when the desktop offers none; the actions exist with it.
+    QSystemTrayIcon* tray = nullptr;
+    QMenu* tray_menu = nullptr;
+    QAction* ir_center_action = nullptr;
+    QAction* news_center_action = nullptr;
+    QAction* startup_action = nullptr;
+
+signals:
+    // Every balloon the tray was asked to show, for anyone who wants to know.
+    void balloon_shown(const tickora::Balloon& balloon);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -115,6 +153,9 @@ private:
     void _set_vote_buttons(bool enabled);
 
     int _request_timeout_ms = 0;
+    std::function<bool()> _tray_available;
+    std::unique_ptr<shell::AutostartStore> _own_autostart;
+    shell::AutostartStore* _autostart = nullptr;
     // Only the newest quote request may write the quote area: a slower reply
     // of an earlier search is dropped (see _quote_finished).
     quint64 _quote_request_serial = 0;

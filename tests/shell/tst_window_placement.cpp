@@ -244,7 +244,7 @@ private slots:
         w->move(700, 300);
         w->hide_to_tray();
         QCOMPARE(storedValue("window/x").toInt(), 700);
-        QVERIFY(!w->edge_tab->isVisible());
+        QVERIFY(w->edge_tab->isVisible()); // no tray here, so the edge tab stands in
 
         w->restore_from_anywhere();
         w->move(710, 310);
