@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   nlohmann-json3-dev
-  xvfb xauth xdotool openssl
+  xvfb xauth xdotool trayer openssl
   fonts-noto-cjk fonts-noto-color-emoji
   "$@"
 )
