@@ -1,0 +1,56 @@
+#include "core/number_format.h"
+
+#include <QString>
+#include <benchmark/benchmark.h>
+
+using namespace tickora::core;
+
+namespace {
+
+void BM_NumFromText(benchmark::State& state)
+{
+    const QString text = QStringLiteral("  12345678.9  ");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(_num(text));
+}
+BENCHMARK(BM_NumFromText);
+
+void BM_NumFromJson(benchmark::State& state)
+{
+    const Json value = 2850.5;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(_num(value));
+}
+BENCHMARK(BM_NumFromJson);
+
+void BM_FormatPrice(benchmark::State& state)
+{
+    double v = 1234.567;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(format_price(v));
+        v += 0.01;
+    }
+}
+BENCHMARK(BM_FormatPrice);
+
+void BM_FormatPct(benchmark::State& state)
+{
+    double v = -1.2345;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(format_pct(v));
+        v += 0.001;
+    }
+}
+BENCHMARK(BM_FormatPct);
+
+void BM_FormatVotePct(benchmark::State& state)
+{
+    double v = 33.333333;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(format_vote_pct(v));
+        v += 0.1;
+    }
+}
+BENCHMARK(BM_FormatVotePct);
+
+} // namespace
