@@ -1,0 +1,195 @@
+// The feed work done on the GUI thread per poll and at start-up.
+//
+// Each measured path has its baseline in the same run: parsing the reply
+// alone, building the stored text alone, parsing the stored texts alone.
+#include "alerts/feed_rules.h"
+#include "alerts/id_set_store.h"
+#include "alerts/ir_item.h"
+#include "alerts/notice_item.h"
+#include "core/json_reader.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+using namespace tickora::alerts;
+using tickora::core::Json;
+using tickora::core::readJson;
+
+namespace {
+
+QByteArray newsReply(int count, int firstId = 0)
+{
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i) {
+        const int n = firstId + i;
+        items.push_back(
+            {{"id", "notice-" + std::to_string(n)},
+             {"title", "本日の一押し銘柄 " + std::to_string(n)},
+             {"body", "トヨタ自動車の決算を受けて、自動車セクター全体の見通しを解説します。"},
+             {"url", "https://example.invalid/news/" + std::to_string(n)},
+             {"priority", n % 7 ? "normal" : "high"},
+             {"type", n % 10 ? "daily_pick" : "important_ir"},
+             {"published_at", "2024-05-10 15:00"}});
+    }
+    return QByteArray::fromStdString(Json{{"ok", true}, {"items", items}}.dump());
+}
+
+QByteArray irReply(int count)
+{
+    Json items = Json::array();
+    for (int i = 0; i < count; ++i) {
+        items.push_back({{"code", std::to_string(1300 + i % 8000) + ".T"},
+                         {"title", "2024年3月期 決算短信〔日本基準〕(連結) " + std::to_string(i)},
+                         {"summary", "営業利益は前年同期比12.3%増、通期予想を上方修正。"},
+                         {"link", "https://example.invalid/ir/" + std::to_string(i)},
+                         {"importance_score", 85 + i % 15},
+                         {"published_at", "2024-05-10 15:00"}});
+    }
+    return QByteArray::fromStdString(Json{{"ok", true}, {"items", items}}.dump());
+}
+
+IdSet idSet(int count, const QString& prefix)
+{
+    IdSet ids;
+    for (int i = 0; i < count; ++i)
+        ids.insert(prefix + QStringLiteral("|決算短信 %1|2024-05-10 15:00|https://x/%1").arg(i));
+    return ids;
+}
+
+// A settings file in its own directory for the length of one benchmark.
+struct SettingsFile {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("settings.ini"));
+    std::unique_ptr<QSettings> settings = std::make_unique<QSettings>(path, QSettings::IniFormat);
+};
+
+void BM_ParseNewsReply(benchmark::State& state)
+{
+    const QByteArray bytes = newsReply(50);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readJson(bytes));
+}
+BENCHMARK(BM_ParseNewsReply);
+
+// A poll with nothing new: parse, build the list, compare with seen.
+void BM_ApplyNewsReply(benchmark::State& state)
+{
+    SettingsFile file;
+    IdSetStore store(*file.settings);
+    const QByteArray bytes = newsReply(50);
+    applyNotices(buildNewsList(*readJson(bytes).value), store);
+    for (auto _ : state) {
+        const QList<NoticeItem> list = buildNewsList(*readJson(bytes).value);
+        benchmark::DoNotOptimize(applyNotices(list, store));
+    }
+}
+BENCHMARK(BM_ApplyNewsReply);
+
+// A poll with one new notice: the seen set (500 stored) is written and
+// flushed to disk.
+void BM_ApplyNewsReplyOneNew(benchmark::State& state)
+{
+    SettingsFile file;
+    IdSetStore store(*file.settings);
+    store.seen_notice_ids = idSet(499, QStringLiteral("old"));
+    store.notice_baseline_initialized = true;
+    int first = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const QByteArray bytes = newsReply(50, ++first + 50);
+        state.ResumeTiming();
+        const QList<NoticeItem> list = buildNewsList(*readJson(bytes).value);
+        benchmark::DoNotOptimize(applyNotices(list, store));
+    }
+}
+BENCHMARK(BM_ApplyNewsReplyOneNew)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseIrReply10k(benchmark::State& state)
+{
+    const QByteArray bytes = irReply(10000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readJson(bytes));
+}
+BENCHMARK(BM_ParseIrReply10k)->Unit(benchmark::kMillisecond);
+
+// A large IR reply after the baseline: parse, normalise, derive IDs and
+// find nothing new.
+void BM_ApplyIrReply10k(benchmark::State& state)
+{
+    SettingsFile file;
+    IdSetStore store(*file.settings);
+    const QByteArray bytes = irReply(10000);
+    applyIrItems(irItemsFromEnvelope(*readJson(bytes).value, false), store);
+    for (auto _ : state) {
+        const QList<IrItem> items = irItemsFromEnvelope(*readJson(bytes).value, false);
+        benchmark::DoNotOptimize(applyIrItems(items, store));
+        benchmark::DoNotOptimize(unreadIrCount(items, store.read_ir_ids));
+    }
+}
+BENCHMARK(BM_ApplyIrReply10k)->Unit(benchmark::kMillisecond);
+
+void BM_IdSetText500(benchmark::State& state)
+{
+    const IdSet ids = idSet(1000, QStringLiteral("7203.T"));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IdSetStore::idSetText(ids, 500));
+}
+BENCHMARK(BM_IdSetText500)->Unit(benchmark::kMicrosecond);
+
+// One write of a capped set, flushed to disk.
+void BM_SaveIdSet500(benchmark::State& state)
+{
+    SettingsFile file;
+    IdSetStore store(*file.settings);
+    const IdSet ids = idSet(1000, QStringLiteral("7203.T"));
+    for (auto _ : state)
+        store._save_id_set(KEY_IR_SEEN, ids);
+}
+BENCHMARK(BM_SaveIdSet500)->Unit(benchmark::kMicrosecond);
+
+void fillSixKeys(IdSetStore& store)
+{
+    store.saveBaselineFlag(KEY_IR_BASELINE);
+    store.saveBaselineFlag(KEY_NOTICE_BASELINE);
+    store._save_id_set(KEY_IR_SEEN, idSet(500, QStringLiteral("seen")));
+    store._save_id_set(KEY_IR_READ, idSet(500, QStringLiteral("read")));
+    store._save_notice_id_set(KEY_NOTICE_SEEN, idSet(500, QStringLiteral("nseen")));
+    store._save_notice_id_set(KEY_NOTICE_READ, idSet(500, QStringLiteral("nread")));
+}
+
+void BM_ParseSixStoredSets(benchmark::State& state)
+{
+    SettingsFile file;
+    IdSetStore store(*file.settings);
+    fillSixKeys(store);
+    QList<QByteArray> texts;
+    for (const QString& key : {KEY_IR_SEEN, KEY_IR_READ, KEY_NOTICE_SEEN, KEY_NOTICE_READ})
+        texts.append(file.settings->value(key).toString().toUtf8());
+    for (auto _ : state) {
+        for (const QByteArray& text : texts)
+            benchmark::DoNotOptimize(readJson(text));
+    }
+}
+BENCHMARK(BM_ParseSixStoredSets)->Unit(benchmark::kMicrosecond);
+
+// Start-up: open the settings file afresh and load all six members.
+void BM_LoadAllSix(benchmark::State& state)
+{
+    SettingsFile file;
+    {
+        IdSetStore store(*file.settings);
+        fillSixKeys(store);
+    }
+    file.settings.reset();
+    for (auto _ : state) {
+        QSettings settings(file.path, QSettings::IniFormat);
+        IdSetStore store(settings);
+        store.load();
+        benchmark::DoNotOptimize(store.read_notice_ids.size());
+    }
+}
+BENCHMARK(BM_LoadAllSix)->Unit(benchmark::kMicrosecond);
+
+} // namespace

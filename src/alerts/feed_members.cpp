@@ -1,0 +1,47 @@
+#include "alerts/feed_members.h"
+
+#include "core/json_text.h"
+
+namespace tickora::alerts {
+
+using core::Json;
+
+const Json* memberOf(const Json& item, const char* name)
+{
+    if (!item.is_object())
+        return nullptr;
+    const auto it = item.find(name);
+    return it == item.end() ? nullptr : &*it;
+}
+
+QString firstText(const Json& item, std::initializer_list<const char*> names)
+{
+    for (const char* name : names) {
+        const Json* member = memberOf(item, name);
+        if (member && core::hasValue(*member))
+            return core::jsonText(*member);
+    }
+    return QString();
+}
+
+QString joinedId(std::initializer_list<QString> parts)
+{
+    QString joined;
+    bool first = true;
+    bool onlySeparators = true;
+    for (const QString& part : parts) {
+        if (!first)
+            joined.append(u'|');
+        first = false;
+        joined.append(part);
+        for (const QChar c : part) {
+            if (c != u'|') {
+                onlySeparators = false;
+                break;
+            }
+        }
+    }
+    return onlySeparators ? QString() : joined;
+}
+
+} // namespace tickora::alerts

@@ -1,0 +1,140 @@
+#include "alerts/feed_rules.h"
+
+#include "alerts/id_set_store.h"
+#include "app_constants.h"
+
+#include <algorithm>
+
+namespace tickora::alerts {
+
+namespace {
+
+// Items of a list never carry an empty ID; should one slip through, it is
+// neither stored nor announced.
+template <typename Item> QList<Item> unseenItems(const QList<Item>& items, const IdSet& seen)
+{
+    QList<Item> fresh;
+    for (const Item& item : items) {
+        if (!item.id.isEmpty() && !seen.contains(item.id))
+            fresh.append(item);
+    }
+    return fresh;
+}
+
+template <typename Item> int unreadCount(const QList<Item>& items, const IdSet& read)
+{
+    return int(std::count_if(items.cbegin(), items.cend(), [&read](const Item& item) {
+        return !item.id.isEmpty() && !read.contains(item.id);
+    }));
+}
+
+template <typename Item> void insertIds(const QList<Item>& items, IdSet& ids)
+{
+    for (const Item& item : items) {
+        if (!item.id.isEmpty())
+            ids.insert(item.id);
+    }
+}
+
+} // namespace
+
+IrApplyResult applyIrItems(const QList<IrItem>& items, IdSetStore& store)
+{
+    IrApplyResult result;
+    if (!store.ir_baseline_initialized) {
+        insertIds(items, store.seen_ir_ids);
+        insertIds(items, store.read_ir_ids);
+        store.ir_baseline_initialized = true;
+        store.saveBaselineFlag(KEY_IR_BASELINE);
+        store._save_id_set(KEY_IR_SEEN, store.seen_ir_ids);
+        store._save_id_set(KEY_IR_READ, store.read_ir_ids);
+        result.baselineTaken = true;
+        result.seenChanged = true;
+        return result;
+    }
+    // New means unseen before this list: two items sharing an unseen ID are
+    // both announced, although the ID enters the set once.
+    result.announce = unseenItems(items, store.seen_ir_ids);
+    insertIds(result.announce, store.seen_ir_ids);
+    if (!result.announce.isEmpty()) {
+        store._save_id_set(KEY_IR_SEEN, store.seen_ir_ids);
+        result.seenChanged = true;
+    }
+    return result;
+}
+
+NoticeApplyResult applyNotices(const QList<NoticeItem>& items, IdSetStore& store)
+{
+    NoticeApplyResult result;
+    if (!store.notice_baseline_initialized) {
+        // Seen only: on a first run every listed notice stays unread until
+        // the news centre has been visited.
+        insertIds(items, store.seen_notice_ids);
+        store.notice_baseline_initialized = true;
+        store.saveBaselineFlag(KEY_NOTICE_BASELINE);
+        store._save_notice_id_set(KEY_NOTICE_SEEN, store.seen_notice_ids);
+        result.baselineTaken = true;
+        return result;
+    }
+    // The service lists newest first, so the oldest new notice goes first.
+    result.announce = unseenItems(items, store.seen_notice_ids);
+    std::reverse(result.announce.begin(), result.announce.end());
+    insertIds(result.announce, store.seen_notice_ids);
+    if (!result.announce.isEmpty())
+        store._save_notice_id_set(KEY_NOTICE_SEEN, store.seen_notice_ids);
+    return result;
+}
+
+int unreadIrCount(const QList<IrItem>& items, const IdSet& read)
+{
+    return unreadCount(items, read);
+}
+
+int unreadNoticeCount(const QList<NoticeItem>& items, const IdSet& read)
+{
+    return unreadCount(items, read);
+}
+
+BadgeTexts badgeTexts(int ir, int news)
+{
+    const int total = ir + news;
+    BadgeTexts texts;
+    const QString irText = QString::number(ir);
+    const QString newsText = QString::number(news);
+    if (total > 0) {
+        texts.bellText = QStringLiteral("🔔") + QString::number(total);
+        texts.bellTooltip = QStringLiteral("重要IR 未読 ") + irText +
+                            QStringLiteral("件｜NEWS 未読 ") + newsText + QStringLiteral("件");
+        texts.trayTooltip = APP_NAME + QStringLiteral("｜重要IR ") + irText +
+                            QStringLiteral("件 / NEWS ") + newsText + QStringLiteral("件");
+    } else {
+        texts.bellText = QStringLiteral("🔔");
+        texts.bellTooltip = QStringLiteral("重要IR / ORIVEX NEWS");
+        texts.trayTooltip = APP_NAME;
+    }
+    texts.newsButtonText = news > 0 ? QStringLiteral("ORIVEX NEWS (") + newsText + u')'
+                                    : QStringLiteral("ORIVEX NEWS");
+    texts.edgeTabCount = ir > 0 ? ir : 0;
+    return texts;
+}
+
+Centre bellChoice(int ir, int news)
+{
+    if (ir > 0)
+        return Centre::Ir;
+    return news > 0 ? Centre::News : Centre::Ir;
+}
+
+void markIrRead(const QList<IrItem>& items, IdSetStore& store)
+{
+    insertIds(items, store.read_ir_ids);
+    store._save_id_set(KEY_IR_READ, store.read_ir_ids);
+}
+
+void markNoticesRead(const QList<NoticeItem>& items, IdSetStore& store)
+{
+    insertIds(items, store.read_notice_ids);
+    store._save_notice_id_set(KEY_NOTICE_READ, store.read_notice_ids);
+}
+
+} // namespace tickora::alerts

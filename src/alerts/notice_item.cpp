@@ -1,0 +1,80 @@
+#include "alerts/notice_item.h"
+
+#include "alerts/feed_members.h"
+#include "app_constants.h"
+#include "core/text.h"
+
+namespace tickora::alerts {
+
+using core::Json;
+
+QString typeLabel(const QString& lowerType)
+{
+    if (lowerType == QLatin1String("daily_pick"))
+        return QStringLiteral("本日の一押し");
+    if (lowerType == QLatin1String("admin_message"))
+        return QStringLiteral("運営からのお知らせ");
+    if (lowerType == QLatin1String("update"))
+        return QStringLiteral("新機能・アップデート");
+    return QStringLiteral("ORIVEX NEWS");
+}
+
+std::optional<NoticeItem> _normalize_notice_item(const Json& raw)
+{
+    if (!raw.is_object())
+        return std::nullopt;
+
+    NoticeItem item;
+    item.id = firstText(raw, {"id", "key"});
+    item.title = firstText(raw, {"title", "headline", "subject"});
+    if (item.title.isEmpty())
+        item.title = QStringLiteral("ORIVEX NEWS");
+    item.body = firstText(raw, {"body", "summary", "description"});
+    item.url = firstText(raw, {"url", "link"});
+    item.priority = firstText(raw, {"priority"});
+    if (item.priority.isEmpty())
+        item.priority = QStringLiteral("normal");
+    item.priority = item.priority.toLower();
+    item.type = firstText(raw, {"type"}).toLower();
+    item.type_label = typeLabel(item.type);
+    item.published_at = firstText(raw, {"published_at", "publishedAt", "time"});
+    return item;
+}
+
+QString _notice_id(const NoticeItem& item)
+{
+    return joinedId({item.type, item.title, item.published_at, item.url});
+}
+
+QList<NoticeItem> buildNewsList(const Json& envelope)
+{
+    QList<NoticeItem> list;
+    const Json* raws = memberOf(envelope, "items");
+    if (!raws || !raws->is_array())
+        return list;
+    // The cut to the first MAX_NEWS_ITEMS comes after dropping important-IR
+    // items and before dropping items without an ID, so a list can end up
+    // shorter than the cut even when more items were offered.
+    for (const Json& raw : *raws) {
+        if (list.size() == MAX_NEWS_ITEMS)
+            break;
+        std::optional<NoticeItem> item = _normalize_notice_item(raw);
+        if (!item || item->type == QLatin1String("important_ir"))
+            continue;
+        list.append(std::move(*item));
+    }
+    for (NoticeItem& item : list) {
+        if (item.id.isEmpty())
+            item.id = _notice_id(item);
+    }
+    list.removeIf([](const NoticeItem& item) { return item.id.isEmpty(); });
+    return list;
+}
+
+QString noticeBalloonText(const NoticeItem& item)
+{
+    const QString& second = item.body.isEmpty() ? item.type_label : item.body;
+    return item.title + u'\n' + core::leftCodePoints(second, NOTICE_BALLOON_BODY_CHARS);
+}
+
+} // namespace tickora::alerts
