@@ -1,5 +1,6 @@
 #include "tickora_window.h"
 
+#include "alerts/feed_rules.h"
 #include "app_constants.h"
 #include "market/endpoints.h"
 #include "market/quote.h"
@@ -28,6 +29,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStyle>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <exception>
@@ -83,6 +85,8 @@ TickoraWindow::TickoraWindow(QApplication* application, const Options& options)
     connect(edge_tab.get(), &shell::EdgeTab::restore_requested, this,
             &TickoraWindow::restore_from_edge);
     network = new QNetworkAccessManager(this);
+    feed_state = std::make_unique<alerts::IdSetStore>(*settings);
+    feed_state->load();
 
     QString error;
     const QString path = options.companiesPath.isEmpty() ? companiesPath() : options.companiesPath;
@@ -101,6 +105,19 @@ TickoraWindow::TickoraWindow(QApplication* application, const Options& options)
 
     if (!master_error.isEmpty())
         status->setText(QStringLiteral("企業マスターを読み込めませんでした。"));
+
+    ir_timer = new QTimer(this);
+    ir_timer->setInterval(IR_POLL_MS);
+    connect(ir_timer, &QTimer::timeout, this, &TickoraWindow::fetch_important_ir);
+    notice_timer = new QTimer(this);
+    notice_timer->setInterval(NOTICE_POLL_MS);
+    connect(notice_timer, &QTimer::timeout, this, &TickoraWindow::fetch_notices);
+    if (options.startPolling) {
+        ir_timer->start();
+        notice_timer->start();
+        QTimer::singleShot(1200, this, &TickoraWindow::fetch_important_ir);
+        QTimer::singleShot(1800, this, &TickoraWindow::fetch_notices);
+    }
 }
 
 TickoraWindow::~TickoraWindow() = default;
@@ -388,6 +405,115 @@ void TickoraWindow::_set_startup_enabled(bool enabled)
                       QStringLiteral("自動起動設定を変更できませんでした。\n") + error,
                       QSystemTrayIcon::Warning, 4000});
     }
+}
+
+void TickoraWindow::fetch_important_ir()
+{
+    if (ir_fetch_in_progress)
+        return; // the tick is dropped, not queued
+    ir_fetch_in_progress = true;
+    _request_ir_url(market::endpointUrl(market::IMPORTANT_IR_API), false);
+}
+
+void TickoraWindow::_request_ir_url(const QString& url, bool fallback)
+{
+    QNetworkReply* reply = _get(url);
+    reply->setProperty(market::IR_FALLBACK_PROPERTY, fallback);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { _ir_finished(reply); });
+}
+
+void TickoraWindow::_ir_finished(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    const bool fallback = reply->property(market::IR_FALLBACK_PROPERTY).toBool();
+    try {
+        const market::ReplyRead read = market::readJsonReply(*reply);
+        if (read.ok() && !market::checkFeedEnvelope(*read.value, market::IR_FORMAT_ERROR)) {
+            _apply_ir_items(alerts::irItemsFromEnvelope(*read.value, fallback));
+            ir_fetch_in_progress = false;
+            return;
+        }
+    } catch (const std::exception&) {
+        // handled below like any other failure of this feed
+    }
+    // Feed failures are never shown: the primary falls back once to the
+    // news endpoint, a failed fallback waits for the next tick.
+    if (!fallback)
+        _request_ir_url(market::endpointUrl(market::NOTICES_API), true);
+    else
+        ir_fetch_in_progress = false;
+}
+
+void TickoraWindow::_apply_ir_items(const QList<alerts::IrItem>& items)
+{
+    ir_items = items;
+    // The new IDs are stored (and flushed) before any balloon shows, so an
+    // item is never announced twice, even if the program dies right after.
+    const alerts::IrApplyResult applied = alerts::applyIrItems(items, *feed_state);
+    for (const alerts::IrItem& item : applied.announce)
+        _notify_new_ir(item);
+    _update_ir_badges();
+}
+
+void TickoraWindow::_notify_new_ir(const alerts::IrItem& item)
+{
+    show_balloon({alerts::IR_BALLOON_TITLE, alerts::irBalloonText(item), QSystemTrayIcon::Warning,
+                  alerts::IR_BALLOON_MS});
+}
+
+void TickoraWindow::fetch_notices()
+{
+    if (notice_fetch_in_progress)
+        return;
+    notice_fetch_in_progress = true;
+    QNetworkReply* reply = _get(market::endpointUrl(market::NOTICES_API));
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { _notices_finished(reply); });
+}
+
+void TickoraWindow::_notices_finished(QNetworkReply* reply)
+{
+    reply->deleteLater();
+    notice_fetch_in_progress = false;
+    try {
+        const market::ReplyRead read = market::readJsonReply(*reply);
+        if (!read.ok() || market::checkFeedEnvelope(*read.value, market::NEWS_FORMAT_ERROR))
+            return; // silent; the next tick polls again
+        notice_items = alerts::buildNewsList(*read.value);
+        const alerts::NoticeApplyResult applied = alerts::applyNotices(notice_items, *feed_state);
+        for (const alerts::NoticeItem& item : applied.announce)
+            _notify_new_notice(item);
+        _update_all_badges();
+    } catch (const std::exception&) {
+        // dropped without a message, like every failure of the poll
+    }
+}
+
+void TickoraWindow::_notify_new_notice(const alerts::NoticeItem& item)
+{
+    if (!tray)
+        return;
+    show_balloon({alerts::NOTICE_BALLOON_TITLE, alerts::noticeBalloonText(item),
+                  QSystemTrayIcon::Information, alerts::NOTICE_BALLOON_MS});
+}
+
+int TickoraWindow::_unread_ir_count() const
+{
+    return alerts::unreadIrCount(ir_items, feed_state->read_ir_ids);
+}
+
+int TickoraWindow::_unread_notice_count() const
+{
+    return alerts::unreadNoticeCount(notice_items, feed_state->read_notice_ids);
+}
+
+void TickoraWindow::_update_all_badges()
+{
+    const alerts::BadgeTexts texts = alerts::badgeTexts(_unread_ir_count(), _unread_notice_count());
+    notice_button->setText(texts.bellText);
+    notice_button->setToolTip(texts.bellTooltip);
+    edge_tab->set_unread_count(texts.edgeTabCount);
+    news_button->setText(texts.newsButtonText);
+    _set_tray_tooltip(texts.trayTooltip);
 }
 
 void TickoraWindow::_drag_by(const QPoint& delta)

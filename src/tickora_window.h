@@ -1,5 +1,8 @@
 #pragma once
 
+#include "alerts/id_set_store.h"
+#include "alerts/ir_item.h"
+#include "alerts/notice_item.h"
 #include "company/company.h"
 #include "company/company_master.h"
 
@@ -22,6 +25,7 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QPushButton;
 class QSettings;
+class QTimer;
 
 namespace tickora {
 
@@ -46,6 +50,9 @@ struct WindowOptions {
     // Where autostart is kept; null: this system's own store (none outside
     // Windows). Not owned.
     shell::AutostartStore* autostart = nullptr;
+    // The two feed timers and their early first polls; tests that drive
+    // the feeds by hand switch them off.
+    bool startPolling = true;
 };
 
 // One tray balloon: what every feature that announces something shows.
@@ -81,6 +88,20 @@ public:
     bool _startup_enabled();
     void _set_startup_enabled(bool enabled);
 
+    // Feeds and badges.
+    void fetch_important_ir();
+    void _request_ir_url(const QString& url, bool fallback);
+    void _ir_finished(QNetworkReply* reply);
+    void _apply_ir_items(const QList<alerts::IrItem>& items);
+    void _notify_new_ir(const alerts::IrItem& item);
+    void fetch_notices();
+    void _notices_finished(QNetworkReply* reply);
+    void _notify_new_notice(const alerts::NoticeItem& item);
+    int _unread_ir_count() const;
+    int _unread_notice_count() const;
+    void _update_all_badges();
+    void _update_ir_badges() { _update_all_badges(); }
+
     // Dragging, placement and the edge stash.
     void _drag_by(const QPoint& delta);
     void _drag_finished();
@@ -110,6 +131,16 @@ public:
     std::optional<company::CompanyMaster> companies;
     QString master_error;
     std::optional<company::Company> current_company;
+
+    // Feed state: the current lists, the in-flight flags, and the seen and
+    // read IDs with the baseline flags, kept in the settings store.
+    QList<alerts::IrItem> ir_items;
+    bool ir_fetch_in_progress = false;
+    QList<alerts::NoticeItem> notice_items;
+    bool notice_fetch_in_progress = false;
+    std::unique_ptr<alerts::IdSetStore> feed_state;
+    QTimer* ir_timer = nullptr;
+    QTimer* notice_timer = nullptr;
 
     // Widgets addressed after construction.
     shell::HeaderBar* header = nullptr;

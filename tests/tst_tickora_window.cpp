@@ -43,6 +43,7 @@ class TestTickoraWindow : public QObject {
     {
         TickoraWindow::Options options;
         options.companiesPath = masterPath;
+        options.startPolling = false;
         return std::make_unique<TickoraWindow>(qApp, options);
     }
 

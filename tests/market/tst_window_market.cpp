@@ -60,6 +60,7 @@ class TestWindowMarket : public QObject {
     {
         TickoraWindow::Options options;
         options.companiesPath = dir.filePath("master.json");
+        options.startPolling = false;
         options.requestTimeoutMs = timeoutMs;
         return std::make_unique<TickoraWindow>(qApp, options);
     }

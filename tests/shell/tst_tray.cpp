@@ -68,6 +68,7 @@ class TestTray : public QObject {
     {
         TickoraWindow::Options options;
         options.companiesPath = dir.filePath("none.json");
+        options.startPolling = false;
         options.systemTrayAvailable = [withTray] { return withTray; };
         options.autostart = &autostart;
         return std::make_unique<TickoraWindow>(qApp, options);

@@ -35,6 +35,7 @@ class TestWindowPlacement : public QObject {
     {
         TickoraWindow::Options options;
         options.companiesPath = dir.filePath("none.json"); // placement needs no master
+        options.startPolling = false;
         return std::make_unique<TickoraWindow>(qApp, options);
     }
 
