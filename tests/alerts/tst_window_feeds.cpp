@@ -339,6 +339,24 @@ private slots:
         QVERIFY(balloonAt(balloons, 0).text.startsWith(QStringLiteral("7203 T")));
     }
 
+    void anUnwritableSettingsLocationCostsOnlyTheWrites()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QStringLiteral("/proc/tickora-cannot-write-here"));
+        serve(kIrPath, 200, envelope(irItem("a")));
+        {
+            auto w = makeWindow();
+            QSignalSpy balloons(w.get(), &TickoraWindow::balloon_shown);
+            irTick(*w);
+            serve(kIrPath, 200, envelope(irItem("b") + "," + irItem("a")));
+            irTick(*w);
+            irTick(*w);
+            QCOMPARE(balloons.size(), 1); // the run itself remembers what it announced
+            QCOMPARE(w->notice_button->text(), QStringLiteral("🔔1"));
+        }
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
+    }
+
     void theTimersAndTheEarlyPolls()
     {
         serve(kIrPath, 200, envelope(""));
