@@ -1,5 +1,6 @@
 #include "tickora_window.h"
 
+#include "alerts/centre_dialog.h"
 #include "alerts/feed_rules.h"
 #include "app_constants.h"
 #include "market/endpoints.h"
@@ -120,7 +121,13 @@ TickoraWindow::TickoraWindow(QApplication* application, const Options& options)
     }
 }
 
-TickoraWindow::~TickoraWindow() = default;
+TickoraWindow::~TickoraWindow()
+{
+    // Replies still in flight die with the network manager below; none of
+    // their handlers may run on a window that is going away.
+    for (QNetworkReply* reply : network->findChildren<QNetworkReply*>())
+        reply->disconnect(this);
+}
 
 void TickoraWindow::_build_widgets()
 {
@@ -157,6 +164,8 @@ void TickoraWindow::_build_widgets()
     notice_button = makeButton(QStringLiteral("🔔"), QStringLiteral("headerButton"), header);
     notice_button->setFixedSize(46, 28);
     notice_button->setToolTip(QStringLiteral("重要IR"));
+    connect(notice_button, &QPushButton::clicked, this,
+            &TickoraWindow::open_notifications_from_bell);
     headerLayout->addWidget(notice_button);
 
     stash_button = makeButton(QStringLiteral("›"), QStringLiteral("headerButton"), header);
@@ -266,6 +275,7 @@ void TickoraWindow::_build_widgets()
     auto* actions = new QHBoxLayout;
     actions->setSpacing(7);
     news_button = makeButton(QStringLiteral("ORIVEX NEWS"), QStringLiteral("newsButton"), body);
+    connect(news_button, &QPushButton::clicked, this, &TickoraWindow::open_news_center);
     actions->addWidget(news_button, 1);
     card_button =
         makeButton(QStringLiteral("企業カルテを見る"), QStringLiteral("cardButton"), body);
@@ -333,7 +343,9 @@ void TickoraWindow::_build_tray()
     auto* open = new QAction(QStringLiteral("Tickoraを開く"), this);
     connect(open, &QAction::triggered, this, &TickoraWindow::restore_from_anywhere);
     ir_center_action = new QAction(QStringLiteral("重要IR"), this);
+    connect(ir_center_action, &QAction::triggered, this, &TickoraWindow::open_ir_center);
     news_center_action = new QAction(QStringLiteral("ORIVEX NEWS"), this);
+    connect(news_center_action, &QAction::triggered, this, &TickoraWindow::open_news_center);
     auto* home = new QAction(QStringLiteral("ORIVEXを開く"), this);
     connect(home, &QAction::triggered, this,
             [] { QDesktopServices::openUrl(QUrl(market::homeUrl(), QUrl::StrictMode)); });
@@ -514,6 +526,85 @@ void TickoraWindow::_update_all_badges()
     edge_tab->set_unread_count(texts.edgeTabCount);
     news_button->setText(texts.newsButtonText);
     _set_tray_tooltip(texts.trayTooltip);
+}
+
+void TickoraWindow::open_notifications_from_bell()
+{
+    if (alerts::bellChoice(_unread_ir_count(), _unread_notice_count()) == alerts::Centre::News)
+        open_news_center();
+    else
+        open_ir_center();
+}
+
+void TickoraWindow::open_ir_center()
+{
+    restore_from_anywhere();
+    QPointer<alerts::CentreDialog> dialog = new alerts::CentreDialog(alerts::IR_CENTRE, this);
+    if (ir_items.isEmpty())
+        dialog->addNote(alerts::IR_CENTRE.emptyText, alerts::CENTRE_NOTE_STYLE);
+    for (qsizetype i = 0; i < ir_items.size() && i < alerts::IR_CENTRE_MAX_CARDS; ++i)
+        dialog->addCard(alerts::irCard(ir_items[i]));
+    dialog->addStretch();
+
+    // Everything listed counts as read before the user sees it.
+    alerts::markIrRead(ir_items, *feed_state);
+    _update_ir_badges();
+
+    emit centre_opened(dialog);
+    dialog->exec();
+    delete dialog; // released once closed (a null QPointer deletes nothing)
+}
+
+void TickoraWindow::open_news_center()
+{
+    restore_from_anywhere();
+    QPointer<alerts::CentreDialog> dialog = new alerts::CentreDialog(alerts::NEWS_CENTRE, this);
+    dialog->addNote(alerts::NEWS_LOADING_TEXT, alerts::CENTRE_NOTE_STYLE);
+    dialog->addStretch();
+
+    // Its own request, apart from the poll: no in-flight flag, no seen IDs,
+    // no baseline, no balloons. The reply may outlive the dialog; it then
+    // still replaces the list and touches nothing released.
+    QNetworkReply* reply = _get(market::endpointUrl(market::NOTICES_API));
+    connect(reply, &QNetworkReply::finished, this, [this, reply, dialog] {
+        reply->deleteLater();
+        if (dialog)
+            dialog->clearList();
+        QString failure;
+        try {
+            const market::ReplyRead read = market::readJsonReply(*reply);
+            if (!read.ok()) {
+                failure = read.error;
+            } else if (const auto bad =
+                           market::checkFeedEnvelope(*read.value, market::NEWS_FORMAT_ERROR)) {
+                failure = *bad;
+            } else {
+                notice_items = alerts::buildNewsList(*read.value);
+                if (dialog) {
+                    if (notice_items.isEmpty())
+                        dialog->addNote(alerts::NEWS_CENTRE.emptyText, alerts::CENTRE_NOTE_STYLE);
+                    for (const alerts::NoticeItem& item : qAsConst(notice_items))
+                        dialog->addCard(alerts::newsCard(item));
+                    dialog->addStretch();
+                }
+                return;
+            }
+        } catch (const std::exception& e) {
+            failure = QString::fromUtf8(e.what());
+        }
+        if (dialog) {
+            dialog->addNote(alerts::NEWS_FAILED_PREFIX + failure, alerts::CENTRE_FAILURE_STYLE,
+                            true);
+            dialog->addStretch();
+        }
+    });
+
+    emit centre_opened(dialog);
+    dialog->exec();
+    delete dialog;
+
+    alerts::markNoticesRead(notice_items, *feed_state);
+    _update_all_badges();
 }
 
 void TickoraWindow::_drag_by(const QPoint& delta)

@@ -19,6 +19,7 @@ class QCloseEvent;
 class QFrame;
 class QLabel;
 class QAction;
+class QDialog;
 class QLineEdit;
 class QMenu;
 class QNetworkAccessManager;
@@ -101,6 +102,12 @@ public:
     int _unread_notice_count() const;
     void _update_all_badges();
     void _update_ir_badges() { _update_all_badges(); }
+    void open_notifications_from_bell();
+
+    // The two centres. Each runs its dialog modally and returns when it has
+    // closed; the dialog is released then.
+    void open_ir_center();
+    void open_news_center();
 
     // Dragging, placement and the edge stash.
     void _drag_by(const QPoint& delta);
@@ -171,6 +178,8 @@ public:
     QAction* startup_action = nullptr;
 
 signals:
+    // A centre dialog has been built and is about to run.
+    void centre_opened(QDialog* dialog);
     // Every balloon the tray was asked to show, for anyone who wants to know.
     void balloon_shown(const tickora::Balloon& balloon);
 

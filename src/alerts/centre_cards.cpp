@@ -1,0 +1,68 @@
+#include "alerts/centre_cards.h"
+
+#include "core/number_format.h"
+
+namespace tickora::alerts {
+
+const CentreFrame IR_CENTRE{
+    QStringLiteral("ORVI Tickora｜重要IR"), QSize(460, 420), QStringLiteral("🔥 重要IR速報"),
+    QStringLiteral("重要度85点以上｜ORIVEX"), QStringLiteral("現在、新しい重要IRはありません。")};
+const CentreFrame NEWS_CENTRE{QStringLiteral("ORVI Tickora｜ORIVEX NEWS"), QSize(500, 500),
+                              QStringLiteral("🔔 ORIVEX NEWS"),
+                              QStringLiteral("重要IR・本日の一押し・運営通知・アップデート"),
+                              QStringLiteral("現在、新しいお知らせはありません。")};
+
+bool isOpenableLink(const QString& url)
+{
+    return url.startsWith(QLatin1String("https://")) || url.startsWith(QLatin1String("http://"));
+}
+
+namespace {
+
+CardContent common(const QString& body, const QString& publishedAt, const QString& url,
+                   const QString& linkText)
+{
+    CardContent card;
+    card.body = body;
+    card.publishedAt = publishedAt;
+    if (isOpenableLink(url)) {
+        card.url = url;
+        card.linkText = linkText;
+    }
+    return card;
+}
+
+} // namespace
+
+CardContent irCard(const IrItem& item)
+{
+    CardContent card = common(item.body, item.published_at, item.url, QStringLiteral("IRを見る →"));
+    card.meta = item.priority == QLatin1String("high") ? QStringLiteral("🔴 HIGH")
+                                                       : QStringLiteral("🟠 IMPORTANT");
+    if (item.score && core::_num(*item.score))
+        card.meta += QStringLiteral("｜") + core::format_price(*item.score) + QStringLiteral("点");
+    card.metaColour = QStringLiteral("#b42318");
+    card.title = item.code.isEmpty() ? item.title : item.code + QStringLiteral("｜") + item.title;
+    return card;
+}
+
+CardContent newsCard(const NoticeItem& item)
+{
+    CardContent card =
+        common(item.body, item.published_at, item.url, QStringLiteral("詳細を見る →"));
+    if (item.priority == QLatin1String("high")) {
+        card.meta = QStringLiteral("🔴 HIGH");
+        card.metaColour = QStringLiteral("#b42318");
+    } else if (item.priority == QLatin1String("low")) {
+        card.meta = QStringLiteral("🔵 LOW");
+        card.metaColour = QStringLiteral("#175cd3");
+    } else {
+        card.meta = QStringLiteral("🟠 NORMAL");
+        card.metaColour = QStringLiteral("#b54708");
+    }
+    card.meta += QStringLiteral("｜") + item.type_label;
+    card.title = item.title;
+    return card;
+}
+
+} // namespace tickora::alerts

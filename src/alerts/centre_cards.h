@@ -1,0 +1,49 @@
+#pragma once
+
+#include "alerts/ir_item.h"
+#include "alerts/notice_item.h"
+
+#include <QSize>
+#include <QString>
+
+namespace tickora::alerts {
+
+// What differs between the IR centre and the news centre's frame.
+struct CentreFrame {
+    QString windowTitle;
+    QSize size;
+    QString heading;
+    QString subtitle;
+    QString emptyText;
+};
+extern const CentreFrame IR_CENTRE;
+extern const CentreFrame NEWS_CENTRE;
+
+constexpr int IR_CENTRE_MAX_CARDS = 30;
+inline const QString CENTRE_HEADING_STYLE =
+    QStringLiteral("font-size:18px;font-weight:900;color:#111827;");
+inline const QString CENTRE_SUBTITLE_STYLE = QStringLiteral("color:#667085;");
+inline const QString CENTRE_NOTE_STYLE = QStringLiteral("padding:18px;color:#667085;");
+inline const QString CENTRE_FAILURE_STYLE = QStringLiteral("padding:18px;color:#b42318;");
+inline const QString NEWS_LOADING_TEXT = QStringLiteral("NEWSを取得しています…");
+inline const QString NEWS_FAILED_PREFIX = QStringLiteral("NEWSを取得できませんでした: ");
+
+// The rows of one card; an empty body, time or link leaves its row out.
+struct CardContent {
+    QString meta;
+    QString metaColour;
+    QString title;
+    QString body;
+    QString publishedAt;
+    QString url; // empty: no link button
+    QString linkText;
+};
+
+// A link button only for URLs that begin with exactly "https://" or
+// "http://": no other scheme, no upper-case scheme, nothing relative.
+bool isOpenableLink(const QString& url);
+
+CardContent irCard(const IrItem& item);
+CardContent newsCard(const NoticeItem& item);
+
+} // namespace tickora::alerts

@@ -1,0 +1,120 @@
+#include "alerts/centre_dialog.h"
+
+#include <QDesktopServices>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace tickora::alerts {
+
+namespace {
+
+// Service texts are shown as they are, never as rich text.
+QLabel* plainLabel(const QString& text, const QString& style, QWidget* parent)
+{
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
+    label->setStyleSheet(style);
+    return label;
+}
+
+} // namespace
+
+CentreDialog::CentreDialog(const CentreFrame& frame, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(frame.windowTitle);
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setModal(true);
+    resize(frame.size);
+
+    auto* layout = new QVBoxLayout(this);
+    auto* heading = plainLabel(frame.heading, CENTRE_HEADING_STYLE, this);
+    heading->setObjectName(QStringLiteral("centreHeading"));
+    layout->addWidget(heading);
+    auto* subtitle = plainLabel(frame.subtitle, CENTRE_SUBTITLE_STYLE, this);
+    subtitle->setObjectName(QStringLiteral("centreSubtitle"));
+    layout->addWidget(subtitle);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    _list = new QWidget(scroll);
+    _list->setObjectName(QStringLiteral("centreList"));
+    _listLayout = new QVBoxLayout(_list);
+    _listLayout->setSpacing(8);
+    scroll->setWidget(_list);
+    layout->addWidget(scroll, 1);
+
+    auto* close = new QPushButton(QStringLiteral("閉じる"), this);
+    close->setObjectName(QStringLiteral("centreClose"));
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(close);
+}
+
+void CentreDialog::clearList()
+{
+    while (QLayoutItem* item = _listLayout->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+}
+
+void CentreDialog::addNote(const QString& text, const QString& style, bool wordWrap)
+{
+    QLabel* note = plainLabel(text, style, _list);
+    note->setObjectName(QStringLiteral("centreNote"));
+    note->setWordWrap(wordWrap);
+    _listLayout->addWidget(note);
+}
+
+void CentreDialog::addCard(const CardContent& content)
+{
+    auto* card = new QFrame(_list);
+    card->setObjectName(QStringLiteral("centreCard"));
+    card->setStyleSheet(
+        QStringLiteral("QFrame{border:1px solid #e4e7ec;border-radius:9px;background:white;}"));
+    auto* rows = new QVBoxLayout(card);
+
+    auto* meta = plainLabel(
+        content.meta, QStringLiteral("font-weight:800;color:%1;border:0;").arg(content.metaColour),
+        card);
+    meta->setObjectName(QStringLiteral("cardMeta"));
+    rows->addWidget(meta);
+    auto* title =
+        plainLabel(content.title, QStringLiteral("font-weight:900;font-size:14px;border:0;"), card);
+    title->setObjectName(QStringLiteral("cardTitle"));
+    title->setWordWrap(true);
+    rows->addWidget(title);
+    if (!content.body.isEmpty()) {
+        auto* body = plainLabel(content.body, QStringLiteral("color:#344054;border:0;"), card);
+        body->setObjectName(QStringLiteral("cardBody"));
+        body->setWordWrap(true);
+        rows->addWidget(body);
+    }
+    if (!content.publishedAt.isEmpty()) {
+        auto* time = plainLabel(content.publishedAt,
+                                QStringLiteral("color:#667085;font-size:11px;border:0;"), card);
+        time->setObjectName(QStringLiteral("cardTime"));
+        rows->addWidget(time);
+    }
+    if (!content.url.isEmpty()) {
+        auto* link = new QPushButton(content.linkText, card);
+        link->setObjectName(QStringLiteral("cardLink"));
+        const QUrl url(content.url);
+        // Opening leaves the dialog open; whether a browser started is not ours to report.
+        connect(link, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
+        rows->addWidget(link);
+    }
+    _listLayout->addWidget(card);
+}
+
+void CentreDialog::addStretch()
+{
+    _listLayout->addStretch();
+}
+
+} // namespace tickora::alerts

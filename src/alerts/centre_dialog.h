@@ -1,0 +1,34 @@
+#pragma once
+
+#include "alerts/centre_cards.h"
+
+#include <QDialog>
+
+class QFrame;
+class QVBoxLayout;
+
+namespace tickora::alerts {
+
+// The frame both centres share: heading, subtitle, a scrolling list of
+// entries that always ends with a stretch, and a close button.
+class CentreDialog : public QDialog {
+    Q_OBJECT
+public:
+    CentreDialog(const CentreFrame& frame, QWidget* parent);
+
+    // Removes every entry of the list, the stretch included; the removed
+    // widgets are released.
+    void clearList();
+    // A one-line note such as the empty or loading text, as plain text.
+    void addNote(const QString& text, const QString& style, bool wordWrap = false);
+    void addCard(const CardContent& card);
+    void addStretch();
+
+    QWidget* listWidget() const { return _list; }
+
+private:
+    QWidget* _list = nullptr;
+    QVBoxLayout* _listLayout = nullptr;
+};
+
+} // namespace tickora::alerts

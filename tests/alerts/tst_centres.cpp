@@ -1,0 +1,454 @@
+// The IR centre and the news centre through the real window: frames, cards,
+// read marking, the bell's choice, links, late replies and nested loops.
+#include "http_server.h"
+#include "shell/edge_tab.h"
+#include "tickora_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <map>
+
+using tickora::TickoraWindow;
+using tickora::alerts::IrItem;
+using tickora::httpd::HttpRequest;
+using tickora::httpd::HttpResponder;
+using tickora::httpd::HttpServer;
+
+namespace {
+
+const QByteArray kNewsPath = "/api/tickora/notices";
+
+QList<IrItem> irItems(int count)
+{
+    QList<IrItem> items;
+    for (int i = 0; i < count; ++i) {
+        IrItem item;
+        item.id = QStringLiteral("ir%1").arg(i);
+        item.title = QStringLiteral("決算%1").arg(i);
+        item.priority = i % 2 ? "high" : "normal";
+        items << item;
+    }
+    return items;
+}
+
+QByteArray notices(int count, const QByteArray& type = "update")
+{
+    QByteArray items;
+    for (int i = 0; i < count; ++i)
+        items += (i ? "," : "") + QByteArray("{\"id\": \"n") + QByteArray::number(i) +
+                 "\", \"type\": \"" + type + "\", \"title\": \"News " + QByteArray::number(i) +
+                 "\"}";
+    return "{\"items\": [" + items + "]}";
+}
+
+QList<QFrame*> cards(QDialog* dialog)
+{
+    return dialog->findChildren<QFrame*>(QStringLiteral("centreCard"));
+}
+
+QString noteText(QDialog* dialog)
+{
+    const auto notes = dialog->findChildren<QLabel*>(QStringLiteral("centreNote"));
+    return notes.size() == 1 ? notes[0]->text() : QStringLiteral("<%1 notes>").arg(notes.size());
+}
+
+void clickClose(QDialog* dialog)
+{
+    QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("centreClose")),
+                      Qt::LeftButton);
+}
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
+
+} // namespace
+
+class TestCentres : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    HttpServer server;
+    std::function<void(const HttpRequest&, HttpResponder&)> news;
+
+    std::unique_ptr<TickoraWindow> makeWindow()
+    {
+        TickoraWindow::Options options;
+        options.companiesPath = dir.filePath("none.json");
+        options.systemTrayAvailable = [] { return true; };
+        options.startPolling = false;
+        return std::make_unique<TickoraWindow>(qApp, options);
+    }
+
+    // Runs `inspect` on the next centre of `w` once its dialog is running;
+    // `inspect` must close it (or leave that to the program).
+    void whenCentreRuns(TickoraWindow& w, std::function<void(QDialog*)> inspect)
+    {
+        auto connection = std::make_shared<QMetaObject::Connection>();
+        *connection =
+            connect(&w, &TickoraWindow::centre_opened, this, [connection, inspect](QDialog* d) {
+                QObject::disconnect(*connection);
+                QTimer::singleShot(0, d, [d, inspect] { inspect(d); });
+            });
+    }
+
+    QString stored(const QString& key)
+    {
+        QSettings settings(QStringLiteral("ORIVEX"), QStringLiteral("ORVI Tickora for Windows"));
+        return settings.value(key).toString();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
+        QApplication::setQuitOnLastWindowClosed(false);
+        server.setHandler([this](const HttpRequest& request, HttpResponder& responder) {
+            if (request.path == kNewsPath && news)
+                news(request, responder);
+            else
+                responder.respond(404, "{}");
+        });
+        QVERIFY(server.listen());
+        qputenv("TICKORA_SERVICE_ORIGIN", server.baseUrl().toString().toUtf8());
+    }
+
+    void init()
+    {
+        QSettings(QStringLiteral("ORIVEX"), QStringLiteral("ORVI Tickora for Windows")).clear();
+        news = [](const HttpRequest&, HttpResponder& r) { r.respond(200, notices(3)); };
+    }
+
+    void theIrCentreShowsThirtyAndMarksAllRead()
+    {
+        auto w = makeWindow();
+        w->ir_items = irItems(45);
+        w->_update_all_badges();
+        QCOMPARE(w->notice_button->text(), QStringLiteral("🔔45"));
+        const int childrenBefore = w->children().size();
+        bool inspected = false;
+        whenCentreRuns(*w, [&](QDialog* d) {
+            inspected = true;
+            QCOMPARE(d->windowTitle(), QStringLiteral("ORVI Tickora｜重要IR"));
+            QCOMPARE(d->size(), QSize(460, 420));
+            QVERIFY(d->isModal());
+            QVERIFY(d->windowFlags() & Qt::WindowStaysOnTopHint);
+            QCOMPARE(d->findChild<QLabel*>("centreHeading")->text(),
+                     QStringLiteral("🔥 重要IR速報"));
+            QCOMPARE(d->findChild<QLabel*>("centreHeading")->styleSheet(),
+                     QStringLiteral("font-size:18px;font-weight:900;color:#111827;"));
+            QCOMPARE(d->findChild<QLabel*>("centreSubtitle")->text(),
+                     QStringLiteral("重要度85点以上｜ORIVEX"));
+            QCOMPARE(cards(d).size(), 30);
+            QCOMPARE(cards(d)[1]->findChild<QLabel*>("cardMeta")->text(), QStringLiteral("🔴 HIGH"));
+            QCOMPARE(cards(d)[1]->findChild<QLabel*>("cardTitle")->text(), QStringLiteral("決算1"));
+            // Read before the dialog shows.
+            QCOMPARE(w->notice_button->text(), QStringLiteral("🔔"));
+            QCOMPARE(w->edge_tab->button()->text(), QStringLiteral("OV"));
+            QVERIFY(stored("ir/read_ids").contains(QStringLiteral("\"ir44\"")));
+            clickClose(d);
+        });
+        w->open_ir_center();
+        QVERIFY(inspected);
+        QVERIFY(w->isVisible());                        // restored from wherever it was
+        QCOMPARE(w->children().size(), childrenBefore); // the dialog is released
+        QVERIFY(w->findChildren<QDialog*>().isEmpty());
+    }
+
+    void anEmptyIrCentreStillWritesAndRefreshes()
+    {
+        auto w = makeWindow();
+        QCOMPARE(w->notice_button->toolTip(), QStringLiteral("重要IR"));
+        whenCentreRuns(*w, [](QDialog* d) {
+            QCOMPARE(noteText(d), QStringLiteral("現在、新しい重要IRはありません。"));
+            QVERIFY(cards(d).isEmpty());
+            d->reject(); // closing any other way ends it too
+        });
+        w->open_ir_center();
+        QCOMPARE(stored("ir/read_ids"), QStringLiteral("[]"));
+        QCOMPARE(w->notice_button->toolTip(), QStringLiteral("重要IR / ORIVEX NEWS"));
+    }
+
+    void theIrCentreIsASnapshot()
+    {
+        auto w = makeWindow();
+        w->ir_items = irItems(2);
+        whenCentreRuns(*w, [&](QDialog* d) {
+            w->ir_items = irItems(10); // a poll replaces the list during the visit
+            w->_update_all_badges();
+            QTest::qWait(10);
+            QCOMPARE(cards(d).size(), 2);
+            clickClose(d);
+        });
+        w->open_ir_center();
+        QCOMPARE(w->notice_button->text(), QStringLiteral("🔔8")); // the new ones stay unread
+    }
+
+    void theNewsCentreLoadsShowsAndMarksReadOnClose()
+    {
+        QList<HttpResponder> held;
+        news = [&held](const HttpRequest&, HttpResponder& r) { held << r; };
+        auto w = makeWindow();
+        whenCentreRuns(*w, [&](QDialog* d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("ORVI Tickora｜ORIVEX NEWS"));
+            QCOMPARE(d->size(), QSize(500, 500));
+            QCOMPARE(noteText(d), QStringLiteral("NEWSを取得しています…"));
+            QTRY_COMPARE(held.size(), 1);
+            held[0].respond(200, notices(4));
+            QTRY_COMPARE(cards(d).size(), 4);
+            QCOMPARE(cards(d)[0]->findChild<QLabel*>("cardMeta")->text(),
+                     QStringLiteral("🟠 NORMAL｜新機能・アップデート"));
+            QCOMPARE(w->notice_items.size(), 4);
+            clickClose(d);
+        });
+        w->open_news_center();
+        QCOMPARE(stored("notice/read_ids"), QStringLiteral("[\"n0\", \"n1\", \"n2\", \"n3\"]"));
+        QCOMPARE(w->news_button->text(), QStringLiteral("ORIVEX NEWS"));
+        QVERIFY(stored("notice/seen_ids").isEmpty()); // the centre never marks seen
+        QVERIFY(!w->feed_state->notice_baseline_initialized);
+    }
+
+    void newsCentreReplies_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<int>("cardCount");
+        QTest::addColumn<QString>("note"); // empty: no note expected
+        QTest::newRow("HTTP 500") << 500 << QByteArray("{}") << 0
+                                  << QString("NEWSを取得できませんでした: *");
+        QTest::newRow("bad envelope")
+            << 200 << QByteArray(R"({"ok": false, "items": []})") << 0
+            << QStringLiteral("NEWSを取得できませんでした: NEWSデータ形式が不正です。");
+        QTest::newRow("not JSON") << 200 << QByteArray("<html>") << 0
+                                  << QString("NEWSを取得できませんでした: *");
+        QTest::newRow("only important IR") << 200 << notices(3, "IMPORTANT_IR") << 0
+                                           << QStringLiteral("現在、新しいお知らせはありません。");
+        QTest::newRow("200 items") << 200 << notices(200) << 50 << QString();
+    }
+    void newsCentreReplies()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(int, cardCount);
+        QFETCH(QString, note);
+        news = [status, body](const HttpRequest&, HttpResponder& r) { r.respond(status, body); };
+        auto w = makeWindow();
+        w->notice_items = {
+            tickora::alerts::NoticeItem{"old", "Old", "", "", "normal", "", "ORIVEX NEWS", ""}};
+        const bool fails = note.startsWith(QStringLiteral("NEWSを取得できませんでした"));
+        whenCentreRuns(*w, [&](QDialog* d) {
+            QTRY_VERIFY(noteText(d) != QStringLiteral("NEWSを取得しています…"));
+            QCOMPARE(cards(d).size(), cardCount);
+            if (note.isEmpty()) {
+                QCOMPARE(noteText(d), QStringLiteral("<0 notes>"));
+            } else if (note.endsWith('*')) {
+                QVERIFY2(noteText(d).startsWith(note.chopped(1)), qPrintable(noteText(d)));
+                QVERIFY(noteText(d).size() > note.size());
+            } else {
+                QCOMPARE(noteText(d), note);
+            }
+            if (fails) {
+                auto* label = d->findChild<QLabel*>("centreNote");
+                QVERIFY(label->wordWrap());
+                QCOMPARE(label->styleSheet(), QStringLiteral("padding:18px;color:#b42318;"));
+            }
+            clickClose(d);
+        });
+        w->open_news_center();
+        // A failure leaves the list as it was, and it is marked read on close.
+        QCOMPARE(w->notice_items.size(), fails ? 1 : cardCount);
+        QCOMPARE(w->news_button->text(), QStringLiteral("ORIVEX NEWS"));
+    }
+
+    void serviceTextsArePlainText()
+    {
+        news = [](const HttpRequest&, HttpResponder& r) {
+            r.respond(200, "{\"items\": [{\"id\": \"h\", \"title\": \"<b>bold</b><img src=x>\", "
+                           "\"body\": \"<a href=https://evil.example>click</a>\", "
+                           "\"url\": \"HTTPS://x.example\"}]}");
+        };
+        auto w = makeWindow();
+        whenCentreRuns(*w, [](QDialog* d) {
+            QTRY_COMPARE(cards(d).size(), 1);
+            for (QLabel* label : cards(d)[0]->findChildren<QLabel*>())
+                QCOMPARE(label->textFormat(), Qt::PlainText);
+            QCOMPARE(cards(d)[0]->findChild<QLabel*>("cardTitle")->text(),
+                     QStringLiteral("<b>bold</b><img src=x>"));
+            QVERIFY(!cards(d)[0]->findChild<QPushButton*>("cardLink")); // upper-case scheme
+            clickClose(d);
+        });
+        w->open_news_center();
+    }
+
+    void aLinkOpensInTheBrowserAndTheDialogStays()
+    {
+        news = [](const HttpRequest&, HttpResponder& r) {
+            r.respond(200, "{\"items\": [{\"id\": \"l\", \"title\": \"L\", "
+                           "\"url\": \"https://news.example/l\", "
+                           "\"published_at\": \"2026-12-16 09:30\", \"body\": \"B\"}]}");
+        };
+        auto w = makeWindow();
+        UrlCatcher catcher;
+        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        whenCentreRuns(*w, [&](QDialog* d) {
+            QTRY_COMPARE(cards(d).size(), 1);
+            QCOMPARE(cards(d)[0]->findChild<QLabel*>("cardTime")->text(),
+                     QStringLiteral("2026-12-16 09:30"));
+            auto* link = cards(d)[0]->findChild<QPushButton*>("cardLink");
+            QVERIFY(link);
+            QCOMPARE(link->text(), QStringLiteral("詳細を見る →"));
+            QTest::mouseClick(link, Qt::LeftButton);
+            QVERIFY(d->isVisible());
+            clickClose(d);
+        });
+        w->open_news_center();
+        QDesktopServices::unsetUrlHandler("https");
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl("https://news.example/l")});
+    }
+
+    void aReplyAfterTheDialogClosedStillReplacesTheList()
+    {
+        QList<HttpResponder> held;
+        news = [&held](const HttpRequest&, HttpResponder& r) { held << r; };
+        auto w = makeWindow();
+        QPointer<QDialog> dialog;
+        whenCentreRuns(*w, [&](QDialog* d) {
+            dialog = d;
+            QTRY_COMPARE(held.size(), 1);
+            clickClose(d);
+        });
+        w->open_news_center();
+        QVERIFY(!dialog); // released once closed
+        QCOMPARE(w->news_button->text(), QStringLiteral("ORIVEX NEWS"));
+        held[0].respond(200, notices(2));
+        QTRY_COMPARE(w->notice_items.size(), 2);
+        // The late reply does not refresh the badges; the next refresh counts the new ones.
+        QCOMPARE(w->news_button->text(), QStringLiteral("ORIVEX NEWS"));
+        w->_update_all_badges();
+        QCOMPARE(w->news_button->text(), QStringLiteral("ORIVEX NEWS (2)"));
+    }
+
+    void theBellChooses_data()
+    {
+        QTest::addColumn<int>("irUnread");
+        QTest::addColumn<int>("newsUnread");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("nothing unread") << 0 << 0 << QStringLiteral("ORVI Tickora｜重要IR");
+        QTest::newRow("only news") << 0 << 2 << QStringLiteral("ORVI Tickora｜ORIVEX NEWS");
+        QTest::newRow("IR and news") << 1 << 2 << QStringLiteral("ORVI Tickora｜重要IR");
+        QTest::newRow("only IR") << 3 << 0 << QStringLiteral("ORVI Tickora｜重要IR");
+    }
+    void theBellChooses()
+    {
+        QFETCH(int, irUnread);
+        QFETCH(int, newsUnread);
+        QFETCH(QString, title);
+        auto w = makeWindow();
+        w->ir_items = irItems(irUnread);
+        for (int i = 0; i < newsUnread; ++i)
+            w->notice_items << tickora::alerts::NoticeItem{QString::number(i), "N", "", "",
+                                                           "normal",           "",  "", ""};
+        QString opened;
+        whenCentreRuns(*w, [&](QDialog* d) {
+            opened = d->windowTitle();
+            clickClose(d);
+        });
+        QTest::mouseClick(w->notice_button, Qt::LeftButton);
+        QCOMPARE(opened, title);
+    }
+
+    void theNewsButtonAndTheTrayEntriesOpenTheCentres()
+    {
+        auto w = makeWindow();
+        QStringList opened;
+        const auto record = [&](QDialog* d) {
+            opened << d->windowTitle();
+            clickClose(d);
+        };
+        whenCentreRuns(*w, record);
+        QTest::mouseClick(w->news_button, Qt::LeftButton);
+        whenCentreRuns(*w, record);
+        w->ir_center_action->trigger();
+        whenCentreRuns(*w, record);
+        w->news_center_action->trigger();
+        QCOMPARE(opened, QStringList({"ORVI Tickora｜ORIVEX NEWS", "ORVI Tickora｜重要IR",
+                                      "ORVI Tickora｜ORIVEX NEWS"}));
+    }
+
+    void oneCentreOpenedFromTheTrayWhileTheOtherRuns()
+    {
+        auto w = makeWindow();
+        w->ir_items = irItems(1);
+        QStringList order;
+        whenCentreRuns(*w, [&](QDialog* ir) {
+            order << "ir open";
+            whenCentreRuns(*w, [&](QDialog* newsDialog) {
+                order << "news open";
+                QTRY_COMPARE(cards(newsDialog).size(), 3);
+                clickClose(newsDialog);
+            });
+            w->news_center_action->trigger(); // a nested run on top of this one
+            order << "news closed";
+            clickClose(ir);
+        });
+        w->open_ir_center();
+        QCOMPARE(order, QStringList({"ir open", "news open", "news closed"}));
+        QVERIFY(w->findChildren<QDialog*>().isEmpty());
+        QCOMPARE(stored("notice/read_ids"), QStringLiteral("[\"n0\", \"n1\", \"n2\"]"));
+    }
+
+    void manyOpeningsLeaveNothingBehind()
+    {
+        auto w = makeWindow();
+        w->ir_items = irItems(30);
+        const int before = w->findChildren<QObject*>().size();
+        for (int i = 0; i < 20; ++i) {
+            whenCentreRuns(*w, [](QDialog* d) { clickClose(d); });
+            w->open_ir_center();
+            whenCentreRuns(*w, [](QDialog* d) {
+                QTRY_COMPARE(cards(d).size(), 3);
+                clickClose(d);
+            });
+            w->open_news_center();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(w->findChildren<QObject*>().size(), before);
+    }
+
+    // Last: it ends the application's event loop, as the tray's quit entry does.
+    void quittingWhileTheNewsCentreRunsStillMarksRead()
+    {
+        auto w = makeWindow();
+        whenCentreRuns(*w, [&](QDialog* d) {
+            QTRY_COMPARE(cards(d).size(), 3);
+            w->tray_menu->actions().last()->trigger(); // Tickoraを終了
+        });
+        // quit() only acts on a running application loop; it then ends every
+        // loop, the dialog's included.
+        QTimer::singleShot(0, w.get(), [&w] { w->open_news_center(); });
+        QCOMPARE(QApplication::exec(), 0);
+        QCOMPARE(stored("notice/read_ids"), QStringLiteral("[\"n0\", \"n1\", \"n2\"]"));
+        QVERIFY(!w->tray->isVisible());
+        QVERIFY(w->findChildren<QDialog*>().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestCentres)
+#include "tst_centres.moc"
