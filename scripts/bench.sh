@@ -9,3 +9,6 @@ bin=build-bench/bin
 "$bin/bench_resolve" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
 hyperfine -N --warmup 5 --runs 40 "$bin/startup_probe bare" "$bin/startup_probe window"
+"$bin/bench_alerts" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+"$bin/bench_centres" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+"$bin/centre_openings" 1000

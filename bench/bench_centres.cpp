@@ -1,0 +1,73 @@
+// Building a centre dialog from the call to a laid-out dialog: the news
+// centre with 50 cards and the IR centre with 30, against an empty dialog
+// as the baseline in the same run.
+#include "alerts/centre_dialog.h"
+
+#include <QApplication>
+#include <QLayout>
+
+#include <benchmark/benchmark.h>
+
+using namespace tickora::alerts;
+
+namespace {
+
+void layOut(CentreDialog& dialog)
+{
+    dialog.show(); // offscreen: polishes and lays out without a screen
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    dialog.layout()->activate();
+    dialog.listWidget()->layout()->activate();
+}
+
+void BM_EmptyDialog(benchmark::State& state)
+{
+    for (auto _ : state) {
+        CentreDialog dialog(NEWS_CENTRE, nullptr);
+        dialog.addStretch();
+        layOut(dialog);
+    }
+}
+BENCHMARK(BM_EmptyDialog)->Unit(benchmark::kMillisecond);
+
+void BM_NewsCentre50Cards(benchmark::State& state)
+{
+    NoticeItem item{"id", QStringLiteral("改善：通知の表示をより見やすくしました"),
+                    QStringLiteral("タイトルと本文を2行に分けて表示します。"), "https://news.example/1",
+                    "high", "update", QStringLiteral("新機能・アップデート"), "2026-12-16 10:00"};
+    for (auto _ : state) {
+        CentreDialog dialog(NEWS_CENTRE, nullptr);
+        for (int i = 0; i < 50; ++i)
+            dialog.addCard(newsCard(item));
+        dialog.addStretch();
+        layOut(dialog);
+    }
+}
+BENCHMARK(BM_NewsCentre50Cards)->Unit(benchmark::kMillisecond);
+
+void BM_IrCentre30Cards(benchmark::State& state)
+{
+    IrItem item{"id", QStringLiteral("業績予想の修正に関するお知らせ"),
+                QStringLiteral("通期の連結業績予想を修正いたしました。"), "https://ir.example/1", "high",
+                "2026-12-16 11:00", "7203", tickora::core::Json(96.5)};
+    for (auto _ : state) {
+        CentreDialog dialog(IR_CENTRE, nullptr);
+        for (int i = 0; i < 30; ++i)
+            dialog.addCard(irCard(item));
+        dialog.addStretch();
+        layOut(dialog);
+    }
+}
+BENCHMARK(BM_IrCentre30Cards)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,87 @@
+// Opens and closes each centre many times through the real window, with the
+// news centre answered by a loopback server, and reports the window's
+// number of children and the resident memory after the first opening and
+// at the end. Usage: centre_openings [count]  (default 1000)
+#include "http_server.h"
+#include "tickora_window.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QTimer>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+
+long residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
+
+    QByteArray items;
+    for (int i = 0; i < 50; ++i)
+        items += (i ? "," : "") + QByteArray("{\"id\": \"n") + QByteArray::number(i) +
+                 "\", \"type\": \"update\", \"title\": \"News\", \"body\": \"Body\", \"url\": \"https://x.example\"}";
+    tickora::httpd::HttpServer server;
+    server.setHandler([&items](const tickora::httpd::HttpRequest&, tickora::httpd::HttpResponder& r) {
+        r.respond(200, "{\"items\": [" + items + "]}");
+    });
+    server.listen();
+    qputenv("TICKORA_SERVICE_ORIGIN", server.baseUrl().toString().toUtf8());
+
+    tickora::TickoraWindow::Options options;
+    options.startPolling = false;
+    options.systemTrayAvailable = [] { return false; };
+    tickora::TickoraWindow window(&app, options);
+    for (int i = 0; i < 30; ++i) {
+        tickora::alerts::IrItem item;
+        item.id = QString::number(i);
+        item.title = QStringLiteral("業績予想の修正");
+        window.ir_items << item;
+    }
+    // Each dialog closes itself once the news has arrived (or at once for IR).
+    QObject::connect(&window, &tickora::TickoraWindow::centre_opened, [](QDialog* dialog) {
+        auto* poll = new QTimer(dialog);
+        QObject::connect(poll, &QTimer::timeout, dialog, [dialog] {
+            if (!dialog->findChildren<QWidget*>(QStringLiteral("centreNote")).isEmpty() &&
+                dialog->windowTitle().endsWith(QStringLiteral("NEWS")) &&
+                dialog->findChildren<QWidget*>(QStringLiteral("centreCard")).isEmpty())
+                return; // still loading
+            dialog->accept();
+        });
+        poll->start(0);
+    });
+
+    const int childrenAtStart = int(window.findChildren<QObject*>().size());
+    long firstRss = 0;
+    for (int i = 0; i < count; ++i) {
+        window.open_ir_center();
+        window.open_news_center();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (i == 0)
+            firstRss = residentKiB();
+        if ((i + 1) % 100 == 0)
+            std::printf("after %d: %ld KiB\n", i + 1, residentKiB());
+    }
+    const long lastRss = residentKiB();
+    const int childrenAtEnd = int(window.findChildren<QObject*>().size());
+    std::printf("openings of each centre: %d\nchildren of the window: %d at start, %d at the end\n"
+                "resident memory: %ld KiB after the first opening, %ld KiB after the last (%+ld KiB)\n",
+                count, childrenAtStart, childrenAtEnd, firstRss, lastRss, lastRss - firstRss);
+    return childrenAtEnd == childrenAtStart && lastRss - firstRss <= 2048 ? 0 : 1;
+}
