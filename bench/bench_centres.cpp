@@ -5,7 +5,6 @@
 
 #include <QApplication>
 #include <QLayout>
-
 #include <benchmark/benchmark.h>
 
 using namespace tickora::alerts;
@@ -32,9 +31,14 @@ BENCHMARK(BM_EmptyDialog)->Unit(benchmark::kMillisecond);
 
 void BM_NewsCentre50Cards(benchmark::State& state)
 {
-    NoticeItem item{"id", QStringLiteral("改善：通知の表示をより見やすくしました"),
-                    QStringLiteral("タイトルと本文を2行に分けて表示します。"), "https://news.example/1",
-                    "high", "update", QStringLiteral("新機能・アップデート"), "2026-12-16 10:00"};
+    NoticeItem item{"id",
+                    QStringLiteral("改善：通知の表示をより見やすくしました"),
+                    QStringLiteral("タイトルと本文を2行に分けて表示します。"),
+                    "https://news.example/1",
+                    "high",
+                    "update",
+                    QStringLiteral("新機能・アップデート"),
+                    "2026-12-16 10:00"};
     for (auto _ : state) {
         CentreDialog dialog(NEWS_CENTRE, nullptr);
         for (int i = 0; i < 50; ++i)
@@ -47,9 +51,14 @@ BENCHMARK(BM_NewsCentre50Cards)->Unit(benchmark::kMillisecond);
 
 void BM_IrCentre30Cards(benchmark::State& state)
 {
-    IrItem item{"id", QStringLiteral("業績予想の修正に関するお知らせ"),
-                QStringLiteral("通期の連結業績予想を修正いたしました。"), "https://ir.example/1", "high",
-                "2026-12-16 11:00", "7203", tickora::core::Json(96.5)};
+    IrItem item{"id",
+                QStringLiteral("業績予想の修正に関するお知らせ"),
+                QStringLiteral("通期の連結業績予想を修正いたしました。"),
+                "https://ir.example/1",
+                "high",
+                "2026-12-16 11:00",
+                "7203",
+                tickora::core::Json(96.5)};
     for (auto _ : state) {
         CentreDialog dialog(IR_CENTRE, nullptr);
         for (int i = 0; i < 30; ++i)

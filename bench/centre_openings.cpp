@@ -9,7 +9,6 @@
 #include <QDialog>
 #include <QFile>
 #include <QTimer>
-
 #include <cstdio>
 #include <unistd.h>
 
@@ -36,11 +35,13 @@ int main(int argc, char** argv)
     QByteArray items;
     for (int i = 0; i < 50; ++i)
         items += (i ? "," : "") + QByteArray("{\"id\": \"n") + QByteArray::number(i) +
-                 "\", \"type\": \"update\", \"title\": \"News\", \"body\": \"Body\", \"url\": \"https://x.example\"}";
+                 "\", \"type\": \"update\", \"title\": \"News\", \"body\": \"Body\", \"url\": "
+                 "\"https://x.example\"}";
     tickora::httpd::HttpServer server;
-    server.setHandler([&items](const tickora::httpd::HttpRequest&, tickora::httpd::HttpResponder& r) {
-        r.respond(200, "{\"items\": [" + items + "]}");
-    });
+    server.setHandler(
+        [&items](const tickora::httpd::HttpRequest&, tickora::httpd::HttpResponder& r) {
+            r.respond(200, "{\"items\": [" + items + "]}");
+        });
     server.listen();
     qputenv("TICKORA_SERVICE_ORIGIN", server.baseUrl().toString().toUtf8());
 
@@ -80,8 +81,9 @@ int main(int argc, char** argv)
     }
     const long lastRss = residentKiB();
     const int childrenAtEnd = int(window.findChildren<QObject*>().size());
-    std::printf("openings of each centre: %d\nchildren of the window: %d at start, %d at the end\n"
-                "resident memory: %ld KiB after the first opening, %ld KiB after the last (%+ld KiB)\n",
-                count, childrenAtStart, childrenAtEnd, firstRss, lastRss, lastRss - firstRss);
+    std::printf(
+        "openings of each centre: %d\nchildren of the window: %d at start, %d at the end\n"
+        "resident memory: %ld KiB after the first opening, %ld KiB after the last (%+ld KiB)\n",
+        count, childrenAtStart, childrenAtEnd, firstRss, lastRss, lastRss - firstRss);
     return childrenAtEnd == childrenAtStart && lastRss - firstRss <= 2048 ? 0 : 1;
 }

@@ -1,0 +1,257 @@
+// Drives the real window in one process against the sample service for a
+// long time and watches resident memory: feed ticks, searches whose quote
+// and vote replies arrive out of order (a small proxy in front of the
+// service delays every reply by a random time), and openings of both
+// centres. Fails when a check fails or memory keeps growing after warm-up.
+//
+// Usage: tickora-soak [--ticks N] [--searches N] [--openings N] [--csv FILE]
+//        (defaults 10000, 2000, 1000)
+#include "company/company_master.h"
+#include "http_server.h"
+#include "sample_service.h"
+#include "tickora_window.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <cstdio>
+#include <unistd.h>
+
+using tickora::TickoraWindow;
+
+namespace {
+
+long residentKiB()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return -1;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+}
+
+int failures = 0;
+void check(bool ok, const char* what, const QString& detail = QString())
+{
+    if (!ok && failures++ < 20)
+        std::fprintf(stderr, "CHECK FAILED: %s %s\n", what, qPrintable(detail));
+}
+
+// Waits for a condition while the event loop runs; false on timeout.
+template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 10000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    QApplication app(argc, argv);
+    QCommandLineParser parser;
+    QCommandLineOption ticksOption("ticks", "feed ticks", "N", "10000");
+    QCommandLineOption searchesOption("searches", "searches", "N", "2000");
+    QCommandLineOption openingsOption("openings", "openings of each centre", "N", "1000");
+    QCommandLineOption csvOption("csv", "write the memory samples here", "FILE");
+    parser.addOptions({ticksOption, searchesOption, openingsOption, csvOption});
+    parser.process(app);
+    const int ticks = parser.value(ticksOption).toInt();
+    const int searches = parser.value(searchesOption).toInt();
+    const int openings = parser.value(openingsOption).toInt();
+
+    // Settings of this run only.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
+
+    const QString masterPath = QCoreApplication::applicationDirPath() + "/data/companies.json";
+    auto master = tickora::company::CompanyMaster::load(masterPath);
+    if (!master || master->rows().empty()) {
+        std::fprintf(stderr, "no company master at %s\n", qPrintable(masterPath));
+        return 2;
+    }
+
+    // The sample service, with a clock that moves a minute per feed tick so
+    // that new items keep appearing.
+    tickora::sample::SampleService service(*master);
+    QDateTime clock = QDateTime::currentDateTime();
+    service.setClock([&clock] { return clock; });
+    service.setFeedIntervalSeconds(60);
+    service.listen();
+
+    // The proxy: every request is passed on after 0-40 ms, so replies come
+    // back in any order.
+    QNetworkAccessManager upstream;
+    tickora::httpd::HttpServer proxy;
+    QRandomGenerator random(20261216);
+    proxy.setHandler(
+        [&](const tickora::httpd::HttpRequest& request, tickora::httpd::HttpResponder& r) {
+            tickora::httpd::HttpResponder responder = r;
+            const QByteArray method = request.method;
+            const QByteArray body = request.body;
+            const QUrl target(service.baseUrl().toString() + QString::fromUtf8(request.target));
+            QTimer::singleShot(
+                int(random.bounded(40)), &upstream,
+                [&upstream, responder, method, body, target]() mutable {
+                    QNetworkRequest forward(target);
+                    forward.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+                    QNetworkReply* reply =
+                        method == "POST" ? upstream.post(forward, body) : upstream.get(forward);
+                    QObject::connect(
+                        reply, &QNetworkReply::finished, reply, [reply, responder]() mutable {
+                            const int status =
+                                reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+                            responder.respond(status ? status : 502, reply->readAll());
+                            reply->deleteLater();
+                        });
+                });
+        });
+    proxy.listen();
+    qputenv("TICKORA_SERVICE_ORIGIN", proxy.baseUrl().toString().toUtf8());
+
+    TickoraWindow::Options options;
+    options.startPolling = false;
+    options.systemTrayAvailable = [] { return true; };
+    options.companiesPath = masterPath;
+    TickoraWindow window(&app, options);
+    window.show();
+    int balloons = 0;
+    QObject::connect(&window, &TickoraWindow::balloon_shown, [&balloons] { ++balloons; });
+    // Centres close themselves once they have what they show.
+    QObject::connect(&window, &TickoraWindow::centre_opened, [](QDialog* dialog) {
+        auto* poll = new QTimer(dialog);
+        QObject::connect(poll, &QTimer::timeout, dialog, [dialog] {
+            const bool loading =
+                !dialog->findChildren<QLabel*>().isEmpty() &&
+                dialog->windowTitle().endsWith(QStringLiteral("NEWS")) &&
+                dialog->findChildren<QWidget*>(QStringLiteral("centreCard")).isEmpty() &&
+                dialog->findChild<QLabel*>(QStringLiteral("centreNote")) &&
+                dialog->findChild<QLabel*>(QStringLiteral("centreNote"))
+                    ->text()
+                    .endsWith(QStringLiteral("…"));
+            if (!loading)
+                dialog->accept();
+        });
+        poll->start(1);
+    });
+
+    QList<QPair<int, long>> samples;
+    int step = 0;
+    const int total = ticks + searches + 2 * openings;
+    const int sampleEvery = std::max(1, total / 200);
+    const auto sample = [&] {
+        if (++step % sampleEvery == 0)
+            samples.append({step, residentKiB()});
+    };
+
+    const auto& rows = master->rows();
+    // Interleave the three kinds of work so each runs against the others' state.
+    int doneTicks = 0, doneSearches = 0, doneOpenings = 0;
+    while (doneTicks < ticks || doneSearches < searches || doneOpenings < openings) {
+        if (doneTicks < ticks) {
+            clock = clock.addSecs(60);
+            window.fetch_important_ir();
+            window.fetch_notices();
+            check(waitFor([&] {
+                      return !window.ir_fetch_in_progress && !window.notice_fetch_in_progress;
+                  }),
+                  "feed tick finished");
+            const QString bell = window.notice_button->text();
+            check(bell.startsWith(QStringLiteral("🔔")), "bell text", bell);
+            ++doneTicks;
+            sample();
+        }
+        for (int s = 0; s < 2 && doneSearches < searches; ++s) {
+            // Two searches in a row: the first one's replies are overtaken.
+            const QString first = rows[size_t(random.bounded(int(rows.size())))].code;
+            const QString second = rows[size_t(random.bounded(int(rows.size())))].code;
+            for (const QString& code : {first, second}) {
+                window.search_input->setText(code);
+                QTest::keyClick(window.search_input, Qt::Key_Return);
+            }
+            // Settled: the quote is handled and no vote reply is pending. A
+            // summary for the overtaken search may come last; it replaces the
+            // texts and leaves the buttons off, as it should.
+            const bool settled = waitFor([&] {
+                const QString vote = window.vote_status->text();
+                return window.search_button->isEnabled() && vote.isEmpty();
+            });
+            check(settled, "search settled",
+                  window.status->text() + " / " + window.vote_status->text());
+            check(window.company_code->text() == second.toUpper(), "shown code",
+                  window.company_code->text());
+            check(window.status->text() == QStringLiteral("ORIVEXから株価を取得しました。"),
+                  "status", window.status->text());
+            check(window.price->text() != QStringLiteral("--"), "price shown");
+            if (window.vote_buy_button->isEnabled() &&
+                random.bounded(4) == 0) { // now and then a vote
+                QTest::mouseClick(random.bounded(2) ? window.vote_buy_button
+                                                    : window.vote_sell_button,
+                                  Qt::LeftButton);
+                check(waitFor([&] { return window.vote_status->text().isEmpty(); }), "vote settled",
+                      window.vote_status->text());
+            }
+            doneSearches += 2;
+            sample();
+        }
+        if (doneOpenings < openings) {
+            window.open_ir_center();
+            window.open_news_center();
+            ++doneOpenings;
+            sample();
+            sample();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    check(window.findChildren<QDialog*>().isEmpty(), "no dialog left");
+
+    // Memory: after warm-up (the first quarter) it must level off. Compare the
+    // mean of the second quarter with the mean of the last quarter.
+    const auto mean = [&](int from, int to) {
+        double sum = 0;
+        for (int i = from; i < to; ++i)
+            sum += samples[i].second;
+        return to > from ? sum / (to - from) : 0.0;
+    };
+    const int n = int(samples.size());
+    const double early = mean(n / 4, n / 2), late = mean(3 * n / 4, n);
+    const double growthKiB = late - early;
+    if (parser.isSet(csvOption)) {
+        QFile csv(parser.value(csvOption));
+        if (csv.open(QIODevice::WriteOnly)) {
+            csv.write("step,rss_kib\n");
+            for (const auto& s : samples)
+                csv.write(QByteArray::number(s.first) + "," + QByteArray::number(s.second) + "\n");
+        }
+    }
+    std::printf("feed ticks %d, searches %d, openings of each centre %d, balloons %d\n", doneTicks,
+                doneSearches, doneOpenings, balloons);
+    std::printf("resident memory: first sample %ld KiB, warm %.0f KiB, end %.0f KiB, growth after "
+                "warm-up %.0f KiB\n",
+                samples.isEmpty() ? 0 : samples.first().second, early, late, growthKiB);
+    std::printf("checks failed: %d\n", failures);
+    const bool memoryOk = n < 8 || growthKiB < 4096;
+    if (!memoryOk)
+        std::printf("memory keeps growing after warm-up\n");
+    return failures == 0 && memoryOk ? 0 : 1;
+}
