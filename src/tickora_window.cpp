@@ -72,6 +72,8 @@ TickoraWindow::TickoraWindow(QApplication* application, const Options& options)
     : QWidget(nullptr), app(application),
       _request_timeout_ms(options.requestTimeoutMs > 0 ? options.requestTimeoutMs
                                                        : market::kTransferTimeoutMs),
+      _request_deadline_ms(options.requestDeadlineMs > 0 ? options.requestDeadlineMs
+                                                         : market::kRequestDeadlineMs),
       _tray_available(options.systemTrayAvailable ? options.systemTrayAvailable
                                                   : &QSystemTrayIcon::isSystemTrayAvailable)
 {
@@ -772,7 +774,7 @@ QString TickoraWindow::_current_code() const
 
 QNetworkReply* TickoraWindow::_get(const QString& url)
 {
-    return market::sendGet(*network, url, _request_timeout_ms);
+    return market::sendGet(*network, url, _request_timeout_ms, _request_deadline_ms);
 }
 
 void TickoraWindow::_set_vote_buttons(bool enabled)
@@ -828,8 +830,9 @@ void TickoraWindow::send_vote(const QString& vote)
         return;
     _set_vote_buttons(false);
     vote_status->setText(market::VOTE_SENDING_TEXT);
-    QNetworkReply* reply = market::sendPost(*network, market::endpointUrl(market::VOTE_API),
-                                            market::voteBody(code, vote), _request_timeout_ms);
+    QNetworkReply* reply =
+        market::sendPost(*network, market::endpointUrl(market::VOTE_API),
+                         market::voteBody(code, vote), _request_timeout_ms, _request_deadline_ms);
     reply->setProperty(market::VOTE_CODE_PROPERTY, code);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { _vote_send_finished(reply); });
 }
@@ -838,8 +841,11 @@ void TickoraWindow::_vote_send_finished(QNetworkReply* reply)
 {
     reply->deleteLater();
     const QString code = reply->property(market::VOTE_CODE_PROPERTY).toString();
-    const market::VoteSendOutcome outcome = market::readVoteSendReply(
-        reply->error() != QNetworkReply::NoError, reply->errorString(), reply->readAll());
+    // A reply the client cut off (too large, too slow) has no body to show,
+    // so its own reason stands where the network's error text would.
+    const market::VoteSendOutcome outcome =
+        market::readVoteSendReply(reply->error() != QNetworkReply::NoError,
+                                  market::replyErrorText(*reply), market::replyBody(*reply));
     if (outcome.ok) {
         vote_status->setText(market::VOTE_SENT_TEXT);
         fetch_vote(code);

@@ -46,6 +46,8 @@ QString companiesPath();
 struct WindowOptions {
     QString companiesPath;    // empty: the master beside the executable
     int requestTimeoutMs = 0; // 0: the service client's own limit
+    // The deadline of every request as a whole; 0: the service client's own.
+    int requestDeadlineMs = 0;
     // Whether the desktop offers a system tray; empty: ask the system.
     std::function<bool()> systemTrayAvailable;
     // Where autostart is kept; null: this system's own store (none outside
@@ -193,6 +195,7 @@ private:
     void _set_vote_buttons(bool enabled);
 
     int _request_timeout_ms = 0;
+    int _request_deadline_ms = 0;
     std::function<bool()> _tray_available;
     std::unique_ptr<shell::AutostartStore> _own_autostart;
     shell::AutostartStore* _autostart = nullptr;

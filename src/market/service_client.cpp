@@ -5,7 +5,9 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
+#include <QVariant>
 
 namespace tickora::market {
 
@@ -22,28 +24,104 @@ QNetworkRequest jsonRequest(const QString& url, int timeoutMs)
     return request;
 }
 
+// See watch().
+constexpr qint64 kReadBufferHeadroom = 1024 * 1024;
+
+bool endedByUs(const QNetworkReply& reply)
+{
+    return reply.property(END_REASON_PROPERTY).isValid();
+}
+
+// Ends a running reply for `reason`. abort() reports OperationCanceledError
+// and emits finished() before it returns, so the reason goes on first.
+void endReply(QNetworkReply* reply, const QString& reason)
+{
+    if (reply->isFinished() || endedByUs(*reply))
+        return;
+    reply->setProperty(END_REASON_PROPERTY, reason);
+    reply->abort();
+}
+
+bool announcesTooMuch(const QNetworkReply& reply)
+{
+    bool known = false;
+    const qint64 length = reply.header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+    return known && length > kMaxReplyBytes;
+}
+
+// Keeps a running reply within its size and time limits.
+QNetworkReply* watch(QNetworkReply* reply, int deadlineMs)
+{
+    // Every body is read only once its reply has finished, so until then
+    // Qt keeps all of it. A read buffer size makes Qt stop taking data off
+    // the socket while that much waits unread. Qt hands data over in blocks
+    // of the socket's reads (tens of kilobytes) and may stop up to one block
+    // short of the size, so the size leaves room above the limit: the body
+    // always gets past the limit, where the checks below end it.
+    reply->setReadBufferSize(kMaxReplyBytes + kReadBufferHeadroom);
+    const auto checkSize = [reply] {
+        if (announcesTooMuch(*reply) || reply->bytesAvailable() > kMaxReplyBytes)
+            endReply(reply, REPLY_TOO_LARGE_TEXT);
+    };
+    // The headers: a body announced as too large is refused before it comes.
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, checkSize);
+    // The body as it arrives: bytesAvailable() counts it after decoding
+    // (chunks, compression), the progress what has come in so far.
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, checkSize);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received) {
+        if (received > kMaxReplyBytes)
+            endReply(reply, REPLY_TOO_LARGE_TEXT);
+    });
+
+    if (deadlineMs > 0) {
+        // A child of the reply: it goes when the reply is released.
+        auto* deadline = new QTimer(reply);
+        deadline->setSingleShot(true);
+        QObject::connect(deadline, &QTimer::timeout, reply,
+                         [reply] { endReply(reply, REPLY_DEADLINE_TEXT); });
+        QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
+        deadline->start(deadlineMs);
+    }
+    return reply;
+}
+
 } // namespace
 
-QNetworkReply* sendGet(QNetworkAccessManager& network, const QString& url, int timeoutMs)
+QNetworkReply* sendGet(QNetworkAccessManager& network, const QString& url, int timeoutMs,
+                       int deadlineMs)
 {
-    return network.get(jsonRequest(url, timeoutMs));
+    return watch(network.get(jsonRequest(url, timeoutMs)), deadlineMs);
 }
 
 QNetworkReply* sendPost(QNetworkAccessManager& network, const QString& url, const QByteArray& body,
-                        int timeoutMs)
+                        int timeoutMs, int deadlineMs)
 {
     QNetworkRequest request = jsonRequest(url, timeoutMs);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
-    return network.post(request, body);
+    return watch(network.post(request, body), deadlineMs);
+}
+
+QString replyErrorText(const QNetworkReply& reply)
+{
+    if (endedByUs(reply))
+        return reply.property(END_REASON_PROPERTY).toString();
+    const QString text = reply.errorString();
+    return text.isEmpty() ? NETWORK_ERROR_TEXT : text;
+}
+
+QByteArray replyBody(QNetworkReply& reply)
+{
+    // An aborted reply is closed, and its partial body is of no use.
+    if (endedByUs(reply) || !reply.isOpen())
+        return {};
+    return reply.readAll();
 }
 
 ReplyRead readJsonReply(QNetworkReply& reply)
 {
-    if (reply.error() != QNetworkReply::NoError) {
-        const QString text = reply.errorString();
-        return {std::nullopt, text.isEmpty() ? NETWORK_ERROR_TEXT : text};
-    }
-    core::JsonRead read = core::readJson(reply.readAll());
+    if (reply.error() != QNetworkReply::NoError)
+        return {std::nullopt, replyErrorText(reply)};
+    core::JsonRead read = core::readJson(replyBody(reply));
     return {std::move(read.value), std::move(read.error)};
 }
 

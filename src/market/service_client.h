@@ -19,14 +19,34 @@ using core::Json;
 // long as the connection lives.
 constexpr int kTransferTimeoutMs = 30000;
 
+// The time limit above only counts silence: a server that trickles one byte
+// a second never trips it. Every request therefore also has a deadline for
+// the whole exchange, in milliseconds.
+constexpr int kRequestDeadlineMs = 60000;
+
+// The most a reply body may hold, in bytes. The replies of the service are
+// a few kilobytes; a broken or hostile server that sends more is cut off
+// while the body arrives, so one reply never makes the widget hold much
+// more than this (Qt may have taken in up to a mebibyte beyond it).
+constexpr qint64 kMaxReplyBytes = 8 * 1024 * 1024;
+
 // Names under which a request's own values travel on its reply, as dynamic
 // properties, to the completion handler.
 inline constexpr char VOTE_CODE_PROPERTY[] = "vote_code";
 inline constexpr char IR_FALLBACK_PROPERTY[] = "ir_fallback";
 inline constexpr char COMPANY_CODE_PROPERTY[] = "company_code";
+// Set by the client itself on a reply it ended before it finished: the
+// reason as a text (see replyErrorText).
+inline constexpr char END_REASON_PROPERTY[] = "end_reason";
 
 // Failure text when the network layer reports an error without words.
 inline const QString NETWORK_ERROR_TEXT = QStringLiteral("通信エラー");
+
+// Failure texts of a reply the client ended itself: its body grew past
+// kMaxReplyBytes (or announced that it would), or the request outlived its
+// deadline.
+inline const QString REPLY_TOO_LARGE_TEXT = QStringLiteral("応答が大きすぎます（8 MiB 超）");
+inline const QString REPLY_DEADLINE_TEXT = QStringLiteral("応答がありません（時間切れ）");
 
 // Failure texts of the feed envelope check.
 inline const QString IR_FORMAT_ERROR = QStringLiteral("重要IRデータ形式が不正です。");
@@ -37,12 +57,28 @@ inline const QString NEWS_FORMAT_ERROR = QStringLiteral("NEWSデータ形式が�
 // written: its percent-encodings reach the wire unchanged. The reply belongs
 // to the caller, who connects to its finished() and releases it with
 // deleteLater() when done.
+//
+// The reply is watched while it runs. It is aborted, and finishes with an
+// error, as soon as its body exceeds kMaxReplyBytes or its headers announce
+// a longer body, and when it is still running `deadlineMs` after it was sent
+// (0 or less: no deadline). Such a reply carries END_REASON_PROPERTY, and
+// readJsonReply and replyErrorText give that reason as its failure text.
+// Note that abort() emits finished() at once, from within the watch.
 QNetworkReply* sendGet(QNetworkAccessManager& network, const QString& url,
-                       int timeoutMs = kTransferTimeoutMs);
+                       int timeoutMs = kTransferTimeoutMs, int deadlineMs = kRequestDeadlineMs);
 
 // The same as a POST of `body`, with Content-Type "application/json" too.
 QNetworkReply* sendPost(QNetworkAccessManager& network, const QString& url, const QByteArray& body,
-                        int timeoutMs = kTransferTimeoutMs);
+                        int timeoutMs = kTransferTimeoutMs, int deadlineMs = kRequestDeadlineMs);
+
+// The failure text of a reply that reports an error: the reason the client
+// ended it, if it did; else the reply's error text, or "通信エラー" when
+// that is empty.
+QString replyErrorText(const QNetworkReply& reply);
+
+// The whole body of a finished reply; empty for a reply the client ended,
+// whose partial body is dropped.
+QByteArray replyBody(QNetworkReply& reply);
 
 // A finished reply read as one JSON value, or the reason it failed.
 struct ReplyRead {
@@ -53,9 +89,9 @@ struct ReplyRead {
 };
 
 // Reads a finished reply: an error the reply reports (network, TLS, HTTP
-// status, time limit) fails with the reply's error text, or "通信エラー"
-// when that is empty, and its body is left unread; otherwise the whole body
-// must be one strict JSON text in UTF-8 (core::readJson), of any JSON type.
+// status, time limit, a body too large) fails with replyErrorText, and its
+// body is left unread; otherwise the whole body must be one strict JSON
+// text in UTF-8 (core::readJson), of any JSON type.
 ReplyRead readJsonReply(QNetworkReply& reply);
 
 // The envelope both feeds answer with: an object whose `ok` member is not

@@ -57,6 +57,14 @@ public:
         response_ = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
                     "\r\nContent-Type: application/json\r\nContent-Length: " +
                     QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        close_ = true;
+    }
+    // Answers with exactly these bytes, status line and headers included,
+    // and then closes the connection or leaves it open.
+    void answerRaw(const QByteArray& response, bool thenClose = true)
+    {
+        response_ = response;
+        close_ = thenClose;
     }
     void neverAnswer() { response_.clear(); }
 
@@ -92,13 +100,15 @@ private:
             requests.append(request);
             if (!response_.isEmpty()) {
                 socket->write(response_);
-                socket->disconnectFromHost();
+                if (close_)
+                    socket->disconnectFromHost();
             }
         });
     }
 
     QTcpServer server_;
     QByteArray response_;
+    bool close_ = true;
 };
 
 // Deletes a reply the test is done with; the manager outlives it.
@@ -283,6 +293,79 @@ private slots:
         QVERIFY(!read.ok());
         QVERIFY(!read.error.isEmpty());
         QCOMPARE(read.error, reply->errorString());
+    }
+
+    void bodiesBeyondTheLimitAreCut_data()
+    {
+        QTest::addColumn<QByteArray>("response");
+        QTest::addColumn<bool>("thenClose");
+        QTest::addColumn<bool>("accepted");
+        const QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+        const auto withLength = [&head](const QByteArray& body) {
+            return head + "Content-Length: " + QByteArray::number(body.size()) +
+                   "\r\nConnection: close\r\n\r\n" + body;
+        };
+        const auto untilClose = [&head](const QByteArray& body) {
+            return head + "Connection: close\r\n\r\n" + body;
+        };
+        // One JSON text of exactly the limit, and one a byte longer.
+        const QByteArray atLimit = '"' + QByteArray(kMaxReplyBytes - 2, 'x') + '"';
+        const QByteArray overLimit = '"' + QByteArray(kMaxReplyBytes - 1, 'x') + '"';
+        QTest::newRow("the limit, announced") << withLength(atLimit) << true << true;
+        QTest::newRow("the limit, until close") << untilClose(atLimit) << true << true;
+        QTest::newRow("a byte more, announced") << withLength(overLimit) << true << false;
+        QTest::newRow("a byte more, until close") << untilClose(overLimit) << true << false;
+        // The connection stays open and no body comes: only the
+        // announcement can end this before the time limit.
+        QTest::newRow("announced, never sent")
+            << QByteArray(head + "Content-Length: 100000000\r\n\r\n") << false << false;
+    }
+    void bodiesBeyondTheLimitAreCut()
+    {
+        QFETCH(QByteArray, response);
+        QFETCH(bool, thenClose);
+        QFETCH(bool, accepted);
+        server->answerRaw(response, thenClose);
+        ReplyPtr reply(sendGet(*network, endpointUrl(NOTICES_API)));
+        QVERIFY(finishes(reply.get()));
+        const ReplyRead read = readJsonReply(*reply);
+        if (accepted) {
+            QVERIFY2(read.ok(), qPrintable(read.error));
+            QCOMPARE(read.value->get<std::string>().size(), size_t(kMaxReplyBytes - 2));
+            return;
+        }
+        QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+        QVERIFY(!read.ok());
+        QCOMPARE(read.error, QStringLiteral("応答が大きすぎます（8 MiB 超）"));
+        QCOMPARE(replyErrorText(*reply), read.error);
+        QVERIFY(replyBody(*reply).isEmpty());
+    }
+
+    void aRequestEndsAtItsDeadline_data()
+    {
+        QTest::addColumn<bool>("post");
+        QTest::newRow("GET") << false;
+        QTest::newRow("POST") << true;
+    }
+    void aRequestEndsAtItsDeadline()
+    {
+        QFETCH(bool, post);
+        server->neverAnswer();
+        QElapsedTimer clock;
+        clock.start();
+        const QString url = endpointUrl(VOTE_API);
+        ReplyPtr reply(post ? sendPost(*network, url, "{}", 10000, 300)
+                            : sendGet(*network, url, 10000, 300));
+        QCOMPARE(reply->request().transferTimeout(), 10000);
+        QVERIFY(finishes(reply.get()));
+        QVERIFY(clock.elapsed() >= 250);
+        QVERIFY(clock.elapsed() < 5000);
+        QCOMPARE(server->requests.size(), 1);
+        QCOMPARE(reply->error(), QNetworkReply::OperationCanceledError);
+        const ReplyRead read = readJsonReply(*reply);
+        QVERIFY(!read.ok());
+        QCOMPARE(read.error, QStringLiteral("応答がありません（時間切れ）"));
+        QCOMPARE(replyErrorText(*reply), read.error);
     }
 
     void envelope_data()
