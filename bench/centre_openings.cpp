@@ -70,12 +70,15 @@ int main(int argc, char** argv)
 
     const int childrenAtStart = int(window.findChildren<QObject*>().size());
     long firstRss = 0;
+    long warmRss = 0; // after a tenth of the openings: font, glyph and style caches are filled
     for (int i = 0; i < count; ++i) {
         window.open_ir_center();
         window.open_news_center();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (i == 0)
             firstRss = residentKiB();
+        if (i + 1 == std::max(1, count / 10))
+            warmRss = residentKiB();
         if ((i + 1) % 100 == 0)
             std::printf("after %d: %ld KiB\n", i + 1, residentKiB());
     }
@@ -85,5 +88,7 @@ int main(int argc, char** argv)
         "openings of each centre: %d\nchildren of the window: %d at start, %d at the end\n"
         "resident memory: %ld KiB after the first opening, %ld KiB after the last (%+ld KiB)\n",
         count, childrenAtStart, childrenAtEnd, firstRss, lastRss, lastRss - firstRss);
-    return childrenAtEnd == childrenAtStart && lastRss - firstRss <= 2048 ? 0 : 1;
+    std::printf("after warm-up (%d openings): %ld KiB, at the end %+ld KiB from there\n",
+                std::max(1, count / 10), warmRss, lastRss - warmRss);
+    return childrenAtEnd == childrenAtStart && lastRss - warmRss <= 2048 ? 0 : 1;
 }
