@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test.
+# Installs what is missing, builds, and runs every test: once in the normal
+# build, once more in a build with AddressSanitizer and
+# UndefinedBehaviorSanitizer (leak detection on, stopping at the first
+# finding).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The Windows autostart layer is cross-compiled and run under Wine.
 bash scripts/install-deps.sh wine64 g++-mingw-w64-x86-64
+jobs=$(nproc)
+
 bash scripts/build.sh
-cd build
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$(nproc)"
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
+
+BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DTICKORA_SANITIZE=ON
+export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=0
+export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer.supp:print_suppressions=0
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+# The Windows layer is not built here: it runs in its own cross build above.
+(cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" \
+   -E windows_run_key_under_wine)
