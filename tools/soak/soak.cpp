@@ -42,6 +42,14 @@ long residentKiB()
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
 }
 
+// Under AddressSanitizer freed memory sits in a quarantine, so resident
+// memory says nothing about leaks there (LeakSanitizer does that job).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kJudgeMemory = false;
+#else
+constexpr bool kJudgeMemory = true;
+#endif
+
 int failures = 0;
 void check(bool ok, const char* what, const QString& detail = QString())
 {
@@ -250,7 +258,7 @@ int main(int argc, char** argv)
                 "warm-up %.0f KiB\n",
                 samples.isEmpty() ? 0 : samples.first().second, early, late, growthKiB);
     std::printf("checks failed: %d\n", failures);
-    const bool memoryOk = n < 8 || growthKiB < 4096;
+    const bool memoryOk = !kJudgeMemory || n < 8 || growthKiB < 4096;
     if (!memoryOk)
         std::printf("memory keeps growing after warm-up\n");
     return failures == 0 && memoryOk ? 0 : 1;
