@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringDecoder>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
@@ -47,10 +48,16 @@ inline JsonRead readJson(const QByteArray& bytes)
 // itself stops the parse, `error` is left empty for the caller to fill.
 bool readJsonSax(std::string_view bytes, nlohmann::json_sax<Json>& handler, QString& error);
 
-// UTF-8 text of a JSON string value as a QString.
+// UTF-8 text of a JSON string value as a QString. A leading U+FEFF belongs
+// to the value and is kept; QString::fromUtf8 would drop it as a byte-order
+// mark, and an ID "\uFEFFa" would then become the ID "a".
 inline QString toQString(const std::string& s)
 {
-    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+    const QByteArrayView utf8(s.data(), qsizetype(s.size()));
+    if (!utf8.startsWith("\xEF\xBB\xBF"))
+        return QString::fromUtf8(utf8);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return decoder.decode(utf8);
 }
 
 } // namespace tickora::core

@@ -106,6 +106,19 @@ private slots:
         QCOMPARE(v.at("x").at(4).get<int>(), 3);
         QCOMPARE(v.at("y").get<int>(), 4);
     }
+
+    void stringsKeepALeadingZeroWidthNoBreakSpace()
+    {
+        // U+FEFF at the start of a string value is a character of the value,
+        // not a byte-order mark of the document.
+        const auto read =
+            readJson(QByteArray("[\"\xEF\xBB\xBF\", \"\\ufeffa\", \"a\xEF\xBB\xBF\"]"));
+        QVERIFY2(read.ok(), qPrintable(read.error));
+        const Json& v = *read.value;
+        QCOMPARE(tickora::core::toQString(v.at(0).get<std::string>()), QStringLiteral("\uFEFF"));
+        QCOMPARE(tickora::core::toQString(v.at(1).get<std::string>()), QStringLiteral("\uFEFFa"));
+        QCOMPARE(tickora::core::toQString(v.at(2).get<std::string>()), QStringLiteral("a\uFEFF"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJsonReader)
