@@ -8,10 +8,7 @@ using core::Json;
 
 const Json* memberOf(const Json& item, const char* name)
 {
-    if (!item.is_object())
-        return nullptr;
-    const auto it = item.find(name);
-    return it == item.end() ? nullptr : &*it;
+    return core::member(item, name);
 }
 
 QString firstText(const Json& item, std::initializer_list<const char*> names)
