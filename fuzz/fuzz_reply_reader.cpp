@@ -91,6 +91,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         FUZZ_CHECK(!read.ok());
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF")
         FUZZ_CHECK(!read.ok());
+    // A raw NUL is never JSON, wherever it stands.
+    if (bytes.find('\0') != std::string_view::npos)
+        FUZZ_CHECK(!read.ok());
 
     if (read.ok()) {
         const Json& value = *read.value;

@@ -232,6 +232,14 @@ bool precheck(std::string_view bytes, std::vector<SpecialNumber>& special, std::
         error = QStringLiteral("JSON text begins with a byte-order mark");
         return false;
     }
+    // A raw NUL is never part of a JSON text: only space, tab, LF and CR may
+    // stand between tokens, and no control character may stand raw inside a
+    // string. The library takes a NUL for the end of its input, so without
+    // this "123\0junk" would read as 123.
+    if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos) {
+        error = QStringLiteral("NUL byte at byte %1").arg(nul);
+        return false;
+    }
     return scanText(bytes, special, patched, error);
 }
 

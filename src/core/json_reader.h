@@ -31,10 +31,9 @@ struct JsonRead {
 qsizetype firstInvalidUtf8(std::string_view bytes);
 
 // Reads bytes as one strict RFC 8259 JSON text in UTF-8. A leading
-// byte-order mark is refused. A number beyond the double range reads as an
-// infinity of its sign (so every number reader treats it as absent), an
-// integer written as -0 keeps its negative sign, and an integer beyond 64
-// bits reads as the nearest double.
+// byte-order mark and a raw NUL byte anywhere are refused. A number beyond the double range reads
+// as an infinity of its sign (so every number reader treats it as absent), an integer written as -0
+// keeps its negative sign, and an integer beyond 64 bits reads as the nearest double.
 JsonRead readJson(std::string_view bytes);
 inline JsonRead readJson(const QByteArray& bytes)
 {

@@ -39,6 +39,16 @@ private slots:
         QTest::newRow("overflow inside bad text") << QByteArray("[1e400,]") << false;
         QTest::newRow("bad number token 1e400.5") << QByteArray("[1e400.5]") << false;
         QTest::newRow("deep but allowed") << QByteArray(500, '[') + QByteArray(500, ']') << true;
+        // The library ends its input at a NUL; every one of these is a syntax
+        // error all the same.
+        QTest::newRow("NUL after a number") << QByteArray("123\0", 4) << false;
+        QTest::newRow("NUL after an object") << QByteArray("{\"price\":1}\0junk", 16) << false;
+        QTest::newRow("NUL after an array") << QByteArray("[1,2]\0", 6) << false;
+        QTest::newRow("NUL hiding a member")
+            << QByteArray("{\"items\":[]}\0, \"ok\": false}", 27) << false;
+        QTest::newRow("NUL inside a string") << QByteArray("[\"a\0b\"]", 7) << false;
+        QTest::newRow("NUL alone") << QByteArray("\0", 1) << false;
+        QTest::newRow("escaped NUL in a string") << QByteArray("[\"a\\u0000b\"]") << true;
         QTest::newRow("too deep") << QByteArray(600, '[') + QByteArray(600, ']') << false;
     }
     void acceptsAndRefuses()
