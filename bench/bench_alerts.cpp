@@ -7,11 +7,17 @@
 #include "alerts/ir_item.h"
 #include "alerts/notice_item.h"
 #include "core/json_reader.h"
+#include "run_limit.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
+
+namespace {
+// Linked with benchmark_main, so the bound is armed before main runs.
+const tickora::bench::RunLimit kLimit(std::chrono::minutes(5), "bench_alerts");
+} // namespace
 
 using namespace tickora::alerts;
 using tickora::core::Json;

@@ -2,6 +2,7 @@
 // centre with 50 cards and the IR centre with 30, against an empty dialog
 // as the baseline in the same run.
 #include "alerts/centre_dialog.h"
+#include "run_limit.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -73,6 +74,7 @@ BENCHMARK(BM_IrCentre30Cards)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    const tickora::bench::RunLimit limit(std::chrono::minutes(5), "bench_centres");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

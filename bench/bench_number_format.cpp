@@ -1,7 +1,13 @@
 #include "core/number_format.h"
+#include "run_limit.h"
 
 #include <QString>
 #include <benchmark/benchmark.h>
+
+namespace {
+// Linked with benchmark_main, so the bound is armed before main runs.
+const tickora::bench::RunLimit kLimit(std::chrono::minutes(5), "bench_number_format");
+} // namespace
 
 using namespace tickora::core;
 

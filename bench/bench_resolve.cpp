@@ -7,6 +7,7 @@
 #include "company/name_match.h"
 #include "core/json_reader.h"
 #include "core/text.h"
+#include "run_limit.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -112,6 +113,7 @@ BENCHMARK(BM_ParseMasterJsonBaseline)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    const tickora::bench::RunLimit limit(std::chrono::minutes(5), "bench_resolve");
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

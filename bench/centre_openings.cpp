@@ -3,6 +3,7 @@
 // number of children and the resident memory after the first opening and
 // at the end. Usage: centre_openings [count]  (default 1000)
 #include "http_server.h"
+#include "run_limit.h"
 #include "tickora_window.h"
 
 #include <QApplication>
@@ -27,6 +28,7 @@ long residentKiB()
 
 int main(int argc, char** argv)
 {
+    const tickora::bench::RunLimit limit(std::chrono::minutes(15), "centre_openings");
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication app(argc, argv);

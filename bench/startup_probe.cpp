@@ -1,6 +1,7 @@
-// Starts, shows one window and quits after its first paint. Timed as a
+// Starts, shows one window and ends after its first paint. Timed as a
 // whole process, "bare" (an empty QWidget) is the baseline for "window".
 #include "app_constants.h"
+#include "run_limit.h"
 #include "tickora_window.h"
 
 #include <QApplication>
@@ -18,8 +19,10 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        // exit(), not quit(): quit() first asks every window to close, and
+        // the real window refuses (closing only hides it).
         if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
         return QObject::eventFilter(watched, event);
     }
 };
@@ -28,6 +31,7 @@ protected:
 
 int main(int argc, char* argv[])
 {
+    const tickora::bench::RunLimit limit(std::chrono::seconds(20), "startup_probe");
     const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);

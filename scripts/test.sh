@@ -5,11 +5,12 @@
 # finding).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The Windows autostart layer is cross-compiled and run under Wine.
-bash scripts/install-deps.sh wine64 g++-mingw-w64-x86-64
+# The Windows autostart layer is cross-compiled and run under Wine; the
+# benchmarks are built (not run) so that a broken one shows here.
+bash scripts/install-deps.sh wine64 g++-mingw-w64-x86-64 libbenchmark-dev
 jobs=$(nproc)
 
-bash scripts/build.sh
+bash scripts/build.sh -DTICKORA_BUILD_BENCHMARKS=ON
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
 
 BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DTICKORA_SANITIZE=ON
