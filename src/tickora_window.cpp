@@ -28,6 +28,7 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QScreen>
+#include <QSessionManager>
 #include <QSettings>
 #include <QStyle>
 #include <QTimer>
@@ -54,6 +55,9 @@ namespace {
 QLabel* makeLabel(const QString& text, const QString& objectName, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
+    // Labels show service replies, master names and stored values: never
+    // let such a text be taken for markup.
+    label->setTextFormat(Qt::PlainText);
     if (!objectName.isEmpty())
         label->setObjectName(objectName);
     return label;
@@ -64,6 +68,12 @@ QPushButton* makeButton(const QString& text, const QString& objectName, QWidget*
     auto* button = new QPushButton(text, parent);
     button->setObjectName(objectName);
     return button;
+}
+
+void setAccessible(QWidget* widget, const QString& name, const QString& description)
+{
+    widget->setAccessibleName(name);
+    widget->setAccessibleDescription(description);
 }
 
 } // namespace
@@ -108,6 +118,14 @@ TickoraWindow::TickoraWindow(QApplication* application, const Options& options)
 
     if (!master_error.isEmpty())
         status->setText(QStringLiteral("企業マスターを読み込めませんでした。"));
+
+#if QT_CONFIG(sessionmanager)
+    // At log-off and shutdown the system asks the session to save its data
+    // and then ends the process. The window refuses ordinary close requests,
+    // so it ends here the way the tray's quit entry does, without asking.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { quit_app(); });
+#endif
 
     ir_timer = new QTimer(this);
     ir_timer->setInterval(IR_POLL_MS);
@@ -166,6 +184,8 @@ void TickoraWindow::_build_widgets()
     notice_button = makeButton(QStringLiteral("🔔"), QStringLiteral("headerButton"), header);
     notice_button->setFixedSize(46, 28);
     notice_button->setToolTip(QStringLiteral("重要IR"));
+    setAccessible(notice_button, alerts::badgeTexts(0, 0).bellAccessibleName,
+                  QStringLiteral("未読の重要IRまたはORIVEX NEWSの一覧を開きます"));
     connect(notice_button, &QPushButton::clicked, this,
             &TickoraWindow::open_notifications_from_bell);
     headerLayout->addWidget(notice_button);
@@ -173,12 +193,16 @@ void TickoraWindow::_build_widgets()
     stash_button = makeButton(QStringLiteral("›"), QStringLiteral("headerButton"), header);
     stash_button->setFixedSize(30, 28);
     stash_button->setToolTip(QStringLiteral("画面右端へ収納"));
+    setAccessible(stash_button, QStringLiteral("画面の端に寄せる"),
+                  QStringLiteral("ウィンドウを画面右端の小さなタブにしまいます"));
     connect(stash_button, &QPushButton::clicked, this, &TickoraWindow::stash_to_edge);
     headerLayout->addWidget(stash_button);
 
     minimize_button = makeButton(QStringLiteral("−"), QStringLiteral("headerButton"), header);
     minimize_button->setFixedSize(30, 28);
     minimize_button->setToolTip(QStringLiteral("タスクトレイへ収納"));
+    setAccessible(minimize_button, QStringLiteral("タスクトレイにしまう"),
+                  QStringLiteral("ウィンドウを隠し、タスクトレイで動作を続けます"));
     connect(minimize_button, &QPushButton::clicked, this, &TickoraWindow::hide_to_tray);
     headerLayout->addWidget(minimize_button);
 
@@ -197,6 +221,8 @@ void TickoraWindow::_build_widgets()
     searchRow->setSpacing(7);
     search_input = new QLineEdit(body);
     search_input->setPlaceholderText(QStringLiteral("例: トヨタ / 7203"));
+    setAccessible(search_input, QStringLiteral("企業名または証券コード"),
+                  QStringLiteral("企業名か証券コードを入力し、Enterで株価を検索します"));
     connect(search_input, &QLineEdit::returnPressed, this, &TickoraWindow::search_quote);
     searchRow->addWidget(search_input, 1);
     search_button = makeButton(QStringLiteral("検索"), QStringLiteral("searchButton"), body);
@@ -233,12 +259,15 @@ void TickoraWindow::_build_widgets()
     priceLayout->addWidget(makeLabel(QStringLiteral("現在値"), QString(), priceBox));
     price = makeLabel(QStringLiteral("--"), QStringLiteral("price"), priceBox);
     price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    price->setAccessibleDescription(QStringLiteral("表示中の企業の現在の株価"));
     priceLayout->addWidget(price, 1);
 
     change = makeLabel(QStringLiteral("前日比 --"), QStringLiteral("change"), result);
+    change->setAccessibleDescription(QStringLiteral("前日終値からの値動き（金額と率）"));
     resultLayout->addWidget(change);
     updated = makeLabel(QString(), QStringLiteral("updated"), result);
     resultLayout->addWidget(updated);
+    _show_price(price->text(), change->text());
 
     // Community vote.
     auto* voteBox = new QFrame(body);
@@ -317,11 +346,33 @@ void TickoraWindow::quit_app()
 {
     _quitting = true;
     _save_position();
+    // Flushed now: at log-off the process may be ended right after this.
+    settings->sync();
     edge_tab->close();
     if (tray)
         tray->hide();
     if (app)
         app->quit();
+}
+
+void TickoraWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The place was restored with the height the window had before its
+    // layout ran; now that it has its real size, keep it wholly on screen.
+    // Only the first time: later it comes back exactly where it was. Nothing
+    // is saved: only the user's own moves are remembered.
+    if (!_shown_once) {
+        _shown_once = true;
+        _clamp_to_visible_screen();
+    }
+}
+
+void TickoraWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (isVisible())
+        _clamp_to_visible_screen();
 }
 
 void TickoraWindow::closeEvent(QCloseEvent* event)
@@ -525,6 +576,7 @@ void TickoraWindow::_update_all_badges()
     const alerts::BadgeTexts texts = alerts::badgeTexts(_unread_ir_count(), _unread_notice_count());
     notice_button->setText(texts.bellText);
     notice_button->setToolTip(texts.bellTooltip);
+    notice_button->setAccessibleName(texts.bellAccessibleName);
     edge_tab->set_unread_count(texts.edgeTabCount);
     news_button->setText(texts.newsButtonText);
     _set_tray_tooltip(texts.trayTooltip);
@@ -698,8 +750,7 @@ void TickoraWindow::search_quote()
                                                           : current_company->name);
     company_code->setText(code);
 
-    price->setText(QStringLiteral("--"));
-    change->setText(QStringLiteral("前日比 --"));
+    _show_price(QStringLiteral("--"), QStringLiteral("前日比 --"));
     updated->clear();
     card_button->setEnabled(false);
     vote_result->setText(QStringLiteral("買いたい --% / 売りたい --%"));
@@ -741,8 +792,7 @@ void TickoraWindow::_quote_finished(QNetworkReply* reply)
                 failure = quote.failure;
             } else {
                 const market::QuoteDisplay shown = market::quoteDisplay(*quote.reading);
-                price->setText(shown.price);
-                change->setText(shown.change);
+                _show_price(shown.price, shown.change);
                 change->setStyleSheet(shown.changeStyle);
                 updated->setText(shown.updated);
                 status->setText(market::QUOTE_DONE_TEXT);
@@ -765,6 +815,16 @@ void TickoraWindow::open_company_card()
     if (code.isEmpty())
         return;
     QDesktopServices::openUrl(QUrl(market::cardUrl(code), QUrl::StrictMode));
+}
+
+void TickoraWindow::_show_price(const QString& priceText, const QString& changeText)
+{
+    price->setText(priceText);
+    change->setText(changeText);
+    // A screen reader says what the figure is along with the figure; the
+    // change text already starts with 前日比.
+    price->setAccessibleName(QStringLiteral("現在値 ") + priceText);
+    change->setAccessibleName(changeText);
 }
 
 QString TickoraWindow::_current_code() const

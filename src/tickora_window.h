@@ -187,12 +187,15 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void _build_widgets();
     QString _current_code() const;
     QNetworkReply* _get(const QString& url);
     void _set_vote_buttons(bool enabled);
+    void _show_price(const QString& priceText, const QString& changeText);
 
     int _request_timeout_ms = 0;
     int _request_deadline_ms = 0;
@@ -204,6 +207,7 @@ private:
     quint64 _quote_request_serial = 0;
 
     bool _quitting = false;
+    bool _shown_once = false;
 };
 
 } // namespace tickora

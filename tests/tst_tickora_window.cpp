@@ -1,14 +1,18 @@
 #include "app_constants.h"
+#include "shell/edge_tab.h"
 #include "tickora_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using tickora::TickoraWindow;
 
@@ -263,6 +267,78 @@ private slots:
         w->quit_app();
         QVERIFY(w->close());
         QVERIFY(!w->isVisible());
+    }
+
+    // Labels show master names, stored values and service replies; a label
+    // left on automatic format would render such a text as markup. This
+    // walks every label, so one added later cannot slip back.
+    void everyLabelIsPlainText()
+    {
+        auto w = fixtureWindow();
+        QList<QLabel*> labels = w->findChildren<QLabel*>();
+        labels += w->edge_tab->findChildren<QLabel*>();
+        QVERIFY(labels.size() >= 12);
+        for (const QLabel* label : qAsConst(labels))
+            QVERIFY2(label->textFormat() == Qt::PlainText,
+                     qPrintable(label->objectName() + u' ' + label->text()));
+
+        // A master name that looks like markup shows as its characters.
+        auto tagged = makeWindow(writeMaster(
+            "tagged.json", R"([{"code": "1001", "name": "<b>太字</b>商事", "aliases": []}])"));
+        search(*tagged, "1001");
+        QCOMPARE(tagged->company_name->text(), QStringLiteral("<b>太字</b>商事"));
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(tagged->company_name)->text(QAccessible::Name),
+            QStringLiteral("<b>太字</b>商事"));
+    }
+
+    // What a screen reader says for the controls whose text is a sign or a
+    // figure.
+    void controlsHaveSpokenNames_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("bell") << "bell" << QStringLiteral("通知を開く");
+        QTest::newRow("stash") << "stash" << QStringLiteral("画面の端に寄せる");
+        QTest::newRow("hide") << "hide" << QStringLiteral("タスクトレイにしまう");
+        QTest::newRow("search field") << "search" << QStringLiteral("企業名または証券コード");
+        QTest::newRow("price") << "price" << QStringLiteral("現在値 --");
+        QTest::newRow("change") << "change" << QStringLiteral("前日比 --");
+    }
+    void controlsHaveSpokenNames()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, name);
+        auto w = fixtureWindow();
+        const QHash<QString, QWidget*> controls{
+            {"bell", w->notice_button},  {"stash", w->stash_button}, {"hide", w->minimize_button},
+            {"search", w->search_input}, {"price", w->price},        {"change", w->change}};
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(controls[control]);
+        QVERIFY(spoken);
+        QCOMPARE(spoken->text(QAccessible::Name), name);
+        QVERIFY(!spoken->text(QAccessible::Description).isEmpty());
+    }
+
+    // Log-off and shutdown ask the session to save and then end the process;
+    // the window must not refuse as it does an ordinary close request.
+    void logOffSavesAndEnds()
+    {
+        auto* manager = qApp->findChild<QSessionManager*>();
+        if (!manager)
+            QSKIP("this Qt build has no session manager");
+        auto w = fixtureWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        w->move(w->pos() - QPoint(37, -11)); // somewhere not yet stored
+
+        QTimer::singleShot(0, qApp, [manager] { emit qApp->commitDataRequest(*manager); });
+        QTimer::singleShot(10000, qApp, [] { QCoreApplication::exit(99); }); // never hang here
+        QCOMPARE(QCoreApplication::exec(), 0);
+        QVERIFY(!w->isVisible());
+
+        QSettings stored(tickora::APP_ORG, tickora::APP_NAME);
+        QCOMPARE(stored.value("window/x").toInt(), w->x());
+        QCOMPARE(stored.value("window/y").toInt(), w->y());
     }
 };
 

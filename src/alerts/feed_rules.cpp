@@ -115,6 +115,14 @@ BadgeTexts badgeTexts(int ir, int news)
     texts.newsButtonText = news > 0 ? QStringLiteral("ORIVEX NEWS (") + newsText + u')'
                                     : QStringLiteral("ORIVEX NEWS");
     texts.edgeTabCount = ir > 0 ? ir : 0;
+    QStringList unread;
+    if (ir > 0)
+        unread << QStringLiteral("重要IR 未読 ") + irText + u'件';
+    if (news > 0)
+        unread << QStringLiteral("NEWS 未読 ") + newsText + u'件';
+    texts.bellAccessibleName = QStringLiteral("通知を開く");
+    if (!unread.isEmpty())
+        texts.bellAccessibleName += u'（' + unread.join(u'、') + u'）';
     return texts;
 }
 

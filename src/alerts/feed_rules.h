@@ -50,6 +50,9 @@ struct BadgeTexts {
     QString newsButtonText; // "ORIVEX NEWS" or "ORIVEX NEWS (<news>)"
     QString trayTooltip;    // APP_NAME, or APP_NAME + "｜重要IR <ir>件 / NEWS <news>件"
     int edgeTabCount = 0;   // the IR count only
+    // What a screen reader says for the bell: "通知を開く", with the unread
+    // counts in brackets when there are any.
+    QString bellAccessibleName;
 };
 BadgeTexts badgeTexts(int ir, int news);
 

@@ -27,6 +27,8 @@ EdgeTab::EdgeTab(QWidget* parent) : QWidget(parent)
     _button->setFixedSize(TAB_WIDTH, TAB_HEIGHT);
     layout->addWidget(_button);
     connect(_button, &QPushButton::clicked, this, &EdgeTab::restore_requested);
+    _button->setAccessibleDescription(QStringLiteral("画面の端にしまったウィンドウを元に戻します"));
+    _button->setAccessibleName(QStringLiteral("ウィンドウを戻す"));
 
     setFixedSize(TAB_WIDTH, TAB_HEIGHT);
     setStyleSheet(edgeTabStyleSheet());
@@ -37,9 +39,12 @@ void EdgeTab::set_unread_count(int count)
     if (count > 0) {
         _button->setText(QStringLiteral("OV 🔴%1").arg(count));
         _button->setToolTip(QStringLiteral("重要IR 未読 %1件").arg(count));
+        _button->setAccessibleName(
+            QStringLiteral("ウィンドウを戻す（重要IR 未読 %1件）").arg(count));
     } else {
         _button->setText(QStringLiteral("OV"));
         _button->setToolTip(QStringLiteral("ORVI Tickora"));
+        _button->setAccessibleName(QStringLiteral("ウィンドウを戻す"));
     }
 }
 

@@ -175,28 +175,33 @@ private slots:
         QTest::addColumn<QString>("newsButton");
         QTest::addColumn<QString>("trayTip");
         QTest::addColumn<int>("edge");
+        QTest::addColumn<QString>("bellName");
 
         QTest::newRow("nothing unread") << 0 << 0 << "🔔"
                                         << "重要IR / ORIVEX NEWS"
                                         << "ORIVEX NEWS"
-                                        << "ORVI Tickora for Windows" << 0;
+                                        << "ORVI Tickora for Windows" << 0 << "通知を開く";
         QTest::newRow("IR only") << 2 << 0 << "🔔2"
                                  << "重要IR 未読 2件｜NEWS 未読 0件"
                                  << "ORIVEX NEWS"
-                                 << "ORVI Tickora for Windows｜重要IR 2件 / NEWS 0件" << 2;
+                                 << "ORVI Tickora for Windows｜重要IR 2件 / NEWS 0件" << 2
+                                 << "通知を開く（重要IR 未読 2件）";
         QTest::newRow("news only") << 0 << 3 << "🔔3"
                                    << "重要IR 未読 0件｜NEWS 未読 3件"
                                    << "ORIVEX NEWS (3)"
-                                   << "ORVI Tickora for Windows｜重要IR 0件 / NEWS 3件" << 0;
+                                   << "ORVI Tickora for Windows｜重要IR 0件 / NEWS 3件" << 0
+                                   << "通知を開く（NEWS 未読 3件）";
         QTest::newRow("both") << 1 << 1 << "🔔2"
                               << "重要IR 未読 1件｜NEWS 未読 1件"
                               << "ORIVEX NEWS (1)"
-                              << "ORVI Tickora for Windows｜重要IR 1件 / NEWS 1件" << 1;
+                              << "ORVI Tickora for Windows｜重要IR 1件 / NEWS 1件" << 1
+                              << "通知を開く（重要IR 未読 1件、NEWS 未読 1件）";
         QTest::newRow("no grouping")
             << 1234 << 5678 << "🔔6912"
             << "重要IR 未読 1234件｜NEWS 未読 5678件"
             << "ORIVEX NEWS (5678)"
-            << "ORVI Tickora for Windows｜重要IR 1234件 / NEWS 5678件" << 1234;
+            << "ORVI Tickora for Windows｜重要IR 1234件 / NEWS 5678件" << 1234
+            << "通知を開く（重要IR 未読 1234件、NEWS 未読 5678件）";
     }
 
     void writesBadgeTexts()
@@ -209,6 +214,7 @@ private slots:
         QTEST(texts.newsButtonText, "newsButton");
         QTEST(texts.trayTooltip, "trayTip");
         QTEST(texts.edgeTabCount, "edge");
+        QTEST(texts.bellAccessibleName, "bellName");
     }
 
     void bellChoosesCentre_data()

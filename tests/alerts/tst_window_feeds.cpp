@@ -153,6 +153,11 @@ private slots:
         QCOMPARE(w->notice_button->text(), QStringLiteral("🔔1"));
         QCOMPARE(w->notice_button->toolTip(), QStringLiteral("重要IR 未読 1件｜NEWS 未読 0件"));
         QCOMPARE(w->edge_tab->button()->text(), QStringLiteral("OV 🔴1"));
+        // The names a screen reader says follow the counts.
+        QCOMPARE(w->notice_button->accessibleName(),
+                 QStringLiteral("通知を開く（重要IR 未読 1件）"));
+        QCOMPARE(w->edge_tab->button()->accessibleName(),
+                 QStringLiteral("ウィンドウを戻す（重要IR 未読 1件）"));
         QCOMPARE(w->news_button->text(), QStringLiteral("ORIVEX NEWS"));
         QCOMPARE(w->tray->toolTip(),
                  QStringLiteral("ORVI Tickora for Windows｜重要IR 1件 / NEWS 0件"));

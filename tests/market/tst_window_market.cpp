@@ -4,6 +4,7 @@
 #include "http_server.h"
 #include "tickora_window.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
@@ -329,6 +330,75 @@ private slots:
         QTRY_VERIFY(w->vote_sell_button->isEnabled());
         QCOMPARE(w->vote_status->text(), QStringLiteral("投票できませんでした: ") + reason);
         QCOMPARE(w->vote_result->text(), QStringLiteral("買いたい 50% / 売りたい 50%"));
+    }
+
+    // Texts from the service that look like markup are shown as the
+    // characters they are. What the accessibility bus reads is what the
+    // label renders (Qt converts rendered rich text to its plain form there),
+    // so comparing it with the raw text shows whether any tag was taken.
+    void serviceMarkupShowsAsItsCharacters_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<int>("httpStatus");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("expected");
+        const QByteArray page = "<html><head><title>500 Internal Server Error</title></head>"
+                                "<body><h1>500 Internal Server Error</h1><p>The server "
+                                "encountered an internal error and was unable to complete your "
+                                "request.</p><hr><address>Apache</address></body></html>";
+        QTest::newRow("vote POST answered by an error page")
+            << QByteArray("POST") << QByteArray("/api/stock-vote") << 500 << page << "voteStatus"
+            << QStringLiteral("投票できませんでした: ") + QString::fromLatin1(page.left(160));
+        QTest::newRow("update time in bold")
+            << QByteArray("GET") << QByteArray("/api/quote") << 200
+            << QByteArray(R"({"price": 1, "updatedAt": "<b>15:00</b>"})") << "updated"
+            << QStringLiteral("更新: <b>15:00</b>");
+        QTest::newRow("vote refusal with an error in tags")
+            << QByteArray("POST") << QByteArray("/api/stock-vote") << 200
+            << QByteArray(R"({"ok": false, "error": "<h1>停止中</h1><img src=x>"})") << "voteStatus"
+            << QStringLiteral("投票できませんでした: <h1>停止中</h1><img src=x>");
+        QTest::newRow("vote total as a tagged text")
+            << QByteArray("GET") << QByteArray("/api/stock-vote") << 200
+            << QByteArray(R"({"buy_pct": 50, "sell_pct": 50, "total": "<i>12</i>"})") << "voteCount"
+            << QStringLiteral("投票数 <i>12</i>");
+        QTest::newRow("vote refusal with a message in tags")
+            << QByteArray("POST") << QByteArray("/api/stock-vote") << 200
+            << QByteArray(R"({"ok": false, "message": "<font color=red>締切</font>"})")
+            << "voteStatus" << QStringLiteral("投票できませんでした: <font color=red>締切</font>");
+    }
+    void serviceMarkupShowsAsItsCharacters()
+    {
+        QFETCH(QByteArray, method);
+        QFETCH(QByteArray, path);
+        QFETCH(int, httpStatus);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, label);
+        QFETCH(QString, expected);
+        const auto normal = routes[path];
+        routes[path] = [=](const HttpRequest& req, HttpResponder& r) {
+            if (req.method == method)
+                r.respond(httpStatus, body, "text/html");
+            else
+                normal(req, r);
+        };
+        auto w = makeWindow();
+        search(*w, "1001");
+        QTRY_VERIFY(w->search_button->isEnabled());
+        QTRY_VERIFY(w->vote_status->text() != QStringLiteral("評価を取得中…"));
+        if (method == "POST") {
+            QTRY_VERIFY(w->vote_buy_button->isEnabled());
+            QTest::mouseClick(w->vote_buy_button, Qt::LeftButton);
+            QTRY_VERIFY(w->vote_buy_button->isEnabled());
+        }
+        auto* shown = w->findChild<QLabel*>(label);
+        QVERIFY(shown);
+        QCOMPARE(shown->text(), expected);
+        QCOMPARE(shown->textFormat(), Qt::PlainText);
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(shown);
+        QVERIFY(spoken);
+        QCOMPARE(spoken->text(QAccessible::Name), expected);
     }
 
     void voteAcceptsPlainTextAndEmptyBodies_data()

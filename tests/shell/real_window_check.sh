@@ -22,8 +22,10 @@ cleanup() {
 trap cleanup EXIT
 
 # Xvfb picks a free display number itself and tells it through a pipe.
+# -noreset: the server would otherwise reset whenever its last client
+# leaves, which is every restart of the program below.
 mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/displayfd" >/dev/null 2>&1 &
 xvfb_pid=$!
 read -r number <"$work/displayfd"
 display=":$number"
@@ -34,16 +36,29 @@ export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
 mkdir -m 700 -p "$XDG_RUNTIME_DIR"
 export QT_QPA_PLATFORM=xcb
 
-fail() { echo "FAIL: $*"; exit 1; }
+fail() {
+  echo "FAIL: $*"
+  [ -f "$work/app.log" ] && sed "s/^/  app: /" "$work/app.log" | tail -n 20
+  exit 1
+}
 
 start_app() {
-  "$exe" >"$work/app.log" 2>&1 &
-  app_pid=$!
+  local attempt
   main_win=""
-  for _ in $(seq 300); do
-    main_win=$(xdotool search --onlyvisible --name '^ORVI Tickora for Windows$' 2>/dev/null | head -n1 || true)
+  # One more try when the program could not even reach the display.
+  for attempt in 1 2; do
+    "$exe" >"$work/app.log" 2>&1 &
+    app_pid=$!
+    for _ in $(seq 300); do
+      main_win=$(xdotool search --onlyvisible --name '^ORVI Tickora for Windows$' 2>/dev/null | head -n1 || true)
+      [ -n "$main_win" ] && break
+      kill -0 "$app_pid" 2>/dev/null || break
+      sleep 0.1
+    done
     [ -n "$main_win" ] && break
-    sleep 0.1
+    grep -q "could not connect to display" "$work/app.log" || break
+    echo "retry: the program could not reach the display"
+    sleep 0.5
   done
   [ -n "$main_win" ] || fail "the window did not appear"
   sleep 0.3
@@ -128,5 +143,25 @@ for _ in $(seq 50); do
 done
 expect_position "$main_win" "1600 218"
 echo "ok: restored from the tab at (1600, 218)"
+stop_app
+
+# A place stored near the bottom: once laid out, the whole window is inside
+# the screen, and the stored place is left as it was.
+conf="$XDG_CONFIG_HOME/ORIVEX/ORVI Tickora for Windows.conf"
+[ -f "$conf" ] || fail "no settings file at $conf"
+printf '[window]\nx=1281\ny=1000\n' >"$conf"
+start_app
+bottom=""
+for _ in $(seq 30); do
+  read -r wx wy < <(position "$main_win")
+  read -r ww wh < <(size "$main_win")
+  bottom=$((wy + wh))
+  [ "$bottom" -le 1080 ] && [ "$wh" -gt 480 ] && break
+  sleep 0.1
+done
+[ "$bottom" -le 1080 ] || fail "window bottom at $bottom, below the 1080-row screen"
+[ "$wx" = 1281 ] || fail "window at x=$wx, expected 1281"
+grep -q '^y=1000$' "$conf" || fail "the stored place changed without a move"
+echo "ok: a place near the bottom shows the whole window (bottom edge at $bottom)"
 stop_app
 echo "all real-window checks passed"

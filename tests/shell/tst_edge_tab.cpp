@@ -1,5 +1,6 @@
 #include "shell/edge_tab.h"
 
+#include <QAccessible>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -35,13 +36,19 @@ private slots:
         QTest::addColumn<int>("count");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("toolTip");
-        QTest::newRow("zero") << 0 << QStringLiteral("OV") << QStringLiteral("ORVI Tickora");
-        QTest::newRow("negative") << -3 << QStringLiteral("OV") << QStringLiteral("ORVI Tickora");
-        QTest::newRow("three") << 3 << QStringLiteral("OV 🔴3") << QStringLiteral("重要IR 未読 3件");
+        QTest::addColumn<QString>("spokenName");
+        QTest::newRow("zero") << 0 << QStringLiteral("OV") << QStringLiteral("ORVI Tickora")
+                              << QStringLiteral("ウィンドウを戻す");
+        QTest::newRow("negative") << -3 << QStringLiteral("OV") << QStringLiteral("ORVI Tickora")
+                                  << QStringLiteral("ウィンドウを戻す");
+        QTest::newRow("three") << 3 << QStringLiteral("OV 🔴3") << QStringLiteral("重要IR 未読 3件")
+                               << QStringLiteral("ウィンドウを戻す（重要IR 未読 3件）");
         QTest::newRow("twelve") << 12 << QStringLiteral("OV 🔴12")
-                                << QStringLiteral("重要IR 未読 12件");
+                                << QStringLiteral("重要IR 未読 12件")
+                                << QStringLiteral("ウィンドウを戻す（重要IR 未読 12件）");
         QTest::newRow("no digit grouping")
-            << 1234 << QStringLiteral("OV 🔴1234") << QStringLiteral("重要IR 未読 1234件");
+            << 1234 << QStringLiteral("OV 🔴1234") << QStringLiteral("重要IR 未読 1234件")
+            << QStringLiteral("ウィンドウを戻す（重要IR 未読 1234件）");
     }
     void unreadCount()
     {
@@ -54,6 +61,11 @@ private slots:
         tab.set_unread_count(count);
         QCOMPARE(tab.button()->text(), text);
         QCOMPARE(tab.button()->toolTip(), toolTip);
+        // What the accessibility bus reads, not the raw "OV 🔴3".
+        QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(tab.button());
+        QVERIFY(spoken);
+        QTEST(spoken->text(QAccessible::Name), "spokenName");
+        QVERIFY(!spoken->text(QAccessible::Description).isEmpty());
     }
 
     void placeAtRightEdge_data()

@@ -117,6 +117,28 @@ private slots:
         QCOMPARE(w->y(), area.top());
     }
 
+    void aPlaceNearTheBottomStaysOnScreenOnceLaidOut()
+    {
+        // Restored before the layout has run, with the height the window has
+        // then; once shown it is taller and must still fit.
+        storePosition(100, 1000);
+        auto w = makeWindow();
+        const int heightBeforeShow = w->height();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(w->height() != heightBeforeShow);
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        QVERIFY(area.contains(w->frameGeometry()));
+        QCOMPARE(w->y(), area.bottom() - w->height() + 1);
+        QCOMPARE(w->x(), 100);
+        QCOMPARE(storedValue("window/y"), QVariant(1000)); // the user did not move it
+
+        // The same when the window grows while shown.
+        w->setFixedHeight(w->height() + 40);
+        QVERIFY(area.contains(w->frameGeometry()));
+        QCOMPARE(storedValue("window/y"), QVariant(1000));
+    }
+
     void dragWritesOnlyAtTheEnd()
     {
         clearStored();
