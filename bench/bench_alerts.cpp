@@ -99,8 +99,8 @@ void BM_ApplyNewsReplyOneNew(benchmark::State& state)
 {
     SettingsFile file;
     IdSetStore store(*file.settings);
-    store.seen_notice_ids = idSet(499, QStringLiteral("old"));
-    store.notice_baseline_initialized = true;
+    store.seenNoticeIds = idSet(499, QStringLiteral("old"));
+    store.noticeBaselineInitialized = true;
     int first = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -131,7 +131,7 @@ void BM_ApplyIrReply10k(benchmark::State& state)
     for (auto _ : state) {
         const QList<IrItem> items = irItemsFromEnvelope(*readJson(bytes).value, false);
         benchmark::DoNotOptimize(applyIrItems(items, store));
-        benchmark::DoNotOptimize(unreadIrCount(items, store.read_ir_ids));
+        benchmark::DoNotOptimize(unreadIrCount(items, store.readIrIds));
     }
 }
 BENCHMARK(BM_ApplyIrReply10k)->Unit(benchmark::kMillisecond);
@@ -151,18 +151,18 @@ void BM_SaveIdSet500(benchmark::State& state)
     IdSetStore store(*file.settings);
     const IdSet ids = idSet(1000, QStringLiteral("7203.T"));
     for (auto _ : state)
-        store._save_id_set(KEY_IR_SEEN, ids);
+        store.saveIdSet(kKeyIrSeen, ids);
 }
 BENCHMARK(BM_SaveIdSet500)->Unit(benchmark::kMicrosecond);
 
 void fillSixKeys(IdSetStore& store)
 {
-    store.saveBaselineFlag(KEY_IR_BASELINE);
-    store.saveBaselineFlag(KEY_NOTICE_BASELINE);
-    store._save_id_set(KEY_IR_SEEN, idSet(500, QStringLiteral("seen")));
-    store._save_id_set(KEY_IR_READ, idSet(500, QStringLiteral("read")));
-    store._save_notice_id_set(KEY_NOTICE_SEEN, idSet(500, QStringLiteral("nseen")));
-    store._save_notice_id_set(KEY_NOTICE_READ, idSet(500, QStringLiteral("nread")));
+    store.saveBaselineFlag(kKeyIrBaseline);
+    store.saveBaselineFlag(kKeyNoticeBaseline);
+    store.saveIdSet(kKeyIrSeen, idSet(500, QStringLiteral("seen")));
+    store.saveIdSet(kKeyIrRead, idSet(500, QStringLiteral("read")));
+    store.saveNoticeIdSet(kKeyNoticeSeen, idSet(500, QStringLiteral("nseen")));
+    store.saveNoticeIdSet(kKeyNoticeRead, idSet(500, QStringLiteral("nread")));
 }
 
 void BM_ParseSixStoredSets(benchmark::State& state)
@@ -171,7 +171,7 @@ void BM_ParseSixStoredSets(benchmark::State& state)
     IdSetStore store(*file.settings);
     fillSixKeys(store);
     QList<QByteArray> texts;
-    for (const QString& key : {KEY_IR_SEEN, KEY_IR_READ, KEY_NOTICE_SEEN, KEY_NOTICE_READ})
+    for (const QString& key : {kKeyIrSeen, kKeyIrRead, kKeyNoticeSeen, kKeyNoticeRead})
         texts.append(file.settings->value(key).toString().toUtf8());
     for (auto _ : state) {
         for (const QByteArray& text : texts)
@@ -193,7 +193,7 @@ void BM_LoadAllSix(benchmark::State& state)
         QSettings settings(file.path, QSettings::IniFormat);
         IdSetStore store(settings);
         store.load();
-        benchmark::DoNotOptimize(store.read_notice_ids.size());
+        benchmark::DoNotOptimize(store.readNoticeIds.size());
     }
 }
 BENCHMARK(BM_LoadAllSix)->Unit(benchmark::kMicrosecond);

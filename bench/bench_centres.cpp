@@ -23,7 +23,7 @@ void layOut(CentreDialog& dialog)
 void BM_EmptyDialog(benchmark::State& state)
 {
     for (auto _ : state) {
-        CentreDialog dialog(NEWS_CENTRE, nullptr);
+        CentreDialog dialog(kNewsCentre, nullptr);
         dialog.addStretch();
         layOut(dialog);
     }
@@ -41,7 +41,7 @@ void BM_NewsCentre50Cards(benchmark::State& state)
                     QStringLiteral("新機能・アップデート"),
                     "2026-12-16 10:00"};
     for (auto _ : state) {
-        CentreDialog dialog(NEWS_CENTRE, nullptr);
+        CentreDialog dialog(kNewsCentre, nullptr);
         for (int i = 0; i < 50; ++i)
             dialog.addCard(newsCard(item));
         dialog.addStretch();
@@ -61,7 +61,7 @@ void BM_IrCentre30Cards(benchmark::State& state)
                 "7203",
                 tickora::core::Json(96.5)};
     for (auto _ : state) {
-        CentreDialog dialog(IR_CENTRE, nullptr);
+        CentreDialog dialog(kIrCentre, nullptr);
         for (int i = 0; i < 30; ++i)
             dialog.addCard(irCard(item));
         dialog.addStretch();
@@ -76,6 +76,9 @@ int main(int argc, char** argv)
 {
     const tickora::bench::RunLimit limit(std::chrono::minutes(5), "bench_centres");
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform warns about every dialog it cannot size from
+    // hints; that says nothing about the figures.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -17,7 +17,7 @@ void BM_NumFromText(benchmark::State& state)
 {
     const QString text = QStringLiteral("  12345678.9  ");
     for (auto _ : state)
-        benchmark::DoNotOptimize(_num(text));
+        benchmark::DoNotOptimize(readNumber(text));
 }
 BENCHMARK(BM_NumFromText);
 
@@ -25,7 +25,7 @@ void BM_NumFromJson(benchmark::State& state)
 {
     const Json value = 2850.5;
     for (auto _ : state)
-        benchmark::DoNotOptimize(_num(value));
+        benchmark::DoNotOptimize(readNumber(value));
 }
 BENCHMARK(BM_NumFromJson);
 
@@ -33,7 +33,7 @@ void BM_FormatPrice(benchmark::State& state)
 {
     double v = 1234.567;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(format_price(v));
+        benchmark::DoNotOptimize(formatPrice(v));
         v += 0.01;
     }
 }
@@ -43,7 +43,7 @@ void BM_FormatPct(benchmark::State& state)
 {
     double v = -1.2345;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(format_pct(v));
+        benchmark::DoNotOptimize(formatPct(v));
         v += 0.001;
     }
 }
@@ -53,7 +53,7 @@ void BM_FormatVotePct(benchmark::State& state)
 {
     double v = 33.333333;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(format_vote_pct(v));
+        benchmark::DoNotOptimize(formatVotePct(v));
         v += 0.1;
     }
 }

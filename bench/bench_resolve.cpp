@@ -42,8 +42,8 @@ int naiveResolve(const QString& raw)
     using namespace tickora::company;
     const QString value =
         tickora::core::trimWhitespace(raw.normalized(QString::NormalizationForm_KC));
-    const QString q = _normalize(value);
-    const QString sq = _simplify(value);
+    const QString q = normalize(value);
+    const QString sq = simplify(value);
     qsizetype best = -1;
     int bestRow = -1;
     const auto& rows = master().rows();
@@ -53,10 +53,10 @@ int naiveResolve(const QString& raw)
             labels << rows[r].name;
         labels << rows[r].aliases;
         for (const QString& label : labels) {
-            const QString n = _normalize(label);
+            const QString n = normalize(label);
             if (n.isEmpty())
                 continue;
-            const QString s = _simplify(label);
+            const QString s = simplify(label);
             const qsizetype len = tickora::core::codePointLength(n);
             qsizetype score = -1;
             if (q == n || sq == s)

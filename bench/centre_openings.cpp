@@ -1,7 +1,9 @@
 // Opens and closes each centre many times through the real window, with the
 // news centre answered by a loopback server, and reports the window's
 // number of children and the resident memory after the first opening and
-// at the end. Usage: centre_openings [count]  (default 1000)
+// at the end. Usage: centre_openings [count [warm-up]]  (defaults 1000 and
+// a tenth of the count): memory is judged from the state after the warm-up
+// openings, once the font, glyph and style caches have filled.
 #include "http_server.h"
 #include "run_limit.h"
 #include "tickora_window.h"
@@ -10,6 +12,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -32,7 +35,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication app(argc, argv);
-    const int count = argc > 1 ? std::atoi(argv[1]) : 1000;
+    const int count = std::max(1, argc > 1 ? std::atoi(argv[1]) : 1000);
+    const int warmUp = std::clamp(argc > 2 ? std::atoi(argv[2]) : count / 10, 1, count);
 
     QByteArray items;
     for (int i = 0; i < 50; ++i)
@@ -72,14 +76,14 @@ int main(int argc, char** argv)
 
     const int childrenAtStart = int(window.findChildren<QObject*>().size());
     long firstRss = 0;
-    long warmRss = 0; // after a tenth of the openings: font, glyph and style caches are filled
+    long warmRss = 0; // after the warm-up openings
     for (int i = 0; i < count; ++i) {
         window.open_ir_center();
         window.open_news_center();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (i == 0)
             firstRss = residentKiB();
-        if (i + 1 == std::max(1, count / 10))
+        if (i + 1 == warmUp)
             warmRss = residentKiB();
         if ((i + 1) % 100 == 0)
             std::printf("after %d: %ld KiB\n", i + 1, residentKiB());
@@ -90,7 +94,7 @@ int main(int argc, char** argv)
         "openings of each centre: %d\nchildren of the window: %d at start, %d at the end\n"
         "resident memory: %ld KiB after the first opening, %ld KiB after the last (%+ld KiB)\n",
         count, childrenAtStart, childrenAtEnd, firstRss, lastRss, lastRss - firstRss);
-    std::printf("after warm-up (%d openings): %ld KiB, at the end %+ld KiB from there\n",
-                std::max(1, count / 10), warmRss, lastRss - warmRss);
+    std::printf("after warm-up (%d openings): %ld KiB, at the end %+ld KiB from there\n", warmUp,
+                warmRss, lastRss - warmRss);
     return childrenAtEnd == childrenAtStart && lastRss - warmRss <= 2048 ? 0 : 1;
 }

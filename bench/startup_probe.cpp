@@ -35,8 +35,8 @@ int main(int argc, char* argv[])
     const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setApplicationName(tickora::APP_NAME);
-    QApplication::setOrganizationName(tickora::APP_ORG);
+    QApplication::setApplicationName(tickora::kAppName);
+    QApplication::setOrganizationName(tickora::kAppOrg);
 
     std::unique_ptr<QWidget> window;
     if (bare)

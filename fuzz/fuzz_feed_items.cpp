@@ -42,14 +42,14 @@ void checkIrItem(const alerts::IrItem& item)
     const QString text = alerts::irBalloonText(item);
     const QString head =
         item.code.isEmpty() ? item.title : item.code + QLatin1Char(' ') + item.title;
-    const QString cut = firstCodePoints(item.body, alerts::IR_BALLOON_BODY_CHARS);
+    const QString cut = firstCodePoints(item.body, alerts::kIrBalloonBodyChars);
     const QString tail = item.body.isEmpty() ? QString() : QLatin1Char('\n') + cut;
-    FUZZ_CHECK(core::codePointLength(cut) <= alerts::IR_BALLOON_BODY_CHARS);
+    FUZZ_CHECK(core::codePointLength(cut) <= alerts::kIrBalloonBodyChars);
     FUZZ_CHECK_MSG(text.startsWith(head) && text.endsWith(tail) &&
                        text.size() >= head.size() + tail.size(),
                    text);
     const QString score = text.mid(head.size(), text.size() - head.size() - tail.size());
-    const bool hasScore = item.score && core::_num(*item.score);
+    const bool hasScore = item.score && core::readNumber(*item.score);
     if (hasScore) {
         static const QRegularExpression shape(
             QStringLiteral(R"(^｜-?[0-9]{1,3}(,[0-9]{3})*(\.[0-9]{1,2})?点$)"));
@@ -66,14 +66,14 @@ void checkNoticeItem(const alerts::NoticeItem& item)
     FUZZ_CHECK(item.type == item.type.toLower());
     FUZZ_CHECK(item.type != QLatin1String("important_ir"));
     FUZZ_CHECK(item.priority == item.priority.toLower());
-    FUZZ_CHECK(item.type_label == alerts::typeLabel(item.type));
+    FUZZ_CHECK(item.label == alerts::typeLabel(item.type));
 
     // Always two lines: the title, then the first 140 code points of the
     // body, or of the type label without a body.
     const QString text = alerts::noticeBalloonText(item);
-    const QString second = firstCodePoints(item.body.isEmpty() ? item.type_label : item.body,
-                                           alerts::NOTICE_BALLOON_BODY_CHARS);
-    FUZZ_CHECK(core::codePointLength(second) <= alerts::NOTICE_BALLOON_BODY_CHARS);
+    const QString second = firstCodePoints(item.body.isEmpty() ? item.label : item.body,
+                                           alerts::kNoticeBalloonBodyChars);
+    FUZZ_CHECK(core::codePointLength(second) <= alerts::kNoticeBalloonBodyChars);
     FUZZ_CHECK_MSG(text == item.title + QLatin1Char('\n') + second, text);
 }
 
@@ -89,16 +89,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The envelope: an object with an `items` array and an `ok` that is not
     // the literal false.
-    const auto ir = market::checkFeedEnvelope(v, market::IR_FORMAT_ERROR);
-    const auto news = market::checkFeedEnvelope(v, market::NEWS_FORMAT_ERROR);
+    const auto ir = market::checkFeedEnvelope(v, market::kIrFormatError);
+    const auto news = market::checkFeedEnvelope(v, market::kNewsFormatError);
     const bool accepted = v.is_object() && v.contains("items") && v["items"].is_array() &&
                           !(v.contains("ok") && v["ok"].is_boolean() && !v["ok"].get<bool>());
     FUZZ_CHECK(!ir == accepted);
     FUZZ_CHECK(!news == accepted);
     if (ir)
-        FUZZ_CHECK(*ir == market::IR_FORMAT_ERROR);
+        FUZZ_CHECK(*ir == market::kIrFormatError);
     if (news)
-        FUZZ_CHECK(*news == market::NEWS_FORMAT_ERROR);
+        FUZZ_CHECK(*news == market::kNewsFormatError);
 
     // Every array element, envelope or not, normalises when it is an object.
     const Json& raws = v.is_object() && v.contains("items") ? v["items"] : v;
@@ -106,12 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qsizetype markedIr = 0;
     if (raws.is_array()) {
         for (const Json& raw : raws) {
-            const auto irItem = alerts::_normalize_ir_item(raw);
-            const auto notice = alerts::_normalize_notice_item(raw);
+            const auto irItem = alerts::normalizeIrItem(raw);
+            const auto notice = alerts::normalizeNoticeItem(raw);
             FUZZ_CHECK(irItem.has_value() == raw.is_object());
             FUZZ_CHECK(notice.has_value() == raw.is_object());
             if (!raw.is_object()) {
-                FUZZ_CHECK(alerts::_ir_id(raw).isEmpty());
+                FUZZ_CHECK(alerts::irId(raw).isEmpty());
                 continue;
             }
             ++objects;
@@ -119,7 +119,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (type != raw.end() && type->is_string() &&
                 type->get_ref<const std::string&>() == "important_ir")
                 ++markedIr;
-            FUZZ_CHECK(irItem->id == alerts::_ir_id(raw));
+            FUZZ_CHECK(irItem->id == alerts::irId(raw));
             if (!irItem->id.isEmpty())
                 checkIrItem(*irItem);
         }

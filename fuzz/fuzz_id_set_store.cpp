@@ -1,5 +1,5 @@
 // The stored ID sets: a settings value that anyone can edit between runs,
-// read back with `_load_id_set`, and the text the store writes, which must
+// read back with `loadIdSet`, and the text the store writes, which must
 // read back as the same IDs in the same order.
 
 #include "alerts/id_set.h"
@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // 1. The bytes as a stored value.
     const QString stored = core::decodeUtf8Lenient(bytes);
     s.settings.setValue(kKey, stored);
-    const IdSet loaded = s.store._load_id_set(kKey);
+    const IdSet loaded = s.store.loadIdSet(kKey);
     FUZZ_CHECK(loaded.ids() == expectedIds(stored));
     for (const QString& id : loaded)
         FUZZ_CHECK(!id.isEmpty());
@@ -102,12 +102,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             FUZZ_CHECK(text.contains(QLatin1Char('"') + id + QLatin1Char('"')));
     }
     s.settings.setValue(kKey, text);
-    FUZZ_CHECK_MSG(s.store._load_id_set(kKey).ids() == ids.ids(), text);
+    FUZZ_CHECK_MSG(s.store.loadIdSet(kKey).ids() == ids.ids(), text);
 
     // A smaller cap keeps the newest IDs.
     const int cap = size > 0 ? data[0] % 8 : 0;
     s.settings.setValue(kKey, IdSetStore::idSetText(ids, cap));
-    const QStringList kept = s.store._load_id_set(kKey).ids();
+    const QStringList kept = s.store.loadIdSet(kKey).ids();
     FUZZ_CHECK(kept == ids.ids().mid(std::max<qsizetype>(0, ids.size() - cap)));
     return 0;
 }

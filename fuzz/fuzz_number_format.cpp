@@ -1,4 +1,4 @@
-// Numbers from replies: `_num` on any text, and the display formats on any
+// Numbers from replies: `readNumber` on any text, and the display formats on any
 // double, each checked against the shape of its output and the value it
 // stands for.
 
@@ -47,7 +47,7 @@ const QRegularExpression& votePctShape()
 
 const QRegularExpression& asciiNumeral()
 {
-    // The part of `_num`'s grammar that strtod reads the same way.
+    // The part of `readNumber`'s grammar that strtod reads the same way.
     static const QRegularExpression re(
         QStringLiteral(R"(^ *[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)? *$)"));
     return re;
@@ -79,10 +79,10 @@ QString describe(double v, const QString& out)
 
 void checkFormats(double v)
 {
-    const QString price = core::format_price(v);
-    const QString change = core::format_change(v);
-    const QString pct = core::format_pct(v);
-    const QString vote = core::format_vote_pct(v);
+    const QString price = core::formatPrice(v);
+    const QString change = core::formatChange(v);
+    const QString pct = core::formatPct(v);
+    const QString vote = core::formatVotePct(v);
 
     if (!std::isfinite(v)) {
         FUZZ_CHECK(price == QLatin1String("--"));
@@ -149,15 +149,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // The bytes as text, as a reply's string member would give it.
     const QString text =
         core::decodeUtf8Lenient(std::string_view(reinterpret_cast<const char*>(data), size));
-    const std::optional<double> n = core::_num(text);
+    const std::optional<double> n = core::readNumber(text);
     if (n) {
         FUZZ_CHECK(std::isfinite(*n));
         checkFormats(*n);
     }
-    FUZZ_CHECK(sameNumber(core::_num(Json(text.toStdString())), n));
-    FUZZ_CHECK(core::format_price(n) == core::format_price(Json(text.toStdString())));
+    FUZZ_CHECK(sameNumber(core::readNumber(Json(text.toStdString())), n));
+    FUZZ_CHECK(core::formatPrice(n) == core::formatPrice(Json(text.toStdString())));
 
-    // Where the text is a plain ASCII numeral, `_num` agrees with strtod.
+    // Where the text is a plain ASCII numeral, `readNumber` agrees with strtod.
     if (asciiNumeral().match(text).hasMatch()) {
         const double expected = std::strtod(text.toLatin1().constData(), nullptr);
         if (std::isinf(expected))
@@ -171,13 +171,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         double v = 0;
         std::memcpy(&v, data, sizeof v);
         checkFormats(v);
-        const std::optional<double> direct = core::_num(v);
+        const std::optional<double> direct = core::readNumber(v);
         FUZZ_CHECK(std::isfinite(v) ? (direct && *direct == v) : !direct);
         if (!std::isnan(v)) // a reply's number is never NaN
-            FUZZ_CHECK(sameNumber(core::_num(Json(v)), direct));
+            FUZZ_CHECK(sameNumber(core::readNumber(Json(v)), direct));
         if (std::isfinite(v)) {
             // The shortest exact spelling of a double reads back as itself.
-            const std::optional<double> back = core::_num(QString::number(v, 'g', 17));
+            const std::optional<double> back = core::readNumber(QString::number(v, 'g', 17));
             FUZZ_CHECK_MSG(back && *back == v, QString::number(v, 'g', 17));
         }
     }

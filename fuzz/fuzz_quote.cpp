@@ -39,10 +39,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const Json& quote =
         v.is_object() && v.contains("data") && v["data"].is_object() ? v["data"] : v;
     if (!result.ok()) {
-        FUZZ_CHECK_MSG(result.failure == market::QUOTE_FORMAT_ERROR ||
-                           result.failure == market::QUOTE_NO_PRICE_ERROR,
+        FUZZ_CHECK_MSG(result.failure == market::kQuoteFormatError ||
+                           result.failure == market::kQuoteNoPriceError,
                        result.failure);
-        FUZZ_CHECK((result.failure == market::QUOTE_FORMAT_ERROR) == !quote.is_object());
+        FUZZ_CHECK((result.failure == market::kQuoteFormatError) == !quote.is_object());
         return 0;
     }
     FUZZ_CHECK(result.failure.isEmpty());
@@ -50,18 +50,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const market::QuoteReading& r = *result.reading;
     FUZZ_CHECK(r.price.has_value());
     FUZZ_CHECK(finiteOrAbsent(r.price) && finiteOrAbsent(r.prev) && finiteOrAbsent(r.change) &&
-               finiteOrAbsent(r.change_pct));
+               finiteOrAbsent(r.changePct));
 
     const market::QuoteDisplay d = market::quoteDisplay(r);
-    FUZZ_CHECK(d.price == core::format_price(r.price));
+    FUZZ_CHECK(d.price == core::formatPrice(r.price));
     FUZZ_CHECK(d.price != QLatin1String("--"));
-    FUZZ_CHECK_MSG(d.change == QStringLiteral("前日比 ") + core::format_change(r.change) +
-                                   QStringLiteral("（") + core::format_pct(r.change_pct) +
+    FUZZ_CHECK_MSG(d.change == QStringLiteral("前日比 ") + core::formatChange(r.change) +
+                                   QStringLiteral("（") + core::formatPct(r.changePct) +
                                    QStringLiteral("）"),
                    d.change);
     FUZZ_CHECK_MSG(d.changeStyle == kRise || d.changeStyle == kFall || d.changeStyle == kFlat,
                    d.changeStyle);
-    const double pct = r.change_pct.value_or(0);
+    const double pct = r.changePct.value_or(0);
     FUZZ_CHECK(d.changeStyle == (pct > 0 ? kRise : pct < 0 ? kFall : kFlat));
     FUZZ_CHECK(d.updated.isEmpty() || d.updated.startsWith(QStringLiteral("更新: ")));
     if (!r.updated)

@@ -25,12 +25,12 @@ void checkSummary(const Json& v)
     const market::VoteSummaryResult result = market::readVoteSummary(v);
     if (!v.is_object()) {
         FUZZ_CHECK(!result.ok());
-        FUZZ_CHECK(result.failure == market::VOTE_FORMAT_ERROR);
+        FUZZ_CHECK(result.failure == market::kVoteFormatError);
         return;
     }
     FUZZ_CHECK(result.ok());
     const market::VoteSummary& s = *result.summary;
-    FUZZ_CHECK(std::isfinite(s.buy_pct) && std::isfinite(s.sell_pct));
+    FUZZ_CHECK(std::isfinite(s.buyPct) && std::isfinite(s.sellPct));
     const QString shares = market::voteResultText(s);
     FUZZ_CHECK_MSG(shares.startsWith(QStringLiteral("買いたい ")) &&
                        shares.contains(QStringLiteral("% / 売りたい ")) &&
@@ -96,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The body sent for a vote reads back as its code and vote.
     const QString code = core::decodeUtf8Lenient(bytes);
-    const QByteArray sent = market::voteBody(code, market::VOTE_BUY);
+    const QByteArray sent = market::voteBody(code, market::kVoteBuy);
     const core::JsonRead back = core::readJson(sent);
     FUZZ_CHECK_MSG(back.ok(), back.error);
     FUZZ_CHECK(back.value->is_object() && back.value->size() == 2);

@@ -4,14 +4,14 @@
 
 namespace tickora {
 
-inline const QString APP_ORG = QStringLiteral("ORIVEX");
-inline const QString APP_NAME = QStringLiteral("ORVI Tickora for Windows");
-inline const QString APP_VERSION = QStringLiteral("v0.8");
+inline const QString kAppOrg = QStringLiteral("ORIVEX");
+inline const QString kAppName = QStringLiteral("ORVI Tickora for Windows");
+inline const QString kAppVersion = QStringLiteral("v0.8");
 
-constexpr int IR_POLL_MS = 300000;
-constexpr int NOTICE_POLL_MS = 300000;
-constexpr int MAX_SEEN_IR_IDS = 500;
-constexpr int MAX_SEEN_NOTICE_IDS = 500;
-constexpr int MAX_NEWS_ITEMS = 50;
+constexpr int kIrPollMs = 300000;
+constexpr int kNoticePollMs = 300000;
+constexpr int kMaxSeenIrIds = 500;
+constexpr int kMaxSeenNoticeIds = 500;
+constexpr int kMaxNewsItems = 50;
 
 } // namespace tickora

@@ -9,8 +9,8 @@ int main(int argc, char* argv[])
     // the logon entry adds, changes nothing.
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setApplicationName(tickora::APP_NAME);
-    QApplication::setOrganizationName(tickora::APP_ORG);
+    QApplication::setApplicationName(tickora::kAppName);
+    QApplication::setOrganizationName(tickora::kAppOrg);
 
     tickora::TickoraWindow window(&app);
     window.show();

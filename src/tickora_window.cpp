@@ -93,9 +93,9 @@ TickoraWindow::TickoraWindow(QApplication* application, const Options& options)
         _own_autostart = shell::makeSystemAutostartStore();
         _autostart = _own_autostart.get();
     }
-    settings = new QSettings(APP_ORG, APP_NAME, this);
+    settings = new QSettings(kAppOrg, kAppName, this);
     edge_tab = std::make_unique<shell::EdgeTab>();
-    connect(edge_tab.get(), &shell::EdgeTab::restore_requested, this,
+    connect(edge_tab.get(), &shell::EdgeTab::restoreRequested, this,
             &TickoraWindow::restore_from_edge);
     network = new QNetworkAccessManager(this);
     feed_state = std::make_unique<alerts::IdSetStore>(*settings);
@@ -107,7 +107,7 @@ TickoraWindow::TickoraWindow(QApplication* application, const Options& options)
     if (!companies)
         master_error = error.isEmpty() ? QStringLiteral("unreadable company master") : error;
 
-    setWindowTitle(APP_NAME);
+    setWindowTitle(kAppName);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedWidth(320);
@@ -128,10 +128,10 @@ TickoraWindow::TickoraWindow(QApplication* application, const Options& options)
 #endif
 
     ir_timer = new QTimer(this);
-    ir_timer->setInterval(IR_POLL_MS);
+    ir_timer->setInterval(kIrPollMs);
     connect(ir_timer, &QTimer::timeout, this, &TickoraWindow::fetch_important_ir);
     notice_timer = new QTimer(this);
-    notice_timer->setInterval(NOTICE_POLL_MS);
+    notice_timer->setInterval(kNoticePollMs);
     connect(notice_timer, &QTimer::timeout, this, &TickoraWindow::fetch_notices);
     if (options.startPolling) {
         ir_timer->start();
@@ -163,8 +163,8 @@ void TickoraWindow::_build_widgets()
 
     // Header: logo, title, bell, stash and minimise.
     header = new shell::HeaderBar(shell);
-    connect(header, &shell::HeaderBar::drag_delta, this, &TickoraWindow::_drag_by);
-    connect(header, &shell::HeaderBar::drag_finished, this, &TickoraWindow::_drag_finished);
+    connect(header, &shell::HeaderBar::dragDelta, this, &TickoraWindow::_drag_by);
+    connect(header, &shell::HeaderBar::dragFinished, this, &TickoraWindow::_drag_finished);
     shellLayout->addWidget(header);
     auto* headerLayout = new QHBoxLayout(header);
     headerLayout->setContentsMargins(12, 8, 10, 8);
@@ -231,7 +231,7 @@ void TickoraWindow::_build_widgets()
     bodyLayout->addLayout(searchRow);
 
     status =
-        makeLabel(QStringLiteral("Windows常駐版 ") + APP_VERSION + QStringLiteral("｜株価＋重要IR"),
+        makeLabel(QStringLiteral("Windows常駐版 ") + kAppVersion + QStringLiteral("｜株価＋重要IR"),
                   QStringLiteral("status"), body);
     status->setWordWrap(true);
     bodyLayout->addWidget(status);
@@ -390,7 +390,7 @@ void TickoraWindow::_build_tray()
     if (!_tray_available())
         return;
     tray = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
-    tray->setToolTip(APP_NAME);
+    tray->setToolTip(kAppName);
 
     tray_menu = new QMenu(this);
     auto* open = new QAction(QStringLiteral("Tickoraを開く"), this);
@@ -477,23 +477,23 @@ void TickoraWindow::fetch_important_ir()
     if (ir_fetch_in_progress)
         return; // the tick is dropped, not queued
     ir_fetch_in_progress = true;
-    _request_ir_url(market::endpointUrl(market::IMPORTANT_IR_API), false);
+    _request_ir_url(market::endpointUrl(market::kImportantIrApi), false);
 }
 
 void TickoraWindow::_request_ir_url(const QString& url, bool fallback)
 {
     QNetworkReply* reply = _get(url);
-    reply->setProperty(market::IR_FALLBACK_PROPERTY, fallback);
+    reply->setProperty(market::kIrFallbackProperty, fallback);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { _ir_finished(reply); });
 }
 
 void TickoraWindow::_ir_finished(QNetworkReply* reply)
 {
     reply->deleteLater();
-    const bool fallback = reply->property(market::IR_FALLBACK_PROPERTY).toBool();
+    const bool fallback = reply->property(market::kIrFallbackProperty).toBool();
     try {
         const market::ReplyRead read = market::readJsonReply(*reply);
-        if (read.ok() && !market::checkFeedEnvelope(*read.value, market::IR_FORMAT_ERROR)) {
+        if (read.ok() && !market::checkFeedEnvelope(*read.value, market::kIrFormatError)) {
             _apply_ir_items(alerts::irItemsFromEnvelope(*read.value, fallback));
             ir_fetch_in_progress = false;
             return;
@@ -504,7 +504,7 @@ void TickoraWindow::_ir_finished(QNetworkReply* reply)
     // Feed failures are never shown: the primary falls back once to the
     // news endpoint, a failed fallback waits for the next tick.
     if (!fallback)
-        _request_ir_url(market::endpointUrl(market::NOTICES_API), true);
+        _request_ir_url(market::endpointUrl(market::kNoticesApi), true);
     else
         ir_fetch_in_progress = false;
 }
@@ -522,8 +522,8 @@ void TickoraWindow::_apply_ir_items(const QList<alerts::IrItem>& items)
 
 void TickoraWindow::_notify_new_ir(const alerts::IrItem& item)
 {
-    show_balloon({alerts::IR_BALLOON_TITLE, alerts::irBalloonText(item), QSystemTrayIcon::Warning,
-                  alerts::IR_BALLOON_MS});
+    show_balloon({alerts::kIrBalloonTitle, alerts::irBalloonText(item), QSystemTrayIcon::Warning,
+                  alerts::kIrBalloonMs});
 }
 
 void TickoraWindow::fetch_notices()
@@ -531,7 +531,7 @@ void TickoraWindow::fetch_notices()
     if (notice_fetch_in_progress)
         return;
     notice_fetch_in_progress = true;
-    QNetworkReply* reply = _get(market::endpointUrl(market::NOTICES_API));
+    QNetworkReply* reply = _get(market::endpointUrl(market::kNoticesApi));
     connect(reply, &QNetworkReply::finished, this, [this, reply] { _notices_finished(reply); });
 }
 
@@ -541,7 +541,7 @@ void TickoraWindow::_notices_finished(QNetworkReply* reply)
     notice_fetch_in_progress = false;
     try {
         const market::ReplyRead read = market::readJsonReply(*reply);
-        if (!read.ok() || market::checkFeedEnvelope(*read.value, market::NEWS_FORMAT_ERROR))
+        if (!read.ok() || market::checkFeedEnvelope(*read.value, market::kNewsFormatError))
             return; // silent; the next tick polls again
         notice_items = alerts::buildNewsList(*read.value);
         const alerts::NoticeApplyResult applied = alerts::applyNotices(notice_items, *feed_state);
@@ -557,18 +557,18 @@ void TickoraWindow::_notify_new_notice(const alerts::NoticeItem& item)
 {
     if (!tray)
         return;
-    show_balloon({alerts::NOTICE_BALLOON_TITLE, alerts::noticeBalloonText(item),
-                  QSystemTrayIcon::Information, alerts::NOTICE_BALLOON_MS});
+    show_balloon({alerts::kNoticeBalloonTitle, alerts::noticeBalloonText(item),
+                  QSystemTrayIcon::Information, alerts::kNoticeBalloonMs});
 }
 
 int TickoraWindow::_unread_ir_count() const
 {
-    return alerts::unreadIrCount(ir_items, feed_state->read_ir_ids);
+    return alerts::unreadIrCount(ir_items, feed_state->readIrIds);
 }
 
 int TickoraWindow::_unread_notice_count() const
 {
-    return alerts::unreadNoticeCount(notice_items, feed_state->read_notice_ids);
+    return alerts::unreadNoticeCount(notice_items, feed_state->readNoticeIds);
 }
 
 void TickoraWindow::_update_all_badges()
@@ -577,7 +577,7 @@ void TickoraWindow::_update_all_badges()
     notice_button->setText(texts.bellText);
     notice_button->setToolTip(texts.bellTooltip);
     notice_button->setAccessibleName(texts.bellAccessibleName);
-    edge_tab->set_unread_count(texts.edgeTabCount);
+    edge_tab->setUnreadCount(texts.edgeTabCount);
     news_button->setText(texts.newsButtonText);
     _set_tray_tooltip(texts.trayTooltip);
 }
@@ -593,10 +593,10 @@ void TickoraWindow::open_notifications_from_bell()
 void TickoraWindow::open_ir_center()
 {
     restore_from_anywhere();
-    QPointer<alerts::CentreDialog> dialog = new alerts::CentreDialog(alerts::IR_CENTRE, this);
+    QPointer<alerts::CentreDialog> dialog = new alerts::CentreDialog(alerts::kIrCentre, this);
     if (ir_items.isEmpty())
-        dialog->addNote(alerts::IR_CENTRE.emptyText, alerts::CENTRE_NOTE_STYLE);
-    for (qsizetype i = 0; i < ir_items.size() && i < alerts::IR_CENTRE_MAX_CARDS; ++i)
+        dialog->addNote(alerts::kIrCentre.emptyText, alerts::kCentreNoteStyle);
+    for (qsizetype i = 0; i < ir_items.size() && i < alerts::kIrCentreMaxCards; ++i)
         dialog->addCard(alerts::irCard(ir_items[i]));
     dialog->addStretch();
 
@@ -612,14 +612,14 @@ void TickoraWindow::open_ir_center()
 void TickoraWindow::open_news_center()
 {
     restore_from_anywhere();
-    QPointer<alerts::CentreDialog> dialog = new alerts::CentreDialog(alerts::NEWS_CENTRE, this);
-    dialog->addNote(alerts::NEWS_LOADING_TEXT, alerts::CENTRE_NOTE_STYLE);
+    QPointer<alerts::CentreDialog> dialog = new alerts::CentreDialog(alerts::kNewsCentre, this);
+    dialog->addNote(alerts::kNewsLoadingText, alerts::kCentreNoteStyle);
     dialog->addStretch();
 
     // Its own request, apart from the poll: no in-flight flag, no seen IDs,
     // no baseline, no balloons. The reply may outlive the dialog; it then
     // still replaces the list and touches nothing released.
-    QNetworkReply* reply = _get(market::endpointUrl(market::NOTICES_API));
+    QNetworkReply* reply = _get(market::endpointUrl(market::kNoticesApi));
     connect(reply, &QNetworkReply::finished, this, [this, reply, dialog] {
         reply->deleteLater();
         if (dialog)
@@ -630,13 +630,13 @@ void TickoraWindow::open_news_center()
             if (!read.ok()) {
                 failure = read.error;
             } else if (const auto bad =
-                           market::checkFeedEnvelope(*read.value, market::NEWS_FORMAT_ERROR)) {
+                           market::checkFeedEnvelope(*read.value, market::kNewsFormatError)) {
                 failure = *bad;
             } else {
                 notice_items = alerts::buildNewsList(*read.value);
                 if (dialog) {
                     if (notice_items.isEmpty())
-                        dialog->addNote(alerts::NEWS_CENTRE.emptyText, alerts::CENTRE_NOTE_STYLE);
+                        dialog->addNote(alerts::kNewsCentre.emptyText, alerts::kCentreNoteStyle);
                     for (const alerts::NoticeItem& item : qAsConst(notice_items))
                         dialog->addCard(alerts::newsCard(item));
                     dialog->addStretch();
@@ -647,8 +647,7 @@ void TickoraWindow::open_news_center()
             failure = QString::fromUtf8(e.what());
         }
         if (dialog) {
-            dialog->addNote(alerts::NEWS_FAILED_PREFIX + failure, alerts::CENTRE_FAILURE_STYLE,
-                            true);
+            dialog->addNote(alerts::kNewsFailedPrefix + failure, alerts::kCentreFailureStyle, true);
             dialog->addStretch();
         }
     });
@@ -719,7 +718,7 @@ void TickoraWindow::stash_to_edge()
     const int preferredY = shell::stashPreferredY(y(), height(), edge_tab->height());
     hide();
     if (target)
-        edge_tab->place_at_right_edge(target->availableGeometry(), preferredY);
+        edge_tab->placeAtRightEdge(target->availableGeometry(), preferredY);
     edge_tab->show();
     edge_tab->raise();
 }
@@ -755,15 +754,15 @@ void TickoraWindow::search_quote()
     card_button->setEnabled(false);
     vote_result->setText(QStringLiteral("買いたい --% / 売りたい --%"));
     vote_count->setText(QStringLiteral("投票数 --"));
-    vote_status->setText(market::VOTE_LOADING_TEXT);
+    vote_status->setText(market::kVoteLoadingText);
     vote_buy_button->setEnabled(false);
     vote_sell_button->setEnabled(false);
     fetch_vote(code);
-    status->setText(market::QUOTE_LOADING_TEXT);
+    status->setText(market::kQuoteLoadingText);
     search_button->setEnabled(false);
 
     QNetworkReply* reply = _get(market::quoteUrl(market::quoteSymbol(*current_company)));
-    reply->setProperty(market::COMPANY_CODE_PROPERTY, code);
+    reply->setProperty(market::kCompanyCodeProperty, code);
     const quint64 serial = ++_quote_request_serial;
     connect(reply, &QNetworkReply::finished, this, [this, reply, serial] {
         // A reply whose search has been overtaken by a newer one is dropped
@@ -795,7 +794,7 @@ void TickoraWindow::_quote_finished(QNetworkReply* reply)
                 _show_price(shown.price, shown.change);
                 change->setStyleSheet(shown.changeStyle);
                 updated->setText(shown.updated);
-                status->setText(market::QUOTE_DONE_TEXT);
+                status->setText(market::kQuoteDoneText);
                 card_button->setEnabled(true);
                 return;
             }
@@ -803,7 +802,7 @@ void TickoraWindow::_quote_finished(QNetworkReply* reply)
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    status->setText(market::QUOTE_FAILED_PREFIX + failure);
+    status->setText(market::kQuoteFailedPrefix + failure);
     card_button->setEnabled(current_company.has_value());
 }
 
@@ -849,14 +848,14 @@ void TickoraWindow::fetch_vote(const QString& code)
     if (requested.isEmpty())
         return;
     QNetworkReply* reply = _get(market::voteUrl(requested));
-    reply->setProperty(market::VOTE_CODE_PROPERTY, requested);
+    reply->setProperty(market::kVoteCodeProperty, requested);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { _vote_fetch_finished(reply); });
 }
 
 void TickoraWindow::_vote_fetch_finished(QNetworkReply* reply)
 {
     reply->deleteLater();
-    const QString requested = reply->property(market::VOTE_CODE_PROPERTY).toString();
+    const QString requested = reply->property(market::kVoteCodeProperty).toString();
     QString failure;
     try {
         const market::ReplyRead read = market::readJsonReply(*reply);
@@ -877,7 +876,7 @@ void TickoraWindow::_vote_fetch_finished(QNetworkReply* reply)
     } catch (const std::exception& e) {
         failure = QString::fromUtf8(e.what());
     }
-    vote_status->setText(market::VOTE_FETCH_FAILED_PREFIX + failure);
+    vote_status->setText(market::kVoteFetchFailedPrefix + failure);
     _set_vote_buttons(current_company.has_value());
 }
 
@@ -889,28 +888,28 @@ void TickoraWindow::send_vote(const QString& vote)
     if (code.isEmpty())
         return;
     _set_vote_buttons(false);
-    vote_status->setText(market::VOTE_SENDING_TEXT);
+    vote_status->setText(market::kVoteSendingText);
     QNetworkReply* reply =
-        market::sendPost(*network, market::endpointUrl(market::VOTE_API),
+        market::sendPost(*network, market::endpointUrl(market::kVoteApi),
                          market::voteBody(code, vote), _request_timeout_ms, _request_deadline_ms);
-    reply->setProperty(market::VOTE_CODE_PROPERTY, code);
+    reply->setProperty(market::kVoteCodeProperty, code);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { _vote_send_finished(reply); });
 }
 
 void TickoraWindow::_vote_send_finished(QNetworkReply* reply)
 {
     reply->deleteLater();
-    const QString code = reply->property(market::VOTE_CODE_PROPERTY).toString();
+    const QString code = reply->property(market::kVoteCodeProperty).toString();
     // A reply the client cut off (too large, too slow) has no body to show,
     // so its own reason stands where the network's error text would.
     const market::VoteSendOutcome outcome =
         market::readVoteSendReply(reply->error() != QNetworkReply::NoError,
                                   market::replyErrorText(*reply), market::replyBody(*reply));
     if (outcome.ok) {
-        vote_status->setText(market::VOTE_SENT_TEXT);
+        vote_status->setText(market::kVoteSentText);
         fetch_vote(code);
     } else {
-        vote_status->setText(market::VOTE_SEND_FAILED_PREFIX + outcome.failure);
+        vote_status->setText(market::kVoteSendFailedPrefix + outcome.failure);
         _set_vote_buttons(current_company.has_value());
     }
 }

@@ -336,7 +336,7 @@ private slots:
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!w->isVisible());
 
-        QSettings stored(tickora::APP_ORG, tickora::APP_NAME);
+        QSettings stored(tickora::kAppOrg, tickora::kAppName);
         QCOMPARE(stored.value("window/x").toInt(), w->x());
         QCOMPARE(stored.value("window/y").toInt(), w->y());
     }

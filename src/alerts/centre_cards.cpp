@@ -4,10 +4,10 @@
 
 namespace tickora::alerts {
 
-const CentreFrame IR_CENTRE{
+const CentreFrame kIrCentre{
     QStringLiteral("ORVI Tickora｜重要IR"), QSize(460, 420), QStringLiteral("🔥 重要IR速報"),
     QStringLiteral("重要度85点以上｜ORIVEX"), QStringLiteral("現在、新しい重要IRはありません。")};
-const CentreFrame NEWS_CENTRE{QStringLiteral("ORVI Tickora｜ORIVEX NEWS"), QSize(500, 500),
+const CentreFrame kNewsCentre{QStringLiteral("ORVI Tickora｜ORIVEX NEWS"), QSize(500, 500),
                               QStringLiteral("🔔 ORIVEX NEWS"),
                               QStringLiteral("重要IR・本日の一押し・運営通知・アップデート"),
                               QStringLiteral("現在、新しいお知らせはありません。")};
@@ -36,11 +36,11 @@ CardContent common(const QString& body, const QString& publishedAt, const QStrin
 
 CardContent irCard(const IrItem& item)
 {
-    CardContent card = common(item.body, item.published_at, item.url, QStringLiteral("IRを見る →"));
+    CardContent card = common(item.body, item.publishedAt, item.url, QStringLiteral("IRを見る →"));
     card.meta = item.priority == QLatin1String("high") ? QStringLiteral("🔴 HIGH")
                                                        : QStringLiteral("🟠 IMPORTANT");
-    if (item.score && core::_num(*item.score))
-        card.meta += QStringLiteral("｜") + core::format_price(*item.score) + QStringLiteral("点");
+    if (item.score && core::readNumber(*item.score))
+        card.meta += QStringLiteral("｜") + core::formatPrice(*item.score) + QStringLiteral("点");
     card.metaColour = QStringLiteral("#b42318");
     card.title = item.code.isEmpty() ? item.title : item.code + QStringLiteral("｜") + item.title;
     return card;
@@ -49,7 +49,7 @@ CardContent irCard(const IrItem& item)
 CardContent newsCard(const NoticeItem& item)
 {
     CardContent card =
-        common(item.body, item.published_at, item.url, QStringLiteral("詳細を見る →"));
+        common(item.body, item.publishedAt, item.url, QStringLiteral("詳細を見る →"));
     if (item.priority == QLatin1String("high")) {
         card.meta = QStringLiteral("🔴 HIGH");
         card.metaColour = QStringLiteral("#b42318");
@@ -60,7 +60,7 @@ CardContent newsCard(const NoticeItem& item)
         card.meta = QStringLiteral("🟠 NORMAL");
         card.metaColour = QStringLiteral("#b54708");
     }
-    card.meta += QStringLiteral("｜") + item.type_label;
+    card.meta += QStringLiteral("｜") + item.label;
     card.title = item.title;
     return card;
 }

@@ -16,17 +16,17 @@ struct CentreFrame {
     QString subtitle;
     QString emptyText;
 };
-extern const CentreFrame IR_CENTRE;
-extern const CentreFrame NEWS_CENTRE;
+extern const CentreFrame kIrCentre;
+extern const CentreFrame kNewsCentre;
 
-constexpr int IR_CENTRE_MAX_CARDS = 30;
-inline const QString CENTRE_HEADING_STYLE =
+constexpr int kIrCentreMaxCards = 30;
+inline const QString kCentreHeadingStyle =
     QStringLiteral("font-size:18px;font-weight:900;color:#111827;");
-inline const QString CENTRE_SUBTITLE_STYLE = QStringLiteral("color:#667085;");
-inline const QString CENTRE_NOTE_STYLE = QStringLiteral("padding:18px;color:#667085;");
-inline const QString CENTRE_FAILURE_STYLE = QStringLiteral("padding:18px;color:#b42318;");
-inline const QString NEWS_LOADING_TEXT = QStringLiteral("NEWSを取得しています…");
-inline const QString NEWS_FAILED_PREFIX = QStringLiteral("NEWSを取得できませんでした: ");
+inline const QString kCentreSubtitleStyle = QStringLiteral("color:#667085;");
+inline const QString kCentreNoteStyle = QStringLiteral("padding:18px;color:#667085;");
+inline const QString kCentreFailureStyle = QStringLiteral("padding:18px;color:#b42318;");
+inline const QString kNewsLoadingText = QStringLiteral("NEWSを取得しています…");
+inline const QString kNewsFailedPrefix = QStringLiteral("NEWSを取得できませんでした: ");
 
 // The rows of one card; an empty body, time or link leaves its row out.
 struct CardContent {

@@ -32,20 +32,20 @@ CentreDialog::CentreDialog(const CentreFrame& frame, QWidget* parent) : QDialog(
     resize(frame.size);
 
     auto* layout = new QVBoxLayout(this);
-    auto* heading = plainLabel(frame.heading, CENTRE_HEADING_STYLE, this);
+    auto* heading = plainLabel(frame.heading, kCentreHeadingStyle, this);
     heading->setObjectName(QStringLiteral("centreHeading"));
     layout->addWidget(heading);
-    auto* subtitle = plainLabel(frame.subtitle, CENTRE_SUBTITLE_STYLE, this);
+    auto* subtitle = plainLabel(frame.subtitle, kCentreSubtitleStyle, this);
     subtitle->setObjectName(QStringLiteral("centreSubtitle"));
     layout->addWidget(subtitle);
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
-    _list = new QWidget(scroll);
-    _list->setObjectName(QStringLiteral("centreList"));
-    _listLayout = new QVBoxLayout(_list);
-    _listLayout->setSpacing(8);
-    scroll->setWidget(_list);
+    m_list = new QWidget(scroll);
+    m_list->setObjectName(QStringLiteral("centreList"));
+    m_listLayout = new QVBoxLayout(m_list);
+    m_listLayout->setSpacing(8);
+    scroll->setWidget(m_list);
     layout->addWidget(scroll, 1);
 
     auto* close = new QPushButton(QStringLiteral("閉じる"), this);
@@ -56,7 +56,7 @@ CentreDialog::CentreDialog(const CentreFrame& frame, QWidget* parent) : QDialog(
 
 void CentreDialog::clearList()
 {
-    while (QLayoutItem* item = _listLayout->takeAt(0)) {
+    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
         if (QWidget* widget = item->widget())
             widget->deleteLater();
         delete item;
@@ -65,15 +65,15 @@ void CentreDialog::clearList()
 
 void CentreDialog::addNote(const QString& text, const QString& style, bool wordWrap)
 {
-    QLabel* note = plainLabel(text, style, _list);
+    QLabel* note = plainLabel(text, style, m_list);
     note->setObjectName(QStringLiteral("centreNote"));
     note->setWordWrap(wordWrap);
-    _listLayout->addWidget(note);
+    m_listLayout->addWidget(note);
 }
 
 void CentreDialog::addCard(const CardContent& content)
 {
-    auto* card = new QFrame(_list);
+    auto* card = new QFrame(m_list);
     card->setObjectName(QStringLiteral("centreCard"));
     card->setStyleSheet(
         QStringLiteral("QFrame{border:1px solid #e4e7ec;border-radius:9px;background:white;}"));
@@ -109,12 +109,12 @@ void CentreDialog::addCard(const CardContent& content)
         connect(link, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
         rows->addWidget(link);
     }
-    _listLayout->addWidget(card);
+    m_listLayout->addWidget(card);
 }
 
 void CentreDialog::addStretch()
 {
-    _listLayout->addStretch();
+    m_listLayout->addStretch();
 }
 
 } // namespace tickora::alerts

@@ -24,11 +24,11 @@ public:
     void addCard(const CardContent& card);
     void addStretch();
 
-    QWidget* listWidget() const { return _list; }
+    QWidget* listWidget() const { return m_list; }
 
 private:
-    QWidget* _list = nullptr;
-    QVBoxLayout* _listLayout = nullptr;
+    QWidget* m_list = nullptr;
+    QVBoxLayout* m_listLayout = nullptr;
 };
 
 } // namespace tickora::alerts

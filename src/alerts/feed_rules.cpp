@@ -41,23 +41,23 @@ template <typename Item> void insertIds(const QList<Item>& items, IdSet& ids)
 IrApplyResult applyIrItems(const QList<IrItem>& items, IdSetStore& store)
 {
     IrApplyResult result;
-    if (!store.ir_baseline_initialized) {
-        insertIds(items, store.seen_ir_ids);
-        insertIds(items, store.read_ir_ids);
-        store.ir_baseline_initialized = true;
-        store.saveBaselineFlag(KEY_IR_BASELINE);
-        store._save_id_set(KEY_IR_SEEN, store.seen_ir_ids);
-        store._save_id_set(KEY_IR_READ, store.read_ir_ids);
+    if (!store.irBaselineInitialized) {
+        insertIds(items, store.seenIrIds);
+        insertIds(items, store.readIrIds);
+        store.irBaselineInitialized = true;
+        store.saveBaselineFlag(kKeyIrBaseline);
+        store.saveIdSet(kKeyIrSeen, store.seenIrIds);
+        store.saveIdSet(kKeyIrRead, store.readIrIds);
         result.baselineTaken = true;
         result.seenChanged = true;
         return result;
     }
     // New means unseen before this list: two items sharing an unseen ID are
     // both announced, although the ID enters the set once.
-    result.announce = unseenItems(items, store.seen_ir_ids);
-    insertIds(result.announce, store.seen_ir_ids);
+    result.announce = unseenItems(items, store.seenIrIds);
+    insertIds(result.announce, store.seenIrIds);
     if (!result.announce.isEmpty()) {
-        store._save_id_set(KEY_IR_SEEN, store.seen_ir_ids);
+        store.saveIdSet(kKeyIrSeen, store.seenIrIds);
         result.seenChanged = true;
     }
     return result;
@@ -66,22 +66,22 @@ IrApplyResult applyIrItems(const QList<IrItem>& items, IdSetStore& store)
 NoticeApplyResult applyNotices(const QList<NoticeItem>& items, IdSetStore& store)
 {
     NoticeApplyResult result;
-    if (!store.notice_baseline_initialized) {
+    if (!store.noticeBaselineInitialized) {
         // Seen only: on a first run every listed notice stays unread until
         // the news centre has been visited.
-        insertIds(items, store.seen_notice_ids);
-        store.notice_baseline_initialized = true;
-        store.saveBaselineFlag(KEY_NOTICE_BASELINE);
-        store._save_notice_id_set(KEY_NOTICE_SEEN, store.seen_notice_ids);
+        insertIds(items, store.seenNoticeIds);
+        store.noticeBaselineInitialized = true;
+        store.saveBaselineFlag(kKeyNoticeBaseline);
+        store.saveNoticeIdSet(kKeyNoticeSeen, store.seenNoticeIds);
         result.baselineTaken = true;
         return result;
     }
     // The service lists newest first, so the oldest new notice goes first.
-    result.announce = unseenItems(items, store.seen_notice_ids);
+    result.announce = unseenItems(items, store.seenNoticeIds);
     std::reverse(result.announce.begin(), result.announce.end());
-    insertIds(result.announce, store.seen_notice_ids);
+    insertIds(result.announce, store.seenNoticeIds);
     if (!result.announce.isEmpty())
-        store._save_notice_id_set(KEY_NOTICE_SEEN, store.seen_notice_ids);
+        store.saveNoticeIdSet(kKeyNoticeSeen, store.seenNoticeIds);
     return result;
 }
 
@@ -105,12 +105,12 @@ BadgeTexts badgeTexts(int ir, int news)
         texts.bellText = QStringLiteral("🔔") + QString::number(total);
         texts.bellTooltip = QStringLiteral("重要IR 未読 ") + irText +
                             QStringLiteral("件｜NEWS 未読 ") + newsText + QStringLiteral("件");
-        texts.trayTooltip = APP_NAME + QStringLiteral("｜重要IR ") + irText +
+        texts.trayTooltip = kAppName + QStringLiteral("｜重要IR ") + irText +
                             QStringLiteral("件 / NEWS ") + newsText + QStringLiteral("件");
     } else {
         texts.bellText = QStringLiteral("🔔");
         texts.bellTooltip = QStringLiteral("重要IR / ORIVEX NEWS");
-        texts.trayTooltip = APP_NAME;
+        texts.trayTooltip = kAppName;
     }
     texts.newsButtonText = news > 0 ? QStringLiteral("ORIVEX NEWS (") + newsText + u')'
                                     : QStringLiteral("ORIVEX NEWS");
@@ -135,14 +135,14 @@ Centre bellChoice(int ir, int news)
 
 void markIrRead(const QList<IrItem>& items, IdSetStore& store)
 {
-    insertIds(items, store.read_ir_ids);
-    store._save_id_set(KEY_IR_READ, store.read_ir_ids);
+    insertIds(items, store.readIrIds);
+    store.saveIdSet(kKeyIrRead, store.readIrIds);
 }
 
 void markNoticesRead(const QList<NoticeItem>& items, IdSetStore& store)
 {
-    insertIds(items, store.read_notice_ids);
-    store._save_notice_id_set(KEY_NOTICE_READ, store.read_notice_ids);
+    insertIds(items, store.readNoticeIds);
+    store.saveNoticeIdSet(kKeyNoticeRead, store.readNoticeIds);
 }
 
 } // namespace tickora::alerts

@@ -48,7 +48,7 @@ struct BadgeTexts {
     QString bellText; // "🔔" or "🔔<ir+news>"
     QString bellTooltip; // "重要IR / ORIVEX NEWS" or "重要IR 未読 <ir>件｜NEWS 未読 <news>件"
     QString newsButtonText; // "ORIVEX NEWS" or "ORIVEX NEWS (<news>)"
-    QString trayTooltip;    // APP_NAME, or APP_NAME + "｜重要IR <ir>件 / NEWS <news>件"
+    QString trayTooltip;    // kAppName, or kAppName + "｜重要IR <ir>件 / NEWS <news>件"
     int edgeTabCount = 0;   // the IR count only
     // What a screen reader says for the bell: "通知を開く", with the unread
     // counts in brackets when there are any.

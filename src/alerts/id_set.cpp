@@ -4,19 +4,19 @@ namespace tickora::alerts {
 
 IdSet::IdSet(const QStringList& ids)
 {
-    index_.reserve(ids.size());
-    order_.reserve(ids.size());
+    m_index.reserve(ids.size());
+    m_order.reserve(ids.size());
     for (const QString& id : ids)
         insert(id);
 }
 
 bool IdSet::insert(const QString& id)
 {
-    const qsizetype before = index_.size();
-    index_.insert(id);
-    if (index_.size() == before)
+    const qsizetype before = m_index.size();
+    m_index.insert(id);
+    if (m_index.size() == before)
         return false;
-    order_.append(id);
+    m_order.append(id);
     return true;
 }
 

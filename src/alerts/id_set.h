@@ -16,24 +16,24 @@ public:
     // The IDs of `ids` in their order; repeats collapse onto the first.
     explicit IdSet(const QStringList& ids);
 
-    bool contains(const QString& id) const { return index_.contains(id); }
+    bool contains(const QString& id) const { return m_index.contains(id); }
     // Adds `id` at the end unless it is already there; true when added.
     bool insert(const QString& id);
-    qsizetype size() const { return order_.size(); }
-    bool isEmpty() const { return order_.isEmpty(); }
+    qsizetype size() const { return m_order.size(); }
+    bool isEmpty() const { return m_order.isEmpty(); }
 
     // The IDs in insertion order.
-    const QStringList& ids() const { return order_; }
-    QStringList::const_iterator begin() const { return order_.cbegin(); }
-    QStringList::const_iterator end() const { return order_.cend(); }
+    const QStringList& ids() const { return m_order; }
+    QStringList::const_iterator begin() const { return m_order.cbegin(); }
+    QStringList::const_iterator end() const { return m_order.cend(); }
 
     // Same IDs, whatever their order.
-    bool operator==(const IdSet& other) const { return index_ == other.index_; }
+    bool operator==(const IdSet& other) const { return m_index == other.m_index; }
     bool operator!=(const IdSet& other) const { return !(*this == other); }
 
 private:
-    QSet<QString> index_;
-    QStringList order_;
+    QSet<QString> m_index;
+    QStringList m_order;
 };
 
 } // namespace tickora::alerts

@@ -12,17 +12,17 @@ using core::Json;
 
 void IdSetStore::load()
 {
-    ir_baseline_initialized = settings_.value(KEY_IR_BASELINE, false).toBool();
-    seen_ir_ids = _load_id_set(KEY_IR_SEEN);
-    read_ir_ids = _load_id_set(KEY_IR_READ);
-    notice_baseline_initialized = settings_.value(KEY_NOTICE_BASELINE, false).toBool();
-    seen_notice_ids = _load_id_set(KEY_NOTICE_SEEN);
-    read_notice_ids = _load_id_set(KEY_NOTICE_READ);
+    irBaselineInitialized = m_settings.value(kKeyIrBaseline, false).toBool();
+    seenIrIds = loadIdSet(kKeyIrSeen);
+    readIrIds = loadIdSet(kKeyIrRead);
+    noticeBaselineInitialized = m_settings.value(kKeyNoticeBaseline, false).toBool();
+    seenNoticeIds = loadIdSet(kKeyNoticeSeen);
+    readNoticeIds = loadIdSet(kKeyNoticeRead);
 }
 
-IdSet IdSetStore::_load_id_set(const QString& key) const
+IdSet IdSetStore::loadIdSet(const QString& key) const
 {
-    QString text = settings_.value(key, QStringLiteral("[]")).toString();
+    QString text = m_settings.value(key, QStringLiteral("[]")).toString();
     if (text.isEmpty())
         text = QStringLiteral("[]");
     const core::JsonRead read = core::readJson(text.toUtf8());
@@ -46,26 +46,26 @@ IdSet IdSetStore::_load_id_set(const QString& key) const
     return ids;
 }
 
-void IdSetStore::_save_id_set(const QString& key, const IdSet& ids)
+void IdSetStore::saveIdSet(const QString& key, const IdSet& ids)
 {
-    writeSet(key, ids, MAX_SEEN_IR_IDS);
+    writeSet(key, ids, kMaxSeenIrIds);
 }
 
-void IdSetStore::_save_notice_id_set(const QString& key, const IdSet& ids)
+void IdSetStore::saveNoticeIdSet(const QString& key, const IdSet& ids)
 {
-    writeSet(key, ids, MAX_SEEN_NOTICE_IDS);
+    writeSet(key, ids, kMaxSeenNoticeIds);
 }
 
 void IdSetStore::saveBaselineFlag(const QString& key)
 {
-    settings_.setValue(key, true);
-    settings_.sync();
+    m_settings.setValue(key, true);
+    m_settings.sync();
 }
 
 void IdSetStore::writeSet(const QString& key, const IdSet& ids, int cap)
 {
-    settings_.setValue(key, idSetText(ids, cap));
-    settings_.sync();
+    m_settings.setValue(key, idSetText(ids, cap));
+    m_settings.sync();
 }
 
 namespace {

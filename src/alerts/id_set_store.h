@@ -9,12 +9,12 @@ class QSettings;
 namespace tickora::alerts {
 
 // Settings keys of the feed state.
-inline const QString KEY_IR_BASELINE = QStringLiteral("ir/baseline_initialized");
-inline const QString KEY_IR_SEEN = QStringLiteral("ir/seen_ids");
-inline const QString KEY_IR_READ = QStringLiteral("ir/read_ids");
-inline const QString KEY_NOTICE_BASELINE = QStringLiteral("notice/baseline_initialized");
-inline const QString KEY_NOTICE_SEEN = QStringLiteral("notice/seen_ids");
-inline const QString KEY_NOTICE_READ = QStringLiteral("notice/read_ids");
+inline const QString kKeyIrBaseline = QStringLiteral("ir/baseline_initialized");
+inline const QString kKeyIrSeen = QStringLiteral("ir/seen_ids");
+inline const QString kKeyIrRead = QStringLiteral("ir/read_ids");
+inline const QString kKeyNoticeBaseline = QStringLiteral("notice/baseline_initialized");
+inline const QString kKeyNoticeSeen = QStringLiteral("notice/seen_ids");
+inline const QString kKeyNoticeRead = QStringLiteral("notice/read_ids");
 
 // What the two feeds remember across runs: for each feed, whether it has
 // taken its first-run baseline, the IDs it has announced (or taken into the
@@ -26,14 +26,14 @@ inline const QString KEY_NOTICE_READ = QStringLiteral("notice/read_ids");
 class IdSetStore {
 public:
     // `settings` is not owned and must outlive the store.
-    explicit IdSetStore(QSettings& settings) : settings_(settings) {}
+    explicit IdSetStore(QSettings& settings) : m_settings(settings) {}
 
-    bool ir_baseline_initialized = false;
-    IdSet seen_ir_ids;
-    IdSet read_ir_ids;
-    bool notice_baseline_initialized = false;
-    IdSet seen_notice_ids;
-    IdSet read_notice_ids;
+    bool irBaselineInitialized = false;
+    IdSet seenIrIds;
+    IdSet readIrIds;
+    bool noticeBaselineInitialized = false;
+    IdSet seenNoticeIds;
+    IdSet readNoticeIds;
 
     // Reads all six members from the settings; missing flags are false,
     // missing or unreadable sets empty.
@@ -43,12 +43,12 @@ public:
     // taken as they are and whose integer members give their digits; empty
     // texts and members of any other kind are skipped. A missing, empty,
     // unparsable or non-array value gives the empty set. Never fails.
-    IdSet _load_id_set(const QString& key) const;
+    IdSet loadIdSet(const QString& key) const;
 
-    // Stores an IR set (at most MAX_SEEN_IR_IDS of its newest IDs) or a news
-    // set (MAX_SEEN_NOTICE_IDS) under `key`. The set itself is unchanged.
-    void _save_id_set(const QString& key, const IdSet& ids);
-    void _save_notice_id_set(const QString& key, const IdSet& ids);
+    // Stores an IR set (at most kMaxSeenIrIds of its newest IDs) or a news
+    // set (kMaxSeenNoticeIds) under `key`. The set itself is unchanged.
+    void saveIdSet(const QString& key, const IdSet& ids);
+    void saveNoticeIdSet(const QString& key, const IdSet& ids);
 
     // Stores true under a baseline flag's key. The caller sets the member.
     void saveBaselineFlag(const QString& key);
@@ -62,7 +62,7 @@ public:
 private:
     void writeSet(const QString& key, const IdSet& ids, int cap);
 
-    QSettings& settings_;
+    QSettings& m_settings;
 };
 
 } // namespace tickora::alerts

@@ -9,7 +9,7 @@ namespace tickora::alerts {
 
 using core::Json;
 
-QString _ir_id(const Json& raw)
+QString irId(const Json& raw)
 {
     if (!raw.is_object())
         return QString();
@@ -22,13 +22,13 @@ QString _ir_id(const Json& raw)
                      firstText(raw, {"published_at"}), firstText(raw, {"url"})});
 }
 
-std::optional<IrItem> _normalize_ir_item(const Json& raw)
+std::optional<IrItem> normalizeIrItem(const Json& raw)
 {
     if (!raw.is_object())
         return std::nullopt;
 
     IrItem item;
-    item.id = _ir_id(raw);
+    item.id = irId(raw);
     item.title = firstText(raw, {"title", "headline", "subject"});
     if (item.title.isEmpty())
         item.title = QStringLiteral("重要IR");
@@ -38,12 +38,13 @@ std::optional<IrItem> _normalize_ir_item(const Json& raw)
     const Json* importance = memberOf(raw, "importance_score");
     QString priority = firstText(raw, {"priority"});
     if (priority.isEmpty()) {
-        const std::optional<double> score = importance ? core::_num(*importance) : std::nullopt;
+        const std::optional<double> score =
+            importance ? core::readNumber(*importance) : std::nullopt;
         priority = (score && *score >= 95) ? QStringLiteral("high") : QStringLiteral("normal");
     }
     item.priority = priority.toLower();
 
-    item.published_at = firstText(raw, {"published_at", "publishedAt", "time", "datetime"});
+    item.publishedAt = firstText(raw, {"published_at", "publishedAt", "time", "datetime"});
     item.code = firstText(raw, {"code", "symbol"});
     item.code.remove(QStringLiteral(".T"), Qt::CaseSensitive);
 
@@ -67,7 +68,7 @@ QList<IrItem> irItemsFromEnvelope(const Json& envelope, bool fallback)
                 type->get_ref<const std::string&>() != "important_ir")
                 continue;
         }
-        std::optional<IrItem> item = _normalize_ir_item(raw);
+        std::optional<IrItem> item = normalizeIrItem(raw);
         if (item && !item->id.isEmpty())
             items.append(std::move(*item));
     }
@@ -80,10 +81,10 @@ QString irBalloonText(const IrItem& item)
     if (!item.code.isEmpty())
         text += item.code + u' ';
     text += item.title;
-    if (item.score && core::_num(*item.score))
-        text += QStringLiteral("｜") + core::format_price(*item.score) + QStringLiteral("点");
+    if (item.score && core::readNumber(*item.score))
+        text += QStringLiteral("｜") + core::formatPrice(*item.score) + QStringLiteral("点");
     if (!item.body.isEmpty())
-        text += u'\n' + core::leftCodePoints(item.body, IR_BALLOON_BODY_CHARS);
+        text += u'\n' + core::leftCodePoints(item.body, kIrBalloonBodyChars);
     return text;
 }
 

@@ -10,30 +10,30 @@ namespace tickora::alerts {
 
 // One important investor-relations disclosure, normalised from a raw item.
 struct IrItem {
-    QString id;           // never empty for an item of a list
-    QString title;        // "重要IR" when the item has none
-    QString body;         // may be empty
-    QString url;          // may be empty
-    QString priority;     // lower case; "high" or "normal" when not given
-    QString published_at; // as received
-    QString code;         // without ".T"
+    QString id;          // never empty for an item of a list
+    QString title;       // "重要IR" when the item has none
+    QString body;        // may be empty
+    QString url;         // may be empty
+    QString priority;    // lower case; "high" or "normal" when not given
+    QString publishedAt; // as received
+    QString code;        // without ".T"
     // importance_score whenever present (null included), else score when
-    // present, else absent. Kept raw; readers use core::_num on it.
+    // present, else absent. Kept raw; readers use core::readNumber on it.
     std::optional<core::Json> score;
 };
 
 // The ID of a raw item: the text of the first of id, ir_id, key with a
-// value; otherwise the raw code, title, published_at and url (each empty
+// value; otherwise the raw code, title, publishedAt and url (each empty
 // without a value) joined with "|", e.g. "7203.T|Q||", or the empty text
 // when all four are empty. A value that is no object has the empty ID.
-QString _ir_id(const core::Json& raw);
-inline QString _ir_id(const IrItem& item)
+QString irId(const core::Json& raw);
+inline QString irId(const IrItem& item)
 {
     return item.id;
 }
 
 // The normalised item, or nothing when `raw` is no JSON object.
-std::optional<IrItem> _normalize_ir_item(const core::Json& raw);
+std::optional<IrItem> normalizeIrItem(const core::Json& raw);
 
 // The IR list of an accepted feed envelope, in reply order. A fallback
 // reply (from the news endpoint) contributes only its objects whose type is
@@ -42,9 +42,9 @@ std::optional<IrItem> _normalize_ir_item(const core::Json& raw);
 QList<IrItem> irItemsFromEnvelope(const core::Json& envelope, bool fallback);
 
 // The tray balloon announcing a new IR item (a warning balloon).
-inline const QString IR_BALLOON_TITLE = QStringLiteral("🔴 ORVI Tickora 重要IR");
-constexpr int IR_BALLOON_MS = 7000;
-constexpr int IR_BALLOON_BODY_CHARS = 120;
+inline const QString kIrBalloonTitle = QStringLiteral("🔴 ORVI Tickora 重要IR");
+constexpr int kIrBalloonMs = 7000;
+constexpr int kIrBalloonBodyChars = 120;
 
 // "<code> <title>｜<score>点", the code part only with a code and the score
 // part only when the score reads as a number; then, with a body, a line

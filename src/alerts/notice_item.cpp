@@ -19,7 +19,7 @@ QString typeLabel(const QString& lowerType)
     return QStringLiteral("ORIVEX NEWS");
 }
 
-std::optional<NoticeItem> _normalize_notice_item(const Json& raw)
+std::optional<NoticeItem> normalizeNoticeItem(const Json& raw)
 {
     if (!raw.is_object())
         return std::nullopt;
@@ -36,14 +36,14 @@ std::optional<NoticeItem> _normalize_notice_item(const Json& raw)
         item.priority = QStringLiteral("normal");
     item.priority = item.priority.toLower();
     item.type = firstText(raw, {"type"}).toLower();
-    item.type_label = typeLabel(item.type);
-    item.published_at = firstText(raw, {"published_at", "publishedAt", "time"});
+    item.label = typeLabel(item.type);
+    item.publishedAt = firstText(raw, {"published_at", "publishedAt", "time"});
     return item;
 }
 
-QString _notice_id(const NoticeItem& item)
+QString noticeId(const NoticeItem& item)
 {
-    return joinedId({item.type, item.title, item.published_at, item.url});
+    return joinedId({item.type, item.title, item.publishedAt, item.url});
 }
 
 QList<NoticeItem> buildNewsList(const Json& envelope)
@@ -52,20 +52,20 @@ QList<NoticeItem> buildNewsList(const Json& envelope)
     const Json* raws = memberOf(envelope, "items");
     if (!raws || !raws->is_array())
         return list;
-    // The cut to the first MAX_NEWS_ITEMS comes after dropping important-IR
+    // The cut to the first kMaxNewsItems comes after dropping important-IR
     // items and before dropping items without an ID, so a list can end up
     // shorter than the cut even when more items were offered.
     for (const Json& raw : *raws) {
-        if (list.size() == MAX_NEWS_ITEMS)
+        if (list.size() == kMaxNewsItems)
             break;
-        std::optional<NoticeItem> item = _normalize_notice_item(raw);
+        std::optional<NoticeItem> item = normalizeNoticeItem(raw);
         if (!item || item->type == QLatin1String("important_ir"))
             continue;
         list.append(std::move(*item));
     }
     for (NoticeItem& item : list) {
         if (item.id.isEmpty())
-            item.id = _notice_id(item);
+            item.id = noticeId(item);
     }
     list.removeIf([](const NoticeItem& item) { return item.id.isEmpty(); });
     return list;
@@ -73,8 +73,8 @@ QList<NoticeItem> buildNewsList(const Json& envelope)
 
 QString noticeBalloonText(const NoticeItem& item)
 {
-    const QString& second = item.body.isEmpty() ? item.type_label : item.body;
-    return item.title + u'\n' + core::leftCodePoints(second, NOTICE_BALLOON_BODY_CHARS);
+    const QString& second = item.body.isEmpty() ? item.label : item.body;
+    return item.title + u'\n' + core::leftCodePoints(second, kNoticeBalloonBodyChars);
 }
 
 } // namespace tickora::alerts

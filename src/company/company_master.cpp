@@ -46,12 +46,12 @@ public:
     bool end_array() override { return close(); }
     bool key(string_t& k) override
     {
-        if (depth_ == 2)
-            field_ = k == "code"      ? Field::Code
-                     : k == "name"    ? Field::Name
-                     : k == "symbol"  ? Field::Symbol
-                     : k == "aliases" ? Field::Aliases
-                                      : Field::Other;
+        if (m_depth == 2)
+            m_field = k == "code"      ? Field::Code
+                      : k == "name"    ? Field::Name
+                      : k == "symbol"  ? Field::Symbol
+                      : k == "aliases" ? Field::Aliases
+                                       : Field::Other;
         return true;
     }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override
@@ -62,29 +62,29 @@ public:
 private:
     enum class Field { Other, Code, Name, Symbol, Aliases };
 
-    // depth_ counts the containers we are inside: 1 the list, 2 a record,
+    // m_depth counts the containers we are inside: 1 the list, 2 a record,
     // 3 a member's array or object.
     bool open(bool object)
     {
-        ++depth_;
-        if (depth_ == 1) {
+        ++m_depth;
+        if (m_depth == 1) {
             topIsArray = !object;
-        } else if (topIsArray && depth_ == 2) {
+        } else if (topIsArray && m_depth == 2) {
             if (!object)
                 return notAnObject();
             rows.emplace_back();
-        } else if (topIsArray && depth_ == 3) {
+        } else if (topIsArray && m_depth == 3) {
             setField(QString()); // a container is no text
-            collectingAliases_ = field_ == Field::Aliases && !object;
+            m_collectingAliases = m_field == Field::Aliases && !object;
         }
         return true;
     }
 
     bool close()
     {
-        if (depth_ == 3)
-            collectingAliases_ = false;
-        --depth_;
+        if (m_depth == 3)
+            m_collectingAliases = false;
+        --m_depth;
         return true;
     }
 
@@ -92,11 +92,11 @@ private:
     {
         if (!topIsArray)
             return true;
-        if (depth_ == 1)
+        if (m_depth == 1)
             return notAnObject();
-        if (depth_ == 2)
+        if (m_depth == 2)
             setField(text ? core::toQString(*text) : QString());
-        else if (depth_ == 3 && collectingAliases_ && text && !text->empty())
+        else if (m_depth == 3 && m_collectingAliases && text && !text->empty())
             rows.back().aliases.append(core::toQString(*text));
         return true;
     }
@@ -104,7 +104,7 @@ private:
     void setField(const QString& value)
     {
         Company& c = rows.back();
-        switch (field_) {
+        switch (m_field) {
         case Field::Code:
             c.code = value;
             break;
@@ -129,9 +129,9 @@ private:
         return false;
     }
 
-    int depth_ = 0;
-    Field field_ = Field::Other;
-    bool collectingAliases_ = false;
+    int m_depth = 0;
+    Field m_field = Field::Other;
+    bool m_collectingAliases = false;
 };
 
 const QString kNoInput = QStringLiteral("企業名または証券コードを入力してください。");
@@ -174,18 +174,18 @@ std::optional<CompanyMaster> CompanyMaster::fromJson(const QByteArray& bytes, QS
     }
     CompanyMaster master;
     if (builder.topIsArray) {
-        master.rows_ = std::move(builder.rows);
-        master.byCode_.reserve(qsizetype(master.rows_.size()));
-        for (size_t i = 0; i < master.rows_.size(); ++i)
-            master.byCode_.insert(master.rows_[i].code.toUpper(), int(i)); // the last one wins
+        master.m_rows = std::move(builder.rows);
+        master.m_byCode.reserve(qsizetype(master.m_rows.size()));
+        for (size_t i = 0; i < master.m_rows.size(); ++i)
+            master.m_byCode.insert(master.m_rows[i].code.toUpper(), int(i)); // the last one wins
     }
     return master;
 }
 
 const Company* CompanyMaster::byCode(const QString& key) const
 {
-    const auto it = byCode_.constFind(key);
-    return it == byCode_.constEnd() ? nullptr : &rows_[size_t(*it)];
+    const auto it = m_byCode.constFind(key);
+    return it == m_byCode.constEnd() ? nullptr : &m_rows[size_t(*it)];
 }
 
 // Every label's normalised and simplified text, each followed by a line
@@ -216,10 +216,10 @@ struct CompanyMaster::LabelIndex {
 
     void add(const QString& label, int r)
     {
-        const QString n = _normalize(label);
+        const QString n = normalize(label);
         if (n.isEmpty())
             return;
-        const QString s = _simplify(label);
+        const QString s = simplify(label);
         const int index = int(row.size());
         const qsizetype len = core::codePointLength(n);
         normalizedStart.push_back(allNormalized.size());
@@ -242,15 +242,15 @@ struct CompanyMaster::LabelIndex {
 
 CompanyMaster::CompanyMaster() = default;
 CompanyMaster::CompanyMaster(const CompanyMaster& other)
-    : rows_(other.rows_), byCode_(other.byCode_)
+    : m_rows(other.m_rows), m_byCode(other.m_byCode)
 {
 }
 CompanyMaster& CompanyMaster::operator=(const CompanyMaster& other)
 {
     if (this != &other) {
-        rows_ = other.rows_;
-        byCode_ = other.byCode_;
-        labels_.reset();
+        m_rows = other.m_rows;
+        m_byCode = other.m_byCode;
+        m_labels.reset();
     }
     return *this;
 }
@@ -261,9 +261,9 @@ CompanyMaster::~CompanyMaster() = default;
 const CompanyMaster::LabelIndex& CompanyMaster::labels() const
 {
     // Prepared on the first name query rather than at start-up.
-    if (!labels_)
-        labels_ = std::make_unique<LabelIndex>(rows_);
-    return *labels_;
+    if (!m_labels)
+        m_labels = std::make_unique<LabelIndex>(m_rows);
+    return *m_labels;
 }
 
 CompanyMaster::Resolution CompanyMaster::resolve(const QString& raw) const
@@ -280,8 +280,8 @@ CompanyMaster::Resolution CompanyMaster::resolve(const QString& raw) const
     }
 
     const LabelIndex& index = labels();
-    const QString q = _normalize(value);
-    const QString sq = _simplify(value);
+    const QString q = normalize(value);
+    const QString sq = simplify(value);
 
     // The winner is the label with the highest score; among equal scores
     // the earliest label, which is what a scan in file order keeps.
@@ -328,7 +328,7 @@ CompanyMaster::Resolution CompanyMaster::resolve(const QString& raw) const
     }
     if (bestLabel < 0)
         return {nullptr, kUnknownName};
-    return {&rows_[size_t(index.row[size_t(bestLabel)])], {}};
+    return {&m_rows[size_t(index.row[size_t(bestLabel)])], {}};
 }
 
 } // namespace tickora::company

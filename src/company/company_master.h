@@ -31,7 +31,7 @@ public:
     // messages.
     Resolution resolve(const QString& raw) const;
 
-    const std::vector<Company>& rows() const { return rows_; }
+    const std::vector<Company>& rows() const { return m_rows; }
     const Company* byCode(const QString& key) const;
 
     CompanyMaster(const CompanyMaster& other);
@@ -46,11 +46,11 @@ private:
     CompanyMaster();
     const LabelIndex& labels() const;
 
-    std::vector<Company> rows_;
-    QHash<QString, int> byCode_;
+    std::vector<Company> m_rows;
+    QHash<QString, int> m_byCode;
     // Normalised labels, built on the first name query; results stay those
     // of a plain scan that normalises every label for every query.
-    mutable std::unique_ptr<LabelIndex> labels_;
+    mutable std::unique_ptr<LabelIndex> m_labels;
 };
 
 } // namespace tickora::company

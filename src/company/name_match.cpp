@@ -12,14 +12,14 @@ const QString kHoldings = QStringLiteral("ホールディングス");
 const QString kGroup = QStringLiteral("グループ");
 } // namespace
 
-QString _normalize(const QString& value)
+QString normalize(const QString& value)
 {
     return core::removeWhitespace(value.normalized(QString::NormalizationForm_KC)).toLower();
 }
 
-QString _simplify(const QString& value)
+QString simplify(const QString& value)
 {
-    QString s = _normalize(value);
+    QString s = normalize(value);
     if (s.startsWith(kKabushikiGaisha))
         s.remove(0, kKabushikiGaisha.size());
     if (s.endsWith(kKabushikiGaisha))

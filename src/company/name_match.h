@@ -5,11 +5,11 @@
 namespace tickora::company {
 
 // NFKC, every white space character removed, then lower-cased.
-QString _normalize(const QString& value);
+QString normalize(const QString& value);
 
-// _normalize, then one leading and one trailing 株式会社 dropped, then
+// normalize, then one leading and one trailing 株式会社 dropped, then
 // ホールディングス written as hd and グループ as g.
-QString _simplify(const QString& value);
+QString simplify(const QString& value);
 
 // Whether an NFKC-normalised, trimmed and upper-cased query has the shape of
 // a securities code: four characters, not starting with the ASCII digit 0,

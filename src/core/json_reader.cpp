@@ -247,39 +247,41 @@ bool precheck(std::string_view bytes, std::vector<SpecialNumber>& special, std::
 class RestoringSax final : public nlohmann::json_sax<Json> {
 public:
     RestoringSax(nlohmann::json_sax<Json>& inner, const std::vector<SpecialNumber>& special)
-        : inner_(inner), special_(special)
+        : m_inner(inner), m_special(special)
     {
     }
 
-    bool null() override { return inner_.null(); }
-    bool boolean(bool v) override { return inner_.boolean(v); }
+    bool null() override { return m_inner.null(); }
+    bool boolean(bool v) override { return m_inner.boolean(v); }
     bool number_integer(number_integer_t v) override
     {
         double special = 0;
-        return takeSpecial(special) ? inner_.number_float(special, {}) : inner_.number_integer(v);
+        return takeSpecial(special) ? m_inner.number_float(special, {}) : m_inner.number_integer(v);
     }
     bool number_unsigned(number_unsigned_t v) override
     {
         double special = 0;
-        return takeSpecial(special) ? inner_.number_float(special, {}) : inner_.number_unsigned(v);
+        return takeSpecial(special) ? m_inner.number_float(special, {})
+                                    : m_inner.number_unsigned(v);
     }
     bool number_float(number_float_t v, const string_t& s) override
     {
         double special = 0;
-        return takeSpecial(special) ? inner_.number_float(special, {}) : inner_.number_float(v, s);
+        return takeSpecial(special) ? m_inner.number_float(special, {})
+                                    : m_inner.number_float(v, s);
     }
-    bool string(string_t& v) override { return inner_.string(v); }
-    bool binary(binary_t& v) override { return inner_.binary(v); }
-    bool start_object(std::size_t n) override { return inner_.start_object(n); }
-    bool key(string_t& v) override { return inner_.key(v); }
-    bool end_object() override { return inner_.end_object(); }
-    bool start_array(std::size_t n) override { return inner_.start_array(n); }
-    bool end_array() override { return inner_.end_array(); }
+    bool string(string_t& v) override { return m_inner.string(v); }
+    bool binary(binary_t& v) override { return m_inner.binary(v); }
+    bool start_object(std::size_t n) override { return m_inner.start_object(n); }
+    bool key(string_t& v) override { return m_inner.key(v); }
+    bool end_object() override { return m_inner.end_object(); }
+    bool start_array(std::size_t n) override { return m_inner.start_array(n); }
+    bool end_array() override { return m_inner.end_array(); }
     bool parse_error(std::size_t position, const std::string& token,
                      const nlohmann::detail::exception& e) override
     {
         error = describe(e);
-        return inner_.parse_error(position, token, e);
+        return m_inner.parse_error(position, token, e);
     }
 
     QString error;
@@ -287,17 +289,17 @@ public:
 private:
     bool takeSpecial(double& value)
     {
-        const bool hit = next_ < special_.size() && special_[next_].ordinal == ordinal_;
+        const bool hit = m_next < m_special.size() && m_special[m_next].ordinal == m_ordinal;
         if (hit)
-            value = special_[next_++].value;
-        ++ordinal_;
+            value = m_special[m_next++].value;
+        ++m_ordinal;
         return hit;
     }
 
-    nlohmann::json_sax<Json>& inner_;
-    const std::vector<SpecialNumber>& special_;
-    size_t ordinal_ = 0;
-    size_t next_ = 0;
+    nlohmann::json_sax<Json>& m_inner;
+    const std::vector<SpecialNumber>& m_special;
+    size_t m_ordinal = 0;
+    size_t m_next = 0;
 };
 
 } // namespace

@@ -169,35 +169,35 @@ QString grouped(std::string_view number)
 
 std::optional<double> finite(std::optional<double> value)
 {
-    return value ? _num(*value) : std::nullopt;
+    return value ? readNumber(*value) : std::nullopt;
 }
 
 } // namespace
 
-std::optional<double> _num(const Json& value)
+std::optional<double> readNumber(const Json& value)
 {
     switch (value.type()) {
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float:
-        return _num(value.get<double>());
+        return readNumber(value.get<double>());
     case Json::value_t::boolean:
         return value.get<bool>() ? 1.0 : 0.0;
     case Json::value_t::string:
-        return _num(toQString(value.get_ref<const std::string&>()));
+        return readNumber(toQString(value.get_ref<const std::string&>()));
     default:
         return std::nullopt;
     }
 }
 
-std::optional<double> _num(double value)
+std::optional<double> readNumber(double value)
 {
     if (!std::isfinite(value))
         return std::nullopt;
     return value;
 }
 
-std::optional<double> _num(const QString& text)
+std::optional<double> readNumber(const QString& text)
 {
     // The words inf, infinity and nan spell non-finite values, which read
     // as nothing just as any other text that is no numeral does.
@@ -238,7 +238,7 @@ std::optional<double> _num(const QString& text)
     return toDouble(negative, significand, exponent + intDigits);
 }
 
-QString format_price(std::optional<double> value)
+QString formatPrice(std::optional<double> value)
 {
     const auto n = finite(value);
     if (!n)
@@ -252,34 +252,34 @@ QString format_price(std::optional<double> value)
     return grouped(text);
 }
 
-QString format_price(const Json& value)
+QString formatPrice(const Json& value)
 {
-    return format_price(_num(value));
+    return formatPrice(readNumber(value));
 }
-QString format_price(double value)
+QString formatPrice(double value)
 {
-    return format_price(_num(value));
+    return formatPrice(readNumber(value));
 }
 
-QString format_change(std::optional<double> value)
+QString formatChange(std::optional<double> value)
 {
     const auto n = finite(value);
     if (!n)
         return kAbsent;
-    const QString price = format_price(n);
+    const QString price = formatPrice(n);
     return *n > 0 ? QLatin1Char('+') + price : price;
 }
 
-QString format_change(const Json& value)
+QString formatChange(const Json& value)
 {
-    return format_change(_num(value));
+    return formatChange(readNumber(value));
 }
-QString format_change(double value)
+QString formatChange(double value)
 {
-    return format_change(_num(value));
+    return formatChange(readNumber(value));
 }
 
-QString format_pct(std::optional<double> value)
+QString formatPct(std::optional<double> value)
 {
     const auto n = finite(value);
     if (!n)
@@ -292,16 +292,16 @@ QString format_pct(std::optional<double> value)
     return QString::fromLatin1(text.data(), qsizetype(text.size()));
 }
 
-QString format_pct(const Json& value)
+QString formatPct(const Json& value)
 {
-    return format_pct(_num(value));
+    return formatPct(readNumber(value));
 }
-QString format_pct(double value)
+QString formatPct(double value)
 {
-    return format_pct(_num(value));
+    return formatPct(readNumber(value));
 }
 
-QString format_vote_pct(double value)
+QString formatVotePct(double value)
 {
     if (!std::isfinite(value))
         return kAbsent;
@@ -314,7 +314,7 @@ QString format_vote_pct(double value)
     return QString::fromLatin1(buf, qsizetype(result.ptr - buf));
 }
 
-QString vote_total_text(const Json* total)
+QString voteTotalText(const Json* total)
 {
     if (total == nullptr)
         return QStringLiteral("0");

@@ -17,11 +17,11 @@ namespace tickora::core {
 // - true / false: 1 / 0.
 // - string: the number the text spells (see the QString overload).
 // - null, array, object: nothing.
-std::optional<double> _num(const Json& value);
+std::optional<double> readNumber(const Json& value);
 
 // A double computed by the program: itself when finite, nothing for the
 // infinities and NaN.
-std::optional<double> _num(double value);
+std::optional<double> readNumber(double value);
 
 // Text spelling a number: white space around (the program's Unicode set),
 // an optional "+" or "-", then a decimal numeral: digits, an optional "."
@@ -35,37 +35,37 @@ std::optional<double> _num(double value);
 // value below the smallest subnormal reads as zero of its sign. Anything
 // else (grouping commas, a full-width point, inner spaces, hex, "%", a
 // currency sign) reads as nothing.
-std::optional<double> _num(const QString& text);
+std::optional<double> readNumber(const QString& text);
 
 // Display texts, plain ASCII. Every overload first reads its value with
-// _num and gives "--" when that yields nothing.
+// readNumber and gives "--" when that yields nothing.
 //
-// format_price: the exact integer with "," every three digits for an
+// formatPrice: the exact integer with "," every three digits for an
 // integral value (negative zero is "0"), otherwise two decimals rounded
 // from the double's exact binary value with ties to even, grouped, with
 // trailing zeros and a bare point removed ("1,234.5", "-0" for -0.001).
-QString format_price(const Json& value);
-QString format_price(double value);
-QString format_price(std::optional<double> value);
+QString formatPrice(const Json& value);
+QString formatPrice(double value);
+QString formatPrice(std::optional<double> value);
 
-// format_change: format_price with a leading "+" when the value is above
+// formatChange: formatPrice with a leading "+" when the value is above
 // zero ("+0" for 0.001, "0" for zero, "-3" for -3).
-QString format_change(const Json& value);
-QString format_change(double value);
-QString format_change(std::optional<double> value);
+QString formatChange(const Json& value);
+QString formatChange(double value);
+QString formatChange(std::optional<double> value);
 
-// format_pct: "+" when the value is above zero, exactly two decimals as
+// formatPct: "+" when the value is above zero, exactly two decimals as
 // above without grouping, then "%" ("+0.00%" for 0.001, "-0.00%" for
 // negative zero and for -0.001).
-QString format_pct(const Json& value);
-QString format_pct(double value);
-QString format_pct(std::optional<double> value);
+QString formatPct(const Json& value);
+QString formatPct(double value);
+QString formatPct(std::optional<double> value);
 
 // A vote share as shown in the summary: six significant digits in general
 // notation, trailing zeros dropped ("62.5", "60", "33.3333", "1e-05",
 // "1.23457e+06"). Negative zero shows as "0"; a non-finite value, which
-// _num never yields, as "--".
-QString format_vote_pct(double value);
+// readNumber never yields, as "--".
+QString formatVotePct(double value);
 
 // The vote total shown after "投票数 ". `total` is the reply's member, or
 // nullptr when the reply has none.
@@ -78,6 +78,6 @@ QString format_vote_pct(double value);
 //   that number written the same way ("007" gives "7", "-0" gives "0").
 // - any other text: the text itself.
 // - a non-empty array or object: its compact JSON text.
-QString vote_total_text(const Json* total);
+QString voteTotalText(const Json* total);
 
 } // namespace tickora::core

@@ -60,12 +60,12 @@ QString endpointUrl(const char* path)
 
 QString quoteUrl(const QString& symbol)
 {
-    return endpointUrl(QUOTE_API) + QStringLiteral("?symbol=") + percentEncode(symbol);
+    return endpointUrl(kQuoteApi) + QStringLiteral("?symbol=") + percentEncode(symbol);
 }
 
 QString voteUrl(const QString& code)
 {
-    return endpointUrl(VOTE_API) + QStringLiteral("?code=") + percentEncode(code);
+    return endpointUrl(kVoteApi) + QStringLiteral("?code=") + percentEncode(code);
 }
 
 QString cardUrl(const QString& code)

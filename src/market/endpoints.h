@@ -5,10 +5,10 @@
 namespace tickora::market {
 
 // Paths on the ORIVEX service.
-inline constexpr char QUOTE_API[] = "/api/quote";
-inline constexpr char VOTE_API[] = "/api/stock-vote";
-inline constexpr char IMPORTANT_IR_API[] = "/api/important-ir-notices";
-inline constexpr char NOTICES_API[] = "/api/tickora/notices";
+inline constexpr char kQuoteApi[] = "/api/quote";
+inline constexpr char kVoteApi[] = "/api/stock-vote";
+inline constexpr char kImportantIrApi[] = "/api/important-ir-notices";
+inline constexpr char kNoticesApi[] = "/api/tickora/notices";
 
 // Scheme and host of the service, without a trailing slash. The build sets
 // it (CMake cache variable TICKORA_SERVICE_ORIGIN); a non-empty environment
@@ -25,11 +25,11 @@ QString percentEncode(const QString& component);
 // serviceOrigin() followed by `path`.
 QString endpointUrl(const char* path);
 
-// The quote of a market symbol: QUOTE_API + "?symbol=" + the encoded symbol.
+// The quote of a market symbol: kQuoteApi + "?symbol=" + the encoded symbol.
 QString quoteUrl(const QString& symbol);
 
-// The vote summary of a company code: VOTE_API + "?code=" + the encoded
-// code. The vote itself is posted to endpointUrl(VOTE_API).
+// The vote summary of a company code: kVoteApi + "?code=" + the encoded
+// code. The vote itself is posted to endpointUrl(kVoteApi).
 QString voteUrl(const QString& code);
 
 // The company's fundamentals page, opened in the browser:

@@ -14,7 +14,7 @@ const QString kFlat = QStringLiteral("color:#344054;");
 std::optional<double> numberOf(const Json& quote, std::initializer_list<std::string_view> names)
 {
     const Json* m = core::firstPresent(quote, names);
-    return m ? core::_num(*m) : std::nullopt;
+    return m ? core::readNumber(*m) : std::nullopt;
 }
 
 } // namespace
@@ -31,35 +31,35 @@ QuoteResult readQuote(const Json& value)
     const Json* data = core::member(value, "data");
     const Json& quote = data && data->is_object() ? *data : value;
     if (!quote.is_object())
-        return {std::nullopt, QUOTE_FORMAT_ERROR};
+        return {std::nullopt, kQuoteFormatError};
 
     QuoteReading r;
     r.price = numberOf(quote, {"price", "currentPrice", "regularMarketPrice"});
     r.prev = numberOf(quote, {"prev", "previousClose", "regularMarketPreviousClose"});
     r.change = numberOf(quote, {"change", "regularMarketChange"});
-    r.change_pct = numberOf(quote, {"changePct", "pct", "regularMarketChangePercent"});
+    r.changePct = numberOf(quote, {"changePct", "pct", "regularMarketChangePercent"});
     if (const Json* updated = core::firstPresent(quote, {"updatedAt", "updated_at"}))
         r.updated = *updated;
 
     if (!r.change && r.price && r.prev)
-        r.change = core::_num(*r.price - *r.prev);
-    if (!r.change_pct && r.change && r.prev && *r.prev != 0)
-        r.change_pct = core::_num(*r.change / *r.prev * 100);
+        r.change = core::readNumber(*r.price - *r.prev);
+    if (!r.changePct && r.change && r.prev && *r.prev != 0)
+        r.changePct = core::readNumber(*r.change / *r.prev * 100);
 
     if (!r.price)
-        return {std::nullopt, QUOTE_NO_PRICE_ERROR};
+        return {std::nullopt, kQuoteNoPriceError};
     return {std::move(r), QString()};
 }
 
 QuoteDisplay quoteDisplay(const QuoteReading& reading)
 {
     QuoteDisplay d;
-    d.price = core::format_price(reading.price);
-    d.change = QStringLiteral("前日比 ") + core::format_change(reading.change) +
-               QStringLiteral("（") + core::format_pct(reading.change_pct) + QStringLiteral("）");
-    if (reading.change_pct && *reading.change_pct > 0)
+    d.price = core::formatPrice(reading.price);
+    d.change = QStringLiteral("前日比 ") + core::formatChange(reading.change) +
+               QStringLiteral("（") + core::formatPct(reading.changePct) + QStringLiteral("）");
+    if (reading.changePct && *reading.changePct > 0)
         d.changeStyle = kRise;
-    else if (reading.change_pct && *reading.change_pct < 0)
+    else if (reading.changePct && *reading.changePct < 0)
         d.changeStyle = kFall;
     else
         d.changeStyle = kFlat;

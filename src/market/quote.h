@@ -10,15 +10,15 @@ namespace tickora::market {
 
 using core::Json;
 
-inline const QString QUOTE_LOADING_TEXT = QStringLiteral("株価を取得中…");
-inline const QString QUOTE_DONE_TEXT = QStringLiteral("ORIVEXから株価を取得しました。");
-inline const QString QUOTE_FAILED_PREFIX = QStringLiteral("株価を取得できませんでした: ");
-inline const QString QUOTE_FORMAT_ERROR = QStringLiteral("株価データ形式が不正です。");
-inline const QString QUOTE_NO_PRICE_ERROR = QStringLiteral("株価データを取得できませんでした。");
+inline const QString kQuoteLoadingText = QStringLiteral("株価を取得中…");
+inline const QString kQuoteDoneText = QStringLiteral("ORIVEXから株価を取得しました。");
+inline const QString kQuoteFailedPrefix = QStringLiteral("株価を取得できませんでした: ");
+inline const QString kQuoteFormatError = QStringLiteral("株価データ形式が不正です。");
+inline const QString kQuoteNoPriceError = QStringLiteral("株価データを取得できませんでした。");
 
 // What the quote labels show while a request is pending.
-inline const QString PRICE_PENDING_TEXT = QStringLiteral("--");
-inline const QString CHANGE_PENDING_TEXT = QStringLiteral("前日比 --");
+inline const QString kPricePendingText = QStringLiteral("--");
+inline const QString kChangePendingText = QStringLiteral("前日比 --");
 
 // The market symbol the quote is asked for: the record's `symbol` when it is
 // not empty, else its code followed by ".T"; upper-cased either way.
@@ -30,7 +30,7 @@ struct QuoteReading {
     std::optional<double> price;
     std::optional<double> prev;
     std::optional<double> change;
-    std::optional<double> change_pct;
+    std::optional<double> changePct;
     std::optional<Json> updated; // raw, as the reply has it; absent when missing
 };
 
@@ -49,7 +49,7 @@ struct QuoteResult {
 //   price      price, currentPrice, regularMarketPrice
 //   prev       prev, previousClose, regularMarketPreviousClose
 //   change     change, regularMarketChange
-//   change_pct changePct, pct, regularMarketChangePercent
+//   changePct changePct, pct, regularMarketChangePercent
 //   updated    updatedAt, updated_at (taken unchanged)
 // A missing change is price - prev when both are there; a missing percent
 // is change / prev * 100 when change is there and prev is non-zero. A
@@ -59,13 +59,13 @@ QuoteResult readQuote(const Json& value);
 
 // The label texts and change colour of a reading.
 struct QuoteDisplay {
-    QString price;       // format_price
-    QString change;      // "前日比 " + format_change + "（" + format_pct + "）"
+    QString price;       // formatPrice
+    QString change;      // "前日比 " + formatChange + "（" + formatPct + "）"
     QString changeStyle; // the change label's own style sheet
     QString updated;     // "更新: " + the time as text, or empty
 };
 
-// Colours go by change_pct alone: red above zero, blue below, grey at zero
+// Colours go by changePct alone: red above zero, blue below, grey at zero
 // or without a percent. The update time shows when it has a value (see
 // core::hasValue), written by core::jsonText.
 QuoteDisplay quoteDisplay(const QuoteReading& reading);

@@ -29,7 +29,7 @@ constexpr qint64 kReadBufferHeadroom = 1024 * 1024;
 
 bool endedByUs(const QNetworkReply& reply)
 {
-    return reply.property(END_REASON_PROPERTY).isValid();
+    return reply.property(kEndReasonProperty).isValid();
 }
 
 // Ends a running reply for `reason`. abort() reports OperationCanceledError
@@ -38,7 +38,7 @@ void endReply(QNetworkReply* reply, const QString& reason)
 {
     if (reply->isFinished() || endedByUs(*reply))
         return;
-    reply->setProperty(END_REASON_PROPERTY, reason);
+    reply->setProperty(kEndReasonProperty, reason);
     reply->abort();
 }
 
@@ -61,7 +61,7 @@ QNetworkReply* watch(QNetworkReply* reply, int deadlineMs)
     reply->setReadBufferSize(kMaxReplyBytes + kReadBufferHeadroom);
     const auto checkSize = [reply] {
         if (announcesTooMuch(*reply) || reply->bytesAvailable() > kMaxReplyBytes)
-            endReply(reply, REPLY_TOO_LARGE_TEXT);
+            endReply(reply, kReplyTooLargeText);
     };
     // The headers: a body announced as too large is refused before it comes.
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, checkSize);
@@ -70,7 +70,7 @@ QNetworkReply* watch(QNetworkReply* reply, int deadlineMs)
     QObject::connect(reply, &QNetworkReply::readyRead, reply, checkSize);
     QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received) {
         if (received > kMaxReplyBytes)
-            endReply(reply, REPLY_TOO_LARGE_TEXT);
+            endReply(reply, kReplyTooLargeText);
     });
 
     if (deadlineMs > 0) {
@@ -78,7 +78,7 @@ QNetworkReply* watch(QNetworkReply* reply, int deadlineMs)
         auto* deadline = new QTimer(reply);
         deadline->setSingleShot(true);
         QObject::connect(deadline, &QTimer::timeout, reply,
-                         [reply] { endReply(reply, REPLY_DEADLINE_TEXT); });
+                         [reply] { endReply(reply, kReplyDeadlineText); });
         QObject::connect(reply, &QNetworkReply::finished, deadline, &QTimer::stop);
         deadline->start(deadlineMs);
     }
@@ -104,9 +104,9 @@ QNetworkReply* sendPost(QNetworkAccessManager& network, const QString& url, cons
 QString replyErrorText(const QNetworkReply& reply)
 {
     if (endedByUs(reply))
-        return reply.property(END_REASON_PROPERTY).toString();
+        return reply.property(kEndReasonProperty).toString();
     const QString text = reply.errorString();
-    return text.isEmpty() ? NETWORK_ERROR_TEXT : text;
+    return text.isEmpty() ? kNetworkErrorText : text;
 }
 
 QByteArray replyBody(QNetworkReply& reply)

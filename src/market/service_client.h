@@ -32,25 +32,25 @@ constexpr qint64 kMaxReplyBytes = 8 * 1024 * 1024;
 
 // Names under which a request's own values travel on its reply, as dynamic
 // properties, to the completion handler.
-inline constexpr char VOTE_CODE_PROPERTY[] = "vote_code";
-inline constexpr char IR_FALLBACK_PROPERTY[] = "ir_fallback";
-inline constexpr char COMPANY_CODE_PROPERTY[] = "company_code";
+inline constexpr char kVoteCodeProperty[] = "vote_code";
+inline constexpr char kIrFallbackProperty[] = "ir_fallback";
+inline constexpr char kCompanyCodeProperty[] = "company_code";
 // Set by the client itself on a reply it ended before it finished: the
 // reason as a text (see replyErrorText).
-inline constexpr char END_REASON_PROPERTY[] = "end_reason";
+inline constexpr char kEndReasonProperty[] = "end_reason";
 
 // Failure text when the network layer reports an error without words.
-inline const QString NETWORK_ERROR_TEXT = QStringLiteral("通信エラー");
+inline const QString kNetworkErrorText = QStringLiteral("通信エラー");
 
 // Failure texts of a reply the client ended itself: its body grew past
 // kMaxReplyBytes (or announced that it would), or the request outlived its
 // deadline.
-inline const QString REPLY_TOO_LARGE_TEXT = QStringLiteral("応答が大きすぎます（8 MiB 超）");
-inline const QString REPLY_DEADLINE_TEXT = QStringLiteral("応答がありません（時間切れ）");
+inline const QString kReplyTooLargeText = QStringLiteral("応答が大きすぎます（8 MiB 超）");
+inline const QString kReplyDeadlineText = QStringLiteral("応答がありません（時間切れ）");
 
 // Failure texts of the feed envelope check.
-inline const QString IR_FORMAT_ERROR = QStringLiteral("重要IRデータ形式が不正です。");
-inline const QString NEWS_FORMAT_ERROR = QStringLiteral("NEWSデータ形式が不正です。");
+inline const QString kIrFormatError = QStringLiteral("重要IRデータ形式が不正です。");
+inline const QString kNewsFormatError = QStringLiteral("NEWSデータ形式が不正です。");
 
 // Sends a GET for `url` with the header "Accept: application/json" and the
 // given transfer time limit, and nothing else of our own. `url` is used as
@@ -61,7 +61,7 @@ inline const QString NEWS_FORMAT_ERROR = QStringLiteral("NEWSデータ形式が�
 // The reply is watched while it runs. It is aborted, and finishes with an
 // error, as soon as its body exceeds kMaxReplyBytes or its headers announce
 // a longer body, and when it is still running `deadlineMs` after it was sent
-// (0 or less: no deadline). Such a reply carries END_REASON_PROPERTY, and
+// (0 or less: no deadline). Such a reply carries kEndReasonProperty, and
 // readJsonReply and replyErrorText give that reason as its failure text.
 // Note that abort() emits finished() at once, from within the watch.
 QNetworkReply* sendGet(QNetworkAccessManager& network, const QString& url,

@@ -16,7 +16,7 @@ constexpr qsizetype kErrorBodyCodePoints = 160;
 double shareOf(const Json& summary, std::string_view name)
 {
     const Json* m = core::member(summary, name);
-    return m ? core::_num(*m).value_or(0.0) : 0.0;
+    return m ? core::readNumber(*m).value_or(0.0) : 0.0;
 }
 
 } // namespace
@@ -24,18 +24,18 @@ double shareOf(const Json& summary, std::string_view name)
 VoteSummaryResult readVoteSummary(const Json& value)
 {
     if (!value.is_object())
-        return {std::nullopt, VOTE_FORMAT_ERROR};
+        return {std::nullopt, kVoteFormatError};
     VoteSummary s;
-    s.buy_pct = shareOf(value, "buy_pct");
-    s.sell_pct = shareOf(value, "sell_pct");
-    s.total = core::vote_total_text(core::member(value, "total"));
+    s.buyPct = shareOf(value, "buy_pct");
+    s.sellPct = shareOf(value, "sell_pct");
+    s.total = core::voteTotalText(core::member(value, "total"));
     return {std::move(s), QString()};
 }
 
 QString voteResultText(const VoteSummary& summary)
 {
-    return QStringLiteral("買いたい ") + core::format_vote_pct(summary.buy_pct) +
-           QStringLiteral("% / 売りたい ") + core::format_vote_pct(summary.sell_pct) +
+    return QStringLiteral("買いたい ") + core::formatVotePct(summary.buyPct) +
+           QStringLiteral("% / 売りたい ") + core::formatVotePct(summary.sellPct) +
            QStringLiteral("%");
 }
 
@@ -65,7 +65,7 @@ VoteSendOutcome readVoteSendReply(bool replyHasError, const QString& errorString
         if (!body.isEmpty())
             return {false,
                     core::leftCodePoints(core::decodeUtf8Lenient(body), kErrorBodyCodePoints)};
-        return {false, errorString.isEmpty() ? NETWORK_ERROR_TEXT : errorString};
+        return {false, errorString.isEmpty() ? kNetworkErrorText : errorString};
     }
 
     const QString text = core::trimWhitespace(core::decodeUtf8Lenient(body));
@@ -80,7 +80,7 @@ VoteSendOutcome readVoteSendReply(bool replyHasError, const QString& errorString
         return {true, QString()};
     if (const Json* reason = core::firstWithValue(value, {"error", "message"}))
         return {false, core::jsonText(*reason)};
-    return {false, VOTE_REFUSED_TEXT};
+    return {false, kVoteRefusedText};
 }
 
 } // namespace tickora::market

@@ -10,25 +10,25 @@ namespace tickora::market {
 
 using core::Json;
 
-inline const QString VOTE_RESULT_EMPTY_TEXT = QStringLiteral("買いたい --% / 売りたい --%");
-inline const QString VOTE_COUNT_EMPTY_TEXT = QStringLiteral("投票数 --");
-inline const QString VOTE_LOADING_TEXT = QStringLiteral("評価を取得中…");
-inline const QString VOTE_SENDING_TEXT = QStringLiteral("投票を送信中…");
-inline const QString VOTE_SENT_TEXT = QStringLiteral("投票しました。");
-inline const QString VOTE_FETCH_FAILED_PREFIX = QStringLiteral("評価を取得できませんでした: ");
-inline const QString VOTE_SEND_FAILED_PREFIX = QStringLiteral("投票できませんでした: ");
-inline const QString VOTE_FORMAT_ERROR = QStringLiteral("投票データ形式が不正です。");
-inline const QString VOTE_REFUSED_TEXT = QStringLiteral("投票できませんでした。");
+inline const QString kVoteResultEmptyText = QStringLiteral("買いたい --% / 売りたい --%");
+inline const QString kVoteCountEmptyText = QStringLiteral("投票数 --");
+inline const QString kVoteLoadingText = QStringLiteral("評価を取得中…");
+inline const QString kVoteSendingText = QStringLiteral("投票を送信中…");
+inline const QString kVoteSentText = QStringLiteral("投票しました。");
+inline const QString kVoteFetchFailedPrefix = QStringLiteral("評価を取得できませんでした: ");
+inline const QString kVoteSendFailedPrefix = QStringLiteral("投票できませんでした: ");
+inline const QString kVoteFormatError = QStringLiteral("投票データ形式が不正です。");
+inline const QString kVoteRefusedText = QStringLiteral("投票できませんでした。");
 
 // The two votes the service takes.
-inline const QString VOTE_BUY = QStringLiteral("buy");
-inline const QString VOTE_SELL = QStringLiteral("sell");
+inline const QString kVoteBuy = QStringLiteral("buy");
+inline const QString kVoteSell = QStringLiteral("sell");
 
 // The shares and total of one vote-summary reply.
 struct VoteSummary {
-    double buy_pct = 0;
-    double sell_pct = 0;
-    QString total; // display text, see core::vote_total_text
+    double buyPct = 0;
+    double sellPct = 0;
+    QString total; // display text, see core::voteTotalText
 };
 
 struct VoteSummaryResult {
@@ -39,12 +39,12 @@ struct VoteSummaryResult {
 };
 
 // Reads the JSON value of a summary reply, which must be an object. The
-// shares are `buy_pct` and `sell_pct` through core::_num, 0 when a member
-// is missing or holds no number; `total` is core::vote_total_text of the
+// shares are `buy_pct` and `sell_pct` through core::readNumber, 0 when a member
+// is missing or holds no number; `total` is core::voteTotalText of the
 // `total` member. No other member counts, `ok` and `error` included.
 VoteSummaryResult readVoteSummary(const Json& value);
 
-// "買いたい <buy>% / 売りたい <sell>%", shares by core::format_vote_pct.
+// "買いたい <buy>% / 売りたい <sell>%", shares by core::formatVotePct.
 QString voteResultText(const VoteSummary& summary);
 
 // "投票数 <total>".

@@ -10,8 +10,8 @@
 namespace tickora::shell {
 
 namespace {
-constexpr int TAB_WIDTH = 58;
-constexpr int TAB_HEIGHT = 64;
+constexpr int kTabWidth = 58;
+constexpr int kTabHeight = 64;
 } // namespace
 
 EdgeTab::EdgeTab(QWidget* parent) : QWidget(parent)
@@ -22,33 +22,34 @@ EdgeTab::EdgeTab(QWidget* parent) : QWidget(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    _button = new QPushButton(QStringLiteral("OV"), this);
-    _button->setObjectName(QStringLiteral("edgeTab"));
-    _button->setFixedSize(TAB_WIDTH, TAB_HEIGHT);
-    layout->addWidget(_button);
-    connect(_button, &QPushButton::clicked, this, &EdgeTab::restore_requested);
-    _button->setAccessibleDescription(QStringLiteral("画面の端にしまったウィンドウを元に戻します"));
-    _button->setAccessibleName(QStringLiteral("ウィンドウを戻す"));
+    m_button = new QPushButton(QStringLiteral("OV"), this);
+    m_button->setObjectName(QStringLiteral("edgeTab"));
+    m_button->setFixedSize(kTabWidth, kTabHeight);
+    layout->addWidget(m_button);
+    connect(m_button, &QPushButton::clicked, this, &EdgeTab::restoreRequested);
+    m_button->setAccessibleDescription(
+        QStringLiteral("画面の端にしまったウィンドウを元に戻します"));
+    m_button->setAccessibleName(QStringLiteral("ウィンドウを戻す"));
 
-    setFixedSize(TAB_WIDTH, TAB_HEIGHT);
+    setFixedSize(kTabWidth, kTabHeight);
     setStyleSheet(edgeTabStyleSheet());
 }
 
-void EdgeTab::set_unread_count(int count)
+void EdgeTab::setUnreadCount(int count)
 {
     if (count > 0) {
-        _button->setText(QStringLiteral("OV 🔴%1").arg(count));
-        _button->setToolTip(QStringLiteral("重要IR 未読 %1件").arg(count));
-        _button->setAccessibleName(
+        m_button->setText(QStringLiteral("OV 🔴%1").arg(count));
+        m_button->setToolTip(QStringLiteral("重要IR 未読 %1件").arg(count));
+        m_button->setAccessibleName(
             QStringLiteral("ウィンドウを戻す（重要IR 未読 %1件）").arg(count));
     } else {
-        _button->setText(QStringLiteral("OV"));
-        _button->setToolTip(QStringLiteral("ORVI Tickora"));
-        _button->setAccessibleName(QStringLiteral("ウィンドウを戻す"));
+        m_button->setText(QStringLiteral("OV"));
+        m_button->setToolTip(QStringLiteral("ORVI Tickora"));
+        m_button->setAccessibleName(QStringLiteral("ウィンドウを戻す"));
     }
 }
 
-void EdgeTab::place_at_right_edge(const QRect& screenGeometry, int preferredY)
+void EdgeTab::placeAtRightEdge(const QRect& screenGeometry, int preferredY)
 {
     move(edgeTabPosition(screenGeometry, preferredY, size()));
 }

@@ -16,19 +16,19 @@ public:
     explicit EdgeTab(QWidget* parent = nullptr);
 
     // Shows the number of unread important-IR items; 0 or less shows none.
-    void set_unread_count(int count);
+    void setUnreadCount(int count);
 
     // Moves the tab flush against the right edge of `screenGeometry` (an
     // available area), at `preferredY` kept inside the area's rows.
-    void place_at_right_edge(const QRect& screenGeometry, int preferredY);
+    void placeAtRightEdge(const QRect& screenGeometry, int preferredY);
 
-    QPushButton* button() const { return _button; }
+    QPushButton* button() const { return m_button; }
 
 signals:
-    void restore_requested();
+    void restoreRequested();
 
 private:
-    QPushButton* _button;
+    QPushButton* m_button;
 };
 
 } // namespace tickora::shell

@@ -23,32 +23,32 @@ void HeaderBar::mousePressEvent(QMouseEvent* event)
         QFrame::mousePressEvent(event);
         return;
     }
-    _press_global = event->globalPosition().toPoint();
-    emit drag_started();
+    m_pressGlobal = event->globalPosition().toPoint();
+    emit dragStarted();
     event->accept();
 }
 
 void HeaderBar::mouseMoveEvent(QMouseEvent* event)
 {
-    if (!_press_global || !event->buttons().testFlag(Qt::LeftButton)) {
+    if (!m_pressGlobal || !event->buttons().testFlag(Qt::LeftButton)) {
         QFrame::mouseMoveEvent(event);
         return;
     }
     const QPoint position = event->globalPosition().toPoint();
-    const QPoint delta = position - *_press_global;
-    _press_global = position;
-    emit drag_delta(delta);
+    const QPoint delta = position - *m_pressGlobal;
+    m_pressGlobal = position;
+    emit dragDelta(delta);
     event->accept();
 }
 
 void HeaderBar::mouseReleaseEvent(QMouseEvent* event)
 {
-    if (!_press_global || event->button() != Qt::LeftButton) {
+    if (!m_pressGlobal || event->button() != Qt::LeftButton) {
         QFrame::mouseReleaseEvent(event);
         return;
     }
-    _press_global.reset();
-    emit drag_finished();
+    m_pressGlobal.reset();
+    emit dragFinished();
     event->accept();
 }
 

@@ -15,10 +15,10 @@ public:
     explicit HeaderBar(QWidget* parent = nullptr);
 
 signals:
-    void drag_started();
+    void dragStarted();
     // New pointer position minus the previous one, in global whole pixels.
-    void drag_delta(QPoint delta);
-    void drag_finished();
+    void dragDelta(QPoint delta);
+    void dragFinished();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -27,7 +27,7 @@ protected:
 
 private:
     // Pointer position at the last drag step; empty while no drag runs.
-    std::optional<QPoint> _press_global;
+    std::optional<QPoint> m_pressGlobal;
 };
 
 } // namespace tickora::shell

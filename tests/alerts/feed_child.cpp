@@ -17,8 +17,8 @@ int main(int argc, char* argv[])
     const bool dieOnBalloon = argc > 1 && std::strcmp(argv[1], "--die-on-balloon") == 0;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setApplicationName(tickora::APP_NAME);
-    QApplication::setOrganizationName(tickora::APP_ORG);
+    QApplication::setApplicationName(tickora::kAppName);
+    QApplication::setOrganizationName(tickora::kAppOrg);
 
     tickora::TickoraWindow::Options options;
     options.systemTrayAvailable = [] { return true; };

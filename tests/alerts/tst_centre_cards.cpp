@@ -96,10 +96,10 @@ private slots:
         QFETCH(QString, colour);
         NoticeItem item;
         item.priority = priority;
-        item.type_label = QStringLiteral("本日の一押し");
+        item.label = QStringLiteral("本日の一押し");
         item.title = "X";
         item.body = "B";
-        item.published_at = "2026-12-16 09:00";
+        item.publishedAt = "2026-12-16 09:00";
         const CardContent card = newsCard(item);
         QCOMPARE(card.meta, meta);
         QCOMPARE(card.metaColour, colour);

@@ -222,7 +222,7 @@ private slots:
         QCOMPARE(stored("notice/read_ids"), QStringLiteral("[\"n0\", \"n1\", \"n2\", \"n3\"]"));
         QCOMPARE(w->news_button->text(), QStringLiteral("ORIVEX NEWS"));
         QVERIFY(stored("notice/seen_ids").isEmpty()); // the centre never marks seen
-        QVERIFY(!w->feed_state->notice_baseline_initialized);
+        QVERIFY(!w->feed_state->noticeBaselineInitialized);
     }
 
     void newsCentreReplies_data()

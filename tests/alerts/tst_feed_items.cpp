@@ -271,15 +271,15 @@ private slots:
     void normalizesIrItem()
     {
         QFETCH(QByteArray, raw);
-        const std::optional<IrItem> item = _normalize_ir_item(parsed(raw));
+        const std::optional<IrItem> item = normalizeIrItem(parsed(raw));
         QVERIFY(item);
         QTEST(item->id, "id");
-        QTEST(_ir_id(parsed(raw)), "id");
+        QTEST(irId(parsed(raw)), "id");
         QTEST(item->title, "title");
         QTEST(item->body, "body");
         QTEST(item->url, "url");
         QTEST(item->priority, "priority");
-        QTEST(item->published_at, "published");
+        QTEST(item->publishedAt, "published");
         QTEST(item->code, "code");
         QTEST(scoreText(item->score), "score");
     }
@@ -287,8 +287,8 @@ private slots:
     void nonObjectsAreNoIrItems()
     {
         for (const char* text : {"null", "1", "\"a\"", "[]", "[{\"id\":\"a\"}]", "true"}) {
-            QVERIFY2(!_normalize_ir_item(parsed(text)), text);
-            QCOMPARE(_ir_id(parsed(text)), QString());
+            QVERIFY2(!normalizeIrItem(parsed(text)), text);
+            QCOMPARE(irId(parsed(text)), QString());
         }
     }
 
@@ -347,7 +347,7 @@ private slots:
     void writesIrBalloon()
     {
         QFETCH(QByteArray, raw);
-        QTEST(irBalloonText(*_normalize_ir_item(parsed(raw))), "text");
+        QTEST(irBalloonText(*normalizeIrItem(parsed(raw))), "text");
     }
 
     void cutsIrBalloonBodyByCodePoints()
@@ -355,7 +355,7 @@ private slots:
         // 200 characters, the 120th an emoji of two UTF-16 units.
         const QString body = repeated("a", 119) + QStringLiteral("😀") + repeated("b", 80);
         const Json raw = {{"id", "a"}, {"title", "T"}, {"body", body.toStdString()}};
-        QCOMPARE(irBalloonText(*_normalize_ir_item(raw)),
+        QCOMPARE(irBalloonText(*normalizeIrItem(raw)),
                  QStringLiteral("T\n") + repeated("a", 119) + QStringLiteral("😀"));
     }
 
@@ -425,7 +425,7 @@ private slots:
     void normalizesNotice()
     {
         QFETCH(QByteArray, raw);
-        const std::optional<NoticeItem> item = _normalize_notice_item(parsed(raw));
+        const std::optional<NoticeItem> item = normalizeNoticeItem(parsed(raw));
         QVERIFY(item);
         QTEST(item->id, "id");
         QTEST(item->title, "title");
@@ -433,9 +433,9 @@ private slots:
         QTEST(item->url, "url");
         QTEST(item->priority, "priority");
         QTEST(item->type, "type");
-        QTEST(item->type_label, "label");
-        QTEST(item->published_at, "published");
-        QVERIFY(!_normalize_notice_item(parsed("[" + raw + "]")));
+        QTEST(item->label, "label");
+        QTEST(item->publishedAt, "published");
+        QVERIFY(!normalizeNoticeItem(parsed("[" + raw + "]")));
     }
 
     void buildsNewsList_data()
@@ -517,7 +517,7 @@ private slots:
     void writesNoticeBalloon()
     {
         QFETCH(QByteArray, raw);
-        QTEST(noticeBalloonText(*_normalize_notice_item(parsed(raw))), "text");
+        QTEST(noticeBalloonText(*normalizeNoticeItem(parsed(raw))), "text");
     }
 
     void cutsNoticeBalloonBodyByCodePoints()
@@ -527,7 +527,7 @@ private slots:
         const QString title = repeated(QStringLiteral("長"), 200);
         const Json raw = {
             {"id", "a"}, {"title", title.toStdString()}, {"body", body.toStdString()}};
-        QCOMPARE(noticeBalloonText(*_normalize_notice_item(raw)),
+        QCOMPARE(noticeBalloonText(*normalizeNoticeItem(raw)),
                  title + u'\n' + repeated(QStringLiteral("あ"), 139) + QStringLiteral("🔔"));
     }
 };

@@ -52,111 +52,111 @@ class TestFeedRules : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(dir_.isValid());
-        path_ = dir_.filePath(QStringLiteral("settings-%1.ini").arg(++run_));
-        settings_ = std::make_unique<QSettings>(path_, QSettings::IniFormat);
-        store_ = std::make_unique<IdSetStore>(*settings_);
-        store_->load();
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("settings-%1.ini").arg(++m_run));
+        m_settings = std::make_unique<QSettings>(m_path, QSettings::IniFormat);
+        m_store = std::make_unique<IdSetStore>(*m_settings);
+        m_store->load();
     }
 
     void cleanup()
     {
-        store_.reset();
-        settings_.reset();
+        m_store.reset();
+        m_settings.reset();
     }
 
     void irBaselineMarksSeenAndRead()
     {
-        const IrApplyResult result = applyIrItems(irItems({"a", "b", "c"}), *store_);
+        const IrApplyResult result = applyIrItems(irItems({"a", "b", "c"}), *m_store);
         QVERIFY(result.announce.isEmpty());
         QVERIFY(result.baselineTaken);
-        QVERIFY(store_->ir_baseline_initialized);
-        QCOMPARE(store_->seen_ir_ids.ids(), QStringList({"a", "b", "c"}));
-        QCOMPARE(store_->read_ir_ids.ids(), QStringList({"a", "b", "c"}));
-        QCOMPARE(stored(KEY_IR_SEEN), QStringLiteral(R"(["a", "b", "c"])"));
-        QCOMPARE(stored(KEY_IR_READ), QStringLiteral(R"(["a", "b", "c"])"));
-        QCOMPARE(stored(KEY_IR_BASELINE), QStringLiteral("true"));
-        QCOMPARE(unreadIrCount(irItems({"a", "b", "c"}), store_->read_ir_ids), 0);
+        QVERIFY(m_store->irBaselineInitialized);
+        QCOMPARE(m_store->seenIrIds.ids(), QStringList({"a", "b", "c"}));
+        QCOMPARE(m_store->readIrIds.ids(), QStringList({"a", "b", "c"}));
+        QCOMPARE(stored(kKeyIrSeen), QStringLiteral(R"(["a", "b", "c"])"));
+        QCOMPARE(stored(kKeyIrRead), QStringLiteral(R"(["a", "b", "c"])"));
+        QCOMPARE(stored(kKeyIrBaseline), QStringLiteral("true"));
+        QCOMPARE(unreadIrCount(irItems({"a", "b", "c"}), m_store->readIrIds), 0);
         // The news side is untouched.
-        QVERIFY(!store_->notice_baseline_initialized);
-        QVERIFY(!QSettings(path_, QSettings::IniFormat).contains(KEY_NOTICE_BASELINE));
+        QVERIFY(!m_store->noticeBaselineInitialized);
+        QVERIFY(!QSettings(m_path, QSettings::IniFormat).contains(kKeyNoticeBaseline));
     }
 
     void irBaselineOfEmptyListStillSetsFlag()
     {
-        QVERIFY(applyIrItems({}, *store_).baselineTaken);
-        QCOMPARE(stored(KEY_IR_BASELINE), QStringLiteral("true"));
-        QCOMPARE(stored(KEY_IR_SEEN), QStringLiteral("[]"));
+        QVERIFY(applyIrItems({}, *m_store).baselineTaken);
+        QCOMPARE(stored(kKeyIrBaseline), QStringLiteral("true"));
+        QCOMPARE(stored(kKeyIrSeen), QStringLiteral("[]"));
 
-        const IrApplyResult later = applyIrItems(irItems({"x", "y"}), *store_);
+        const IrApplyResult later = applyIrItems(irItems({"x", "y"}), *m_store);
         QVERIFY(!later.baselineTaken);
         QCOMPARE(idsOf(later.announce), QStringList({"x", "y"}));
-        QCOMPARE(unreadIrCount(irItems({"x", "y"}), store_->read_ir_ids), 2);
+        QCOMPARE(unreadIrCount(irItems({"x", "y"}), m_store->readIrIds), 2);
     }
 
     void irLaterFetchAnnouncesUnseenOnly()
     {
-        applyIrItems(irItems({"a", "b"}), *store_);
-        settings_->setValue(KEY_IR_READ, kUntouched);
+        applyIrItems(irItems({"a", "b"}), *m_store);
+        m_settings->setValue(kKeyIrRead, kUntouched);
 
-        const IrApplyResult result = applyIrItems(irItems({"a", "x", "b"}), *store_);
+        const IrApplyResult result = applyIrItems(irItems({"a", "x", "b"}), *m_store);
         QVERIFY(!result.baselineTaken);
         QVERIFY(result.seenChanged);
         QCOMPARE(idsOf(result.announce), QStringList({"x"}));
         QCOMPARE(result.announce.first().title, QStringLiteral("title x"));
-        QCOMPARE(stored(KEY_IR_SEEN), QStringLiteral(R"(["a", "b", "x"])"));
+        QCOMPARE(stored(kKeyIrSeen), QStringLiteral(R"(["a", "b", "x"])"));
         // Announced items stay unread until the IR centre opens.
-        QCOMPARE(stored(KEY_IR_READ), kUntouched);
-        QCOMPARE(unreadIrCount(irItems({"a", "x", "b"}), store_->read_ir_ids), 1);
+        QCOMPARE(stored(kKeyIrRead), kUntouched);
+        QCOMPARE(unreadIrCount(irItems({"a", "x", "b"}), m_store->readIrIds), 1);
     }
 
     void irLaterFetchWithoutNewItemsWritesNothing()
     {
-        applyIrItems(irItems({"a", "b"}), *store_);
-        settings_->setValue(KEY_IR_SEEN, kUntouched);
+        applyIrItems(irItems({"a", "b"}), *m_store);
+        m_settings->setValue(kKeyIrSeen, kUntouched);
 
-        const IrApplyResult result = applyIrItems(irItems({"b", "a"}), *store_);
+        const IrApplyResult result = applyIrItems(irItems({"b", "a"}), *m_store);
         QVERIFY(result.announce.isEmpty());
         QVERIFY(!result.seenChanged);
-        QCOMPARE(stored(KEY_IR_SEEN), kUntouched);
+        QCOMPARE(stored(kKeyIrSeen), kUntouched);
     }
 
     void irItemsSharingAnUnseenIdAreBothAnnounced()
     {
-        applyIrItems(irItems({"a"}), *store_);
-        const IrApplyResult result = applyIrItems(irItems({"n", "a", "n"}), *store_);
+        applyIrItems(irItems({"a"}), *m_store);
+        const IrApplyResult result = applyIrItems(irItems({"n", "a", "n"}), *m_store);
         QCOMPARE(idsOf(result.announce), QStringList({"n", "n"}));
-        QCOMPARE(store_->seen_ir_ids.ids(), QStringList({"a", "n"}));
-        QCOMPARE(stored(KEY_IR_SEEN), QStringLiteral(R"(["a", "n"])"));
+        QCOMPARE(m_store->seenIrIds.ids(), QStringList({"a", "n"}));
+        QCOMPARE(stored(kKeyIrSeen), QStringLiteral(R"(["a", "n"])"));
     }
 
     void newsBaselineMarksSeenOnly()
     {
         const QList<NoticeItem> list = notices({"n1", "n2", "n3", "n4"});
-        const NoticeApplyResult result = applyNotices(list, *store_);
+        const NoticeApplyResult result = applyNotices(list, *m_store);
         QVERIFY(result.announce.isEmpty());
         QVERIFY(result.baselineTaken);
-        QVERIFY(store_->notice_baseline_initialized);
-        QCOMPARE(store_->seen_notice_ids.size(), 4);
-        QVERIFY(store_->read_notice_ids.isEmpty());
-        QCOMPARE(stored(KEY_NOTICE_SEEN), QStringLiteral(R"(["n1", "n2", "n3", "n4"])"));
-        QCOMPARE(stored(KEY_NOTICE_BASELINE), QStringLiteral("true"));
-        QVERIFY(!QSettings(path_, QSettings::IniFormat).contains(KEY_NOTICE_READ));
+        QVERIFY(m_store->noticeBaselineInitialized);
+        QCOMPARE(m_store->seenNoticeIds.size(), 4);
+        QVERIFY(m_store->readNoticeIds.isEmpty());
+        QCOMPARE(stored(kKeyNoticeSeen), QStringLiteral(R"(["n1", "n2", "n3", "n4"])"));
+        QCOMPARE(stored(kKeyNoticeBaseline), QStringLiteral("true"));
+        QVERIFY(!QSettings(m_path, QSettings::IniFormat).contains(kKeyNoticeRead));
         // On a first run every listed notice counts as unread.
-        QCOMPARE(unreadNoticeCount(list, store_->read_notice_ids), 4);
+        QCOMPARE(unreadNoticeCount(list, m_store->readNoticeIds), 4);
     }
 
     void newsAnnouncedLastListedFirst()
     {
-        applyNotices(notices({"old"}), *store_);
-        const NoticeApplyResult result = applyNotices(notices({"x", "y", "old"}), *store_);
+        applyNotices(notices({"old"}), *m_store);
+        const NoticeApplyResult result = applyNotices(notices({"x", "y", "old"}), *m_store);
         QVERIFY(!result.baselineTaken);
         QCOMPARE(idsOf(result.announce), QStringList({"y", "x"}));
-        QCOMPARE(stored(KEY_NOTICE_SEEN), QStringLiteral(R"(["old", "y", "x"])"));
+        QCOMPARE(stored(kKeyNoticeSeen), QStringLiteral(R"(["old", "y", "x"])"));
 
-        settings_->setValue(KEY_NOTICE_SEEN, kUntouched);
-        QVERIFY(applyNotices(notices({"x", "y", "old"}), *store_).announce.isEmpty());
-        QCOMPARE(stored(KEY_NOTICE_SEEN), kUntouched);
+        m_settings->setValue(kKeyNoticeSeen, kUntouched);
+        QVERIFY(applyNotices(notices({"x", "y", "old"}), *m_store).announce.isEmpty());
+        QCOMPARE(stored(kKeyNoticeSeen), kUntouched);
     }
 
     void countsItemsNotIds()
@@ -239,58 +239,58 @@ private slots:
 
     void markingReadWritesEvenWhenNothingIsAdded()
     {
-        markIrRead(irItems({"a", "b", "a"}), *store_);
-        QCOMPARE(stored(KEY_IR_READ), QStringLiteral(R"(["a", "b"])"));
-        QCOMPARE(unreadIrCount(irItems({"a", "b"}), store_->read_ir_ids), 0);
+        markIrRead(irItems({"a", "b", "a"}), *m_store);
+        QCOMPARE(stored(kKeyIrRead), QStringLiteral(R"(["a", "b"])"));
+        QCOMPARE(unreadIrCount(irItems({"a", "b"}), m_store->readIrIds), 0);
 
-        settings_->setValue(KEY_IR_READ, kUntouched);
-        markIrRead({}, *store_);
-        QCOMPARE(stored(KEY_IR_READ), QStringLiteral(R"(["a", "b"])"));
+        m_settings->setValue(kKeyIrRead, kUntouched);
+        markIrRead({}, *m_store);
+        QCOMPARE(stored(kKeyIrRead), QStringLiteral(R"(["a", "b"])"));
 
-        settings_->setValue(KEY_NOTICE_READ, kUntouched);
-        markNoticesRead({}, *store_);
-        QCOMPARE(stored(KEY_NOTICE_READ), QStringLiteral("[]"));
-        markNoticesRead(notices({"n"}), *store_);
-        QCOMPARE(stored(KEY_NOTICE_READ), QStringLiteral(R"(["n"])"));
+        m_settings->setValue(kKeyNoticeRead, kUntouched);
+        markNoticesRead({}, *m_store);
+        QCOMPARE(stored(kKeyNoticeRead), QStringLiteral("[]"));
+        markNoticesRead(notices({"n"}), *m_store);
+        QCOMPARE(stored(kKeyNoticeRead), QStringLiteral(R"(["n"])"));
     }
 
     void stateSurvivesRestart()
     {
-        applyIrItems(irItems({"a", "b"}), *store_);
-        applyIrItems(irItems({"a", "b", "c"}), *store_);
-        applyNotices(notices({"n1", "n2"}), *store_);
-        markNoticesRead(notices({"n1"}), *store_);
+        applyIrItems(irItems({"a", "b"}), *m_store);
+        applyIrItems(irItems({"a", "b", "c"}), *m_store);
+        applyNotices(notices({"n1", "n2"}), *m_store);
+        markNoticesRead(notices({"n1"}), *m_store);
 
-        QSettings settings(path_, QSettings::IniFormat);
+        QSettings settings(m_path, QSettings::IniFormat);
         IdSetStore later(settings);
         later.load();
-        QVERIFY(later.ir_baseline_initialized);
-        QVERIFY(later.notice_baseline_initialized);
-        QCOMPARE(later.seen_ir_ids.ids(), QStringList({"a", "b", "c"}));
-        QCOMPARE(later.read_ir_ids.ids(), QStringList({"a", "b"}));
-        QCOMPARE(later.seen_notice_ids.ids(), QStringList({"n1", "n2"}));
-        QCOMPARE(later.read_notice_ids.ids(), QStringList({"n1"}));
+        QVERIFY(later.irBaselineInitialized);
+        QVERIFY(later.noticeBaselineInitialized);
+        QCOMPARE(later.seenIrIds.ids(), QStringList({"a", "b", "c"}));
+        QCOMPARE(later.readIrIds.ids(), QStringList({"a", "b"}));
+        QCOMPARE(later.seenNoticeIds.ids(), QStringList({"n1", "n2"}));
+        QCOMPARE(later.readNoticeIds.ids(), QStringList({"n1"}));
 
         // Nothing seen is announced again; what arrived meanwhile is.
         QCOMPARE(idsOf(applyIrItems(irItems({"d", "c", "a"}), later).announce), QStringList({"d"}));
         QCOMPARE(idsOf(applyNotices(notices({"n3", "n2", "n1"}), later).announce),
                  QStringList({"n3"}));
-        QCOMPARE(unreadIrCount(irItems({"d", "c", "a"}), later.read_ir_ids), 2);
-        QCOMPARE(unreadNoticeCount(notices({"n3", "n2", "n1"}), later.read_notice_ids), 2);
+        QCOMPARE(unreadIrCount(irItems({"d", "c", "a"}), later.readIrIds), 2);
+        QCOMPARE(unreadNoticeCount(notices({"n3", "n2", "n1"}), later.readNoticeIds), 2);
     }
 
 private:
     // The stored text as a later run reads it.
     QString stored(const QString& key) const
     {
-        return QSettings(path_, QSettings::IniFormat).value(key).toString();
+        return QSettings(m_path, QSettings::IniFormat).value(key).toString();
     }
 
-    QTemporaryDir dir_;
-    QString path_;
-    int run_ = 0;
-    std::unique_ptr<QSettings> settings_;
-    std::unique_ptr<IdSetStore> store_;
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_run = 0;
+    std::unique_ptr<QSettings> m_settings;
+    std::unique_ptr<IdSetStore> m_store;
 };
 
 QTEST_GUILESS_MAIN(TestFeedRules)

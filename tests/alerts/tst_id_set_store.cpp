@@ -35,8 +35,8 @@ class TestIdSetStore : public QObject {
 private slots:
     void init()
     {
-        QVERIFY(dir_.isValid());
-        path_ = dir_.filePath(QStringLiteral("settings-%1.ini").arg(++run_));
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("settings-%1.ini").arg(++m_run));
     }
 
     void loadsSetFromStoredText_data()
@@ -78,13 +78,13 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QStringList, expected);
         {
-            QSettings writer(path_, QSettings::IniFormat);
+            QSettings writer(m_path, QSettings::IniFormat);
             if (stored.isValid())
-                writer.setValue(keys::KEY_IR_SEEN, stored);
+                writer.setValue(keys::kKeyIrSeen, stored);
         }
-        QSettings settings(path_, QSettings::IniFormat);
+        QSettings settings(m_path, QSettings::IniFormat);
         const IdSetStore store(settings);
-        QCOMPARE(store._load_id_set(keys::KEY_IR_SEEN).ids(), expected);
+        QCOMPARE(store.loadIdSet(keys::kKeyIrSeen).ids(), expected);
     }
 
     void loadsEveryStoredIdOfALargeSet()
@@ -93,14 +93,14 @@ private slots:
         // is loaded, in stored order.
         const IdSet many = numberedIds(100000);
         {
-            QSettings writer(path_, QSettings::IniFormat);
-            writer.setValue(keys::KEY_NOTICE_READ, IdSetStore::idSetText(many, 100000));
+            QSettings writer(m_path, QSettings::IniFormat);
+            writer.setValue(keys::kKeyNoticeRead, IdSetStore::idSetText(many, 100000));
         }
-        QSettings settings(path_, QSettings::IniFormat);
+        QSettings settings(m_path, QSettings::IniFormat);
         IdSetStore store(settings);
         store.load();
-        QCOMPARE(store.read_notice_ids.size(), 100000);
-        QCOMPARE(store.read_notice_ids.ids(), many.ids());
+        QCOMPARE(store.readNoticeIds.size(), 100000);
+        QCOMPARE(store.readNoticeIds.ids(), many.ids());
     }
 
     void writesExactStoredForm_data()
@@ -133,13 +133,13 @@ private slots:
         QFETCH(QStringList, ids);
         QFETCH(QString, expected);
         {
-            QSettings settings(path_, QSettings::IniFormat);
+            QSettings settings(m_path, QSettings::IniFormat);
             IdSetStore store(settings);
-            store._save_id_set(keys::KEY_IR_READ, IdSet(ids));
-            store._save_notice_id_set(keys::KEY_NOTICE_SEEN, IdSet(ids));
+            store.saveIdSet(keys::kKeyIrRead, IdSet(ids));
+            store.saveNoticeIdSet(keys::kKeyNoticeSeen, IdSet(ids));
         }
-        QCOMPARE(storedValue(path_, keys::KEY_IR_READ).toString(), expected);
-        QCOMPARE(storedValue(path_, keys::KEY_NOTICE_SEEN).toString(), expected);
+        QCOMPARE(storedValue(m_path, keys::kKeyIrRead).toString(), expected);
+        QCOMPARE(storedValue(m_path, keys::kKeyNoticeSeen).toString(), expected);
     }
 
     void capsStoredFormToNewestIds_data()
@@ -159,21 +159,21 @@ private slots:
     {
         QFETCH(int, count);
         QFETCH(bool, notice);
-        QSettings settings(path_, QSettings::IniFormat);
+        QSettings settings(m_path, QSettings::IniFormat);
         IdSetStore store(settings);
-        IdSet& ids = notice ? store.seen_notice_ids : store.seen_ir_ids;
+        IdSet& ids = notice ? store.seenNoticeIds : store.seenIrIds;
         ids = numberedIds(count);
-        const QString key = notice ? keys::KEY_NOTICE_SEEN : keys::KEY_IR_SEEN;
+        const QString key = notice ? keys::kKeyNoticeSeen : keys::kKeyIrSeen;
         if (notice)
-            store._save_notice_id_set(key, ids);
+            store.saveNoticeIdSet(key, ids);
         else
-            store._save_id_set(key, ids);
+            store.saveIdSet(key, ids);
 
         // The set in memory keeps every ID; only the stored form is capped.
         QCOMPARE(ids.size(), count);
 
-        QSettings later(path_, QSettings::IniFormat);
-        const IdSet loaded = IdSetStore(later)._load_id_set(key);
+        QSettings later(m_path, QSettings::IniFormat);
+        const IdSet loaded = IdSetStore(later).loadIdSet(key);
         const int kept = qMin(count, 500);
         QCOMPARE(loaded.size(), kept);
         QCOMPARE(loaded.ids(), ids.ids().mid(count - kept));
@@ -197,25 +197,25 @@ private slots:
         QCOMPARE(ids.size(), 500);
 
         {
-            QSettings settings(path_, QSettings::IniFormat);
+            QSettings settings(m_path, QSettings::IniFormat);
             IdSetStore store(settings);
-            store._save_id_set(keys::KEY_IR_SEEN, ids);
+            store.saveIdSet(keys::kKeyIrSeen, ids);
         }
-        QSettings settings(path_, QSettings::IniFormat);
+        QSettings settings(m_path, QSettings::IniFormat);
         IdSetStore store(settings);
         store.load();
-        QCOMPARE(store.seen_ir_ids.ids(), ids.ids());
+        QCOMPARE(store.seenIrIds.ids(), ids.ids());
     }
 
     void writeReachesDiskAtOnce()
     {
-        QSettings settings(path_, QSettings::IniFormat);
+        QSettings settings(m_path, QSettings::IniFormat);
         IdSetStore store(settings);
-        store._save_id_set(keys::KEY_IR_SEEN, IdSet({"a"}));
-        store.saveBaselineFlag(keys::KEY_IR_BASELINE);
+        store.saveIdSet(keys::kKeyIrSeen, IdSet({"a"}));
+        store.saveBaselineFlag(keys::kKeyIrBaseline);
 
         // Still inside the writer's lifetime: the file already holds both.
-        QFile file(path_);
+        QFile file(m_path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray text = file.readAll();
         QVERIFY2(text.contains("seen_ids="), text.constData());
@@ -225,37 +225,37 @@ private slots:
     void loadsFlagsAndSets()
     {
         {
-            QSettings settings(path_, QSettings::IniFormat);
+            QSettings settings(m_path, QSettings::IniFormat);
             IdSetStore store(settings);
             store.load();
-            QVERIFY(!store.ir_baseline_initialized);
-            QVERIFY(!store.notice_baseline_initialized);
-            QVERIFY(store.seen_ir_ids.isEmpty());
-            QVERIFY(store.read_ir_ids.isEmpty());
-            QVERIFY(store.seen_notice_ids.isEmpty());
-            QVERIFY(store.read_notice_ids.isEmpty());
+            QVERIFY(!store.irBaselineInitialized);
+            QVERIFY(!store.noticeBaselineInitialized);
+            QVERIFY(store.seenIrIds.isEmpty());
+            QVERIFY(store.readIrIds.isEmpty());
+            QVERIFY(store.seenNoticeIds.isEmpty());
+            QVERIFY(store.readNoticeIds.isEmpty());
 
-            store.saveBaselineFlag(keys::KEY_NOTICE_BASELINE);
-            store._save_id_set(keys::KEY_IR_SEEN, IdSet({"s1", "s2"}));
-            store._save_id_set(keys::KEY_IR_READ, IdSet({"r1"}));
-            store._save_notice_id_set(keys::KEY_NOTICE_SEEN, IdSet({"n1"}));
-            store._save_notice_id_set(keys::KEY_NOTICE_READ, IdSet({"m1", "m2", "m3"}));
+            store.saveBaselineFlag(keys::kKeyNoticeBaseline);
+            store.saveIdSet(keys::kKeyIrSeen, IdSet({"s1", "s2"}));
+            store.saveIdSet(keys::kKeyIrRead, IdSet({"r1"}));
+            store.saveNoticeIdSet(keys::kKeyNoticeSeen, IdSet({"n1"}));
+            store.saveNoticeIdSet(keys::kKeyNoticeRead, IdSet({"m1", "m2", "m3"}));
         }
-        QSettings settings(path_, QSettings::IniFormat);
+        QSettings settings(m_path, QSettings::IniFormat);
         IdSetStore store(settings);
         store.load();
-        QVERIFY(!store.ir_baseline_initialized);
-        QVERIFY(store.notice_baseline_initialized);
-        QCOMPARE(store.seen_ir_ids.ids(), QStringList({"s1", "s2"}));
-        QCOMPARE(store.read_ir_ids.ids(), QStringList({"r1"}));
-        QCOMPARE(store.seen_notice_ids.ids(), QStringList({"n1"}));
-        QCOMPARE(store.read_notice_ids.ids(), QStringList({"m1", "m2", "m3"}));
+        QVERIFY(!store.irBaselineInitialized);
+        QVERIFY(store.noticeBaselineInitialized);
+        QCOMPARE(store.seenIrIds.ids(), QStringList({"s1", "s2"}));
+        QCOMPARE(store.readIrIds.ids(), QStringList({"r1"}));
+        QCOMPARE(store.seenNoticeIds.ids(), QStringList({"n1"}));
+        QCOMPARE(store.readNoticeIds.ids(), QStringList({"m1", "m2", "m3"}));
     }
 
 private:
-    QTemporaryDir dir_;
-    QString path_;
-    int run_ = 0;
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_run = 0;
 };
 
 QTEST_GUILESS_MAIN(TestIdSetStore)

@@ -134,7 +134,7 @@ private slots:
         irTick(*w);
         QCOMPARE(w->ir_items.size(), 3);
         QCOMPARE(balloons.size(), 0);
-        QVERIFY(w->feed_state->ir_baseline_initialized);
+        QVERIFY(w->feed_state->irBaselineInitialized);
         QCOMPARE(stored("ir/seen_ids"), QStringLiteral("[\"a\", \"b\", \"c\"]"));
         QCOMPARE(stored("ir/read_ids"), QStringLiteral("[\"a\", \"b\", \"c\"]"));
         QCOMPARE(stored("ir/baseline_initialized"), QStringLiteral("true"));
@@ -264,8 +264,8 @@ private slots:
 
         // The stored set keeps the last 500 and reads back as written.
         auto next = makeWindow();
-        QCOMPARE(next->feed_state->seen_ir_ids.size(), 500);
-        QVERIFY(next->feed_state->seen_ir_ids.contains(QStringLiteral("many9999")));
+        QCOMPARE(next->feed_state->seenIrIds.size(), 500);
+        QVERIFY(next->feed_state->seenIrIds.contains(QStringLiteral("many9999")));
     }
 
     void theNewsBaselineMarksSeenButNotRead()

@@ -5,9 +5,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using tickora::company::_normalize;
-using tickora::company::_simplify;
 using tickora::company::CompanyMaster;
+using tickora::company::normalize;
+using tickora::company::simplify;
 
 namespace {
 
@@ -18,8 +18,8 @@ int literalScan(const CompanyMaster& master, const QString& raw)
     const QString value = raw.normalized(QString::NormalizationForm_KC).trimmed();
     if (value.isEmpty())
         return -1;
-    const QString q = _normalize(value);
-    const QString sq = _simplify(value);
+    const QString q = normalize(value);
+    const QString sq = simplify(value);
     qsizetype best = -1;
     int bestRow = -1;
     for (size_t r = 0; r < master.rows().size(); ++r) {
@@ -27,8 +27,8 @@ int literalScan(const CompanyMaster& master, const QString& raw)
         if (!master.rows()[r].name.isEmpty())
             labels.prepend(master.rows()[r].name);
         for (const QString& label : labels) {
-            const QString n = _normalize(label);
-            const QString s = _simplify(label);
+            const QString n = normalize(label);
+            const QString s = simplify(label);
             if (n.isEmpty())
                 continue;
             const qsizetype len = n.toUcs4().size();
@@ -119,8 +119,8 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QString, normalized);
         QFETCH(QString, simplified);
-        QCOMPARE(_normalize(input), normalized);
-        QCOMPARE(_simplify(input), simplified);
+        QCOMPARE(normalize(input), normalized);
+        QCOMPARE(simplify(input), simplified);
     }
 
     void resolve_data()

@@ -14,14 +14,14 @@ private slots:
     void initTestCase()
     {
         QString error;
-        master_ =
+        m_master =
             CompanyMaster::load(QString(TICKORA_RUNTIME_DIR) + "/data/companies.json", &error);
-        QVERIFY2(master_.has_value(), qPrintable(error));
+        QVERIFY2(m_master.has_value(), qPrintable(error));
     }
 
     void holdsEveryListedIssueOnce()
     {
-        const auto& rows = master_->rows();
+        const auto& rows = m_master->rows();
         QCOMPARE(rows.size(), size_t(4335));
         QCOMPARE(rows.front().code, QStringLiteral("1301"));
         QCOMPARE(rows.back().code, QStringLiteral("9997"));
@@ -30,31 +30,31 @@ private slots:
         for (const auto& company : rows) {
             QVERIFY2(!company.code.isEmpty() && !company.name.isEmpty(), qPrintable(company.code));
             codes.insert(company.code);
-            QCOMPARE(master_->byCode(company.code), &company);
+            QCOMPARE(m_master->byCode(company.code), &company);
         }
         QCOMPARE(codes.size(), qsizetype(rows.size()));
     }
 
     void keepsListedNamesAsTheyAre()
     {
-        QCOMPARE(master_->byCode(QStringLiteral("8306"))->name,
+        QCOMPARE(m_master->byCode(QStringLiteral("8306"))->name,
                  QStringLiteral("三菱ＵＦＪフィナンシャル・グループ"));
-        QCOMPARE(master_->byCode(QStringLiteral("6752"))->name,
+        QCOMPARE(m_master->byCode(QStringLiteral("6752"))->name,
                  QStringLiteral("パナソニック ホールディングス"));
-        QCOMPARE(master_->byCode(QStringLiteral("7203"))->name, QStringLiteral("トヨタ自動車"));
+        QCOMPARE(m_master->byCode(QStringLiteral("7203"))->name, QStringLiteral("トヨタ自動車"));
         QVERIFY(
-            master_->byCode(QStringLiteral("7203"))->aliases.contains(QStringLiteral("トヨタ")));
+            m_master->byCode(QStringLiteral("7203"))->aliases.contains(QStringLiteral("トヨタ")));
     }
 
     // Every name and alias finds its own issue; no longer label that merely
     // starts with it or contains it wins over it.
     void everyLabelFindsItsOwnIssue()
     {
-        for (const auto& company : master_->rows()) {
+        for (const auto& company : m_master->rows()) {
             QStringList labels = company.aliases;
             labels.prepend(company.name);
             for (const QString& label : labels) {
-                const auto result = master_->resolve(label);
+                const auto result = m_master->resolve(label);
                 QVERIFY2(result.company, qPrintable(label));
                 QVERIFY2(result.company->code == company.code,
                          qPrintable(label + " -> " + result.company->code));
@@ -109,7 +109,7 @@ private slots:
     {
         QFETCH(QString, input);
         QFETCH(QString, code);
-        const auto result = master_->resolve(input);
+        const auto result = m_master->resolve(input);
         QVERIFY2(result.company, qPrintable(result.message));
         QCOMPARE(result.company->code, code);
     }
@@ -135,13 +135,13 @@ private slots:
     {
         QFETCH(QString, input);
         QFETCH(QString, message);
-        const auto result = master_->resolve(input);
+        const auto result = m_master->resolve(input);
         QVERIFY(!result.company);
         QCOMPARE(result.message, message);
     }
 
 private:
-    std::optional<CompanyMaster> master_;
+    std::optional<CompanyMaster> m_master;
 };
 
 QTEST_GUILESS_MAIN(TestShippedMaster)

@@ -13,13 +13,13 @@
 #include <limits>
 #include <optional>
 
-using tickora::core::format_change;
-using tickora::core::format_pct;
-using tickora::core::format_price;
-using tickora::core::format_vote_pct;
+using tickora::core::formatChange;
+using tickora::core::formatPct;
+using tickora::core::formatPrice;
+using tickora::core::formatVotePct;
 using tickora::core::Json;
 using tickora::core::readJson;
-using tickora::core::vote_total_text;
+using tickora::core::voteTotalText;
 
 namespace {
 
@@ -131,20 +131,20 @@ private slots:
         QFETCH(QString, change);
         QFETCH(QString, pct);
         const Json value = parsed(json);
-        const auto n = tickora::core::_num(value);
+        const auto n = tickora::core::readNumber(value);
         QVERIFY2(sameNumber(n, num), qPrintable(describe(n)));
-        QCOMPARE(format_price(value), price);
-        QCOMPARE(format_change(value), change);
-        QCOMPARE(format_pct(value), pct);
+        QCOMPARE(formatPrice(value), price);
+        QCOMPARE(formatChange(value), change);
+        QCOMPARE(formatPct(value), pct);
         // The program's own doubles take the same way.
-        QCOMPARE(format_price(n), price);
-        QCOMPARE(format_change(n), change);
-        QCOMPARE(format_pct(n), pct);
+        QCOMPARE(formatPrice(n), price);
+        QCOMPARE(formatChange(n), change);
+        QCOMPARE(formatPct(n), pct);
         if (n) {
-            QVERIFY(sameNumber(tickora::core::_num(*n), num));
-            QCOMPARE(format_price(*n), price);
-            QCOMPARE(format_change(*n), change);
-            QCOMPARE(format_pct(*n), pct);
+            QVERIFY(sameNumber(tickora::core::readNumber(*n), num));
+            QCOMPARE(formatPrice(*n), price);
+            QCOMPARE(formatChange(*n), change);
+            QCOMPARE(formatPct(*n), pct);
         }
         QVERIFY2(kPrice.match(price).hasMatch(), qPrintable(price));
         QVERIFY2(kChange.match(change).hasMatch(), qPrintable(change));
@@ -161,11 +161,11 @@ private slots:
     void nonFiniteDoublesAreAbsent()
     {
         QFETCH(double, value);
-        QVERIFY(!tickora::core::_num(value));
-        QCOMPARE(format_price(value), QString("--"));
-        QCOMPARE(format_change(std::optional<double>(value)), QString("--"));
-        QCOMPARE(format_pct(value), QString("--"));
-        QCOMPARE(format_pct(std::optional<double>()), QString("--"));
+        QVERIFY(!tickora::core::readNumber(value));
+        QCOMPARE(formatPrice(value), QString("--"));
+        QCOMPARE(formatChange(std::optional<double>(value)), QString("--"));
+        QCOMPARE(formatPct(value), QString("--"));
+        QCOMPARE(formatPct(std::optional<double>()), QString("--"));
     }
 
     void text_data()
@@ -243,9 +243,9 @@ private slots:
     {
         QFETCH(QString, text);
         QFETCH(double, num);
-        const auto n = tickora::core::_num(text);
+        const auto n = tickora::core::readNumber(text);
         QVERIFY2(sameNumber(n, num), qPrintable(describe(n)));
-        const auto fromJson = tickora::core::_num(Json(text.toStdString()));
+        const auto fromJson = tickora::core::readNumber(Json(text.toStdString()));
         QVERIFY2(sameNumber(fromJson, num), qPrintable(describe(fromJson)));
     }
 
@@ -276,9 +276,9 @@ private slots:
             if (rng.bounded(2))
                 v = -v;
 
-            const QString price = format_price(v);
-            const QString change = format_change(v);
-            const QString pct = format_pct(v);
+            const QString price = formatPrice(v);
+            const QString change = formatChange(v);
+            const QString pct = formatPct(v);
             QVERIFY2(kPrice.match(price).hasMatch(), qPrintable(price));
             QVERIFY2(kChange.match(change).hasMatch(), qPrintable(change));
             QVERIFY2(kPct.match(pct).hasMatch(), qPrintable(pct));
@@ -294,11 +294,12 @@ private slots:
             }
             QCOMPARE(QString(price).remove(','), expected);
 
-            QCOMPARE(format_vote_pct(v), printfText("%.6g", v));
+            QCOMPARE(formatVotePct(v), printfText("%.6g", v));
 
             char shortest[64];
             const auto end = std::to_chars(shortest, shortest + sizeof shortest, v).ptr;
-            const auto back = tickora::core::_num(QString::fromLatin1(shortest, end - shortest));
+            const auto back =
+                tickora::core::readNumber(QString::fromLatin1(shortest, end - shortest));
             QVERIFY2(sameNumber(back, v), shortest);
         }
     }
@@ -326,7 +327,7 @@ private slots:
     {
         QFETCH(double, value);
         QFETCH(QString, text);
-        QCOMPARE(format_vote_pct(value), text);
+        QCOMPARE(formatVotePct(value), text);
     }
 
     void total_data()
@@ -377,7 +378,7 @@ private slots:
         QFETCH(QString, text);
         const Json object = parsed(reply);
         const auto it = object.find("total");
-        QCOMPARE(vote_total_text(it == object.end() ? nullptr : &*it), text);
+        QCOMPARE(voteTotalText(it == object.end() ? nullptr : &*it), text);
     }
 };
 

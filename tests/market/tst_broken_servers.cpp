@@ -77,16 +77,16 @@ QByteArray headWithLength(qint64 length)
 // Points the window at another origin for as long as it lives.
 class OriginSwitch {
 public:
-    explicit OriginSwitch(const QString& origin) : saved_(qgetenv("TICKORA_SERVICE_ORIGIN"))
+    explicit OriginSwitch(const QString& origin) : m_saved(qgetenv("TICKORA_SERVICE_ORIGIN"))
     {
         qputenv("TICKORA_SERVICE_ORIGIN", origin.toUtf8());
     }
-    ~OriginSwitch() { qputenv("TICKORA_SERVICE_ORIGIN", saved_); }
+    ~OriginSwitch() { qputenv("TICKORA_SERVICE_ORIGIN", m_saved); }
     OriginSwitch(const OriginSwitch&) = delete;
     OriginSwitch& operator=(const OriginSwitch&) = delete;
 
 private:
-    QByteArray saved_;
+    QByteArray m_saved;
 };
 
 // A raw server for bodies too large to hold: the one request it is set up
@@ -106,26 +106,26 @@ public:
 
     StreamingServer()
     {
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection())
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
                 serve(socket);
         });
-        if (!server_.listen(QHostAddress::LocalHost))
-            qFatal("cannot listen on loopback: %s", qPrintable(server_.errorString()));
+        if (!m_server.listen(QHostAddress::LocalHost))
+            qFatal("cannot listen on loopback: %s", qPrintable(m_server.errorString()));
     }
 
     QString origin() const
     {
-        return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort());
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
     }
 
     // "GET /api/quote" and the like: the method and the path without query.
     void streamTo(const QByteArray& request, Framing framing)
     {
-        streamed_ = request;
-        framing_ = framing;
+        m_streamed = request;
+        m_framing = framing;
     }
-    void answer(const QByteArray& request, const QByteArray& body) { answers_[request] = body; }
+    void answer(const QByteArray& request, const QByteArray& body) { m_answers[request] = body; }
 
     QList<QByteArray> requests;
     QList<std::shared_ptr<Stream>> streams;
@@ -157,7 +157,7 @@ private:
             const QList<QByteArray> parts = lines.first().split(' ');
             const QByteArray request = parts.value(0) + ' ' + parts.value(1).split('?').first();
             requests << request;
-            if (request == streamed_)
+            if (request == m_streamed)
                 stream(socket);
             else
                 respond(socket, request);
@@ -166,9 +166,9 @@ private:
 
     void respond(QTcpSocket* socket, const QByteArray& request)
     {
-        const auto found = answers_.find(request);
-        const QByteArray body = found != answers_.end() ? found->second : QByteArray("{}");
-        const QByteArray status = found != answers_.end() ? "200 OK" : "404 Not Found";
+        const auto found = m_answers.find(request);
+        const QByteArray body = found != m_answers.end() ? found->second : QByteArray("{}");
+        const QByteArray status = found != m_answers.end() ? "200 OK" : "404 Not Found";
         socket->write("HTTP/1.1 " + status +
                       "\r\nContent-Type: application/json\r\nContent-Length: " +
                       QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
@@ -182,7 +182,7 @@ private:
         socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, kChunkBytes);
         auto state = std::make_shared<Stream>();
         streams << state;
-        const Framing framing = framing_;
+        const Framing framing = m_framing;
         socket->write(framing == Framing::Chunked ? head("Transfer-Encoding: chunked\r\n")
                                                   : head());
         static const QByteArray chunk(kChunkBytes, 'x');
@@ -211,10 +211,10 @@ private:
         pump();
     }
 
-    QTcpServer server_;
-    QByteArray streamed_;
-    Framing framing_ = Framing::UntilClose;
-    std::map<QByteArray, QByteArray> answers_;
+    QTcpServer m_server;
+    QByteArray m_streamed;
+    Framing m_framing = Framing::UntilClose;
+    std::map<QByteArray, QByteArray> m_answers;
 };
 
 } // namespace

@@ -160,10 +160,10 @@ private slots:
 
     void statusTexts()
     {
-        QCOMPARE(QUOTE_FAILED_PREFIX + readQuote(parsed("[]")).failure,
+        QCOMPARE(kQuoteFailedPrefix + readQuote(parsed("[]")).failure,
                  QStringLiteral("株価を取得できませんでした: 株価データ形式が不正です。"));
-        QCOMPARE(QUOTE_LOADING_TEXT, QStringLiteral("株価を取得中…"));
-        QCOMPARE(QUOTE_DONE_TEXT, QStringLiteral("ORIVEXから株価を取得しました。"));
+        QCOMPARE(kQuoteLoadingText, QStringLiteral("株価を取得中…"));
+        QCOMPARE(kQuoteDoneText, QStringLiteral("ORIVEXから株価を取得しました。"));
     }
 
     void updateTime_data()
@@ -205,7 +205,7 @@ private slots:
         const QuoteResult result = readQuote(parsed(R"({"price": 1e308, "prev": -1e308})"));
         QVERIFY(result.ok());
         QVERIFY(!result.reading->change);
-        QVERIFY(!result.reading->change_pct);
+        QVERIFY(!result.reading->changePct);
         const QuoteDisplay display = quoteDisplay(*result.reading);
         QCOMPARE(display.change, QStringLiteral("前日比 --（--）"));
         QCOMPARE(display.changeStyle, kGrey);
@@ -218,7 +218,7 @@ private slots:
         QCOMPARE(result.reading->price, std::optional<double>(0.0));
         QVERIFY(!result.reading->prev);
         QVERIFY(!result.reading->change);
-        QVERIFY(!result.reading->change_pct);
+        QVERIFY(!result.reading->changePct);
         QVERIFY(!result.reading->updated);
     }
 };

@@ -39,34 +39,34 @@ class LoopbackServer : public QObject {
 public:
     LoopbackServer()
     {
-        connect(&server_, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = server_.nextPendingConnection())
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = m_server.nextPendingConnection())
                 serve(socket);
         });
-        if (!server_.listen(QHostAddress::LocalHost))
-            qFatal("cannot listen on loopback: %s", qPrintable(server_.errorString()));
+        if (!m_server.listen(QHostAddress::LocalHost))
+            qFatal("cannot listen on loopback: %s", qPrintable(m_server.errorString()));
     }
 
     QString origin() const
     {
-        return QStringLiteral("http://127.0.0.1:%1").arg(server_.serverPort());
+        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
     }
 
     void answer(int status, const QByteArray& reason, const QByteArray& body)
     {
-        response_ = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
-                    "\r\nContent-Type: application/json\r\nContent-Length: " +
-                    QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-        close_ = true;
+        m_response = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
+                     "\r\nContent-Type: application/json\r\nContent-Length: " +
+                     QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+        m_close = true;
     }
     // Answers with exactly these bytes, status line and headers included,
     // and then closes the connection or leaves it open.
     void answerRaw(const QByteArray& response, bool thenClose = true)
     {
-        response_ = response;
-        close_ = thenClose;
+        m_response = response;
+        m_close = thenClose;
     }
-    void neverAnswer() { response_.clear(); }
+    void neverAnswer() { m_response.clear(); }
 
     QList<Request> requests;
 
@@ -98,17 +98,17 @@ private:
             request.body = buffer->mid(headEnd + 4, length);
             buffer->clear();
             requests.append(request);
-            if (!response_.isEmpty()) {
-                socket->write(response_);
-                if (close_)
+            if (!m_response.isEmpty()) {
+                socket->write(m_response);
+                if (m_close)
                     socket->disconnectFromHost();
             }
         });
     }
 
-    QTcpServer server_;
-    QByteArray response_;
-    bool close_ = true;
+    QTcpServer m_server;
+    QByteArray m_response;
+    bool m_close = true;
 };
 
 // Deletes a reply the test is done with; the manager outlives it.
@@ -158,8 +158,8 @@ private slots:
         QTest::newRow("quote, every kind of escape")
             << quoteUrl(QString::fromUtf8("a b/ト%+&=?#~_.-Z😀"));
         QTest::newRow("vote summary") << voteUrl("130A");
-        QTest::newRow("IR feed") << endpointUrl(IMPORTANT_IR_API);
-        QTest::newRow("notices") << endpointUrl(NOTICES_API);
+        QTest::newRow("IR feed") << endpointUrl(kImportantIrApi);
+        QTest::newRow("notices") << endpointUrl(kNoticesApi);
     }
     void getCarriesAcceptAndTheUrlAsFormed()
     {
@@ -187,7 +187,7 @@ private slots:
     {
         server->answer(200, "OK", "");
         const QByteArray body = R"({"code": "7203", "vote": "buy"})";
-        ReplyPtr reply(sendPost(*network, endpointUrl(VOTE_API), body));
+        ReplyPtr reply(sendPost(*network, endpointUrl(kVoteApi), body));
         QVERIFY(finishes(reply.get()));
         QCOMPARE(reply->error(), QNetworkReply::NoError);
 
@@ -218,7 +218,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, expected);
         server->answer(200, "OK", body);
-        ReplyPtr reply(sendGet(*network, endpointUrl(NOTICES_API)));
+        ReplyPtr reply(sendGet(*network, endpointUrl(kNoticesApi)));
         QVERIFY(finishes(reply.get()));
         const ReplyRead read = readJsonReply(*reply);
         QVERIFY2(read.ok(), qPrintable(read.error));
@@ -239,7 +239,7 @@ private slots:
     {
         QFETCH(QByteArray, body);
         server->answer(200, "OK", body);
-        ReplyPtr reply(sendGet(*network, endpointUrl(NOTICES_API)));
+        ReplyPtr reply(sendGet(*network, endpointUrl(kNoticesApi)));
         QVERIFY(finishes(reply.get()));
         QCOMPARE(reply->error(), QNetworkReply::NoError);
         const ReplyRead read = readJsonReply(*reply);
@@ -250,7 +250,7 @@ private slots:
     void httpErrorFailsWithTheReplysText()
     {
         server->answer(404, "Not Found", R"({"items": []})");
-        ReplyPtr reply(sendGet(*network, endpointUrl(NOTICES_API)));
+        ReplyPtr reply(sendGet(*network, endpointUrl(kNoticesApi)));
         QVERIFY(finishes(reply.get()));
         QCOMPARE(reply->error(), QNetworkReply::ContentNotFoundError);
         const ReplyRead read = readJsonReply(*reply);
@@ -269,7 +269,7 @@ private slots:
             QVERIFY(closed.listen(QHostAddress::LocalHost));
             deadOrigin = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
         }
-        ReplyPtr reply(sendGet(*network, deadOrigin + QLatin1String(QUOTE_API)));
+        ReplyPtr reply(sendGet(*network, deadOrigin + QLatin1String(kQuoteApi)));
         QVERIFY(finishes(reply.get()));
         QCOMPARE(reply->error(), QNetworkReply::ConnectionRefusedError);
         const ReplyRead read = readJsonReply(*reply);
@@ -283,7 +283,7 @@ private slots:
         server->neverAnswer();
         QElapsedTimer clock;
         clock.start();
-        ReplyPtr reply(sendGet(*network, endpointUrl(IMPORTANT_IR_API), 200));
+        ReplyPtr reply(sendGet(*network, endpointUrl(kImportantIrApi), 200));
         QCOMPARE(reply->request().transferTimeout(), 200);
         QVERIFY(finishes(reply.get()));
         QVERIFY(clock.elapsed() < 5000);
@@ -326,7 +326,7 @@ private slots:
         QFETCH(bool, thenClose);
         QFETCH(bool, accepted);
         server->answerRaw(response, thenClose);
-        ReplyPtr reply(sendGet(*network, endpointUrl(NOTICES_API)));
+        ReplyPtr reply(sendGet(*network, endpointUrl(kNoticesApi)));
         QVERIFY(finishes(reply.get()));
         const ReplyRead read = readJsonReply(*reply);
         if (accepted) {
@@ -353,7 +353,7 @@ private slots:
         server->neverAnswer();
         QElapsedTimer clock;
         clock.start();
-        const QString url = endpointUrl(VOTE_API);
+        const QString url = endpointUrl(kVoteApi);
         ReplyPtr reply(post ? sendPost(*network, url, "{}", 10000, 300)
                             : sendGet(*network, url, 10000, 300));
         QCOMPARE(reply->request().transferTimeout(), 10000);
@@ -390,11 +390,11 @@ private slots:
         QFETCH(bool, accepted);
         const auto read = tickora::core::readJson(value);
         QVERIFY(read.ok());
-        const std::optional<QString> ir = checkFeedEnvelope(*read.value, IR_FORMAT_ERROR);
+        const std::optional<QString> ir = checkFeedEnvelope(*read.value, kIrFormatError);
         QCOMPARE(!ir.has_value(), accepted);
         if (!accepted) {
             QCOMPARE(*ir, QStringLiteral("重要IRデータ形式が不正です。"));
-            QCOMPARE(checkFeedEnvelope(*read.value, NEWS_FORMAT_ERROR),
+            QCOMPARE(checkFeedEnvelope(*read.value, kNewsFormatError),
                      std::optional<QString>(QStringLiteral("NEWSデータ形式が不正です。")));
         }
     }

@@ -83,7 +83,7 @@ private slots:
         QFETCH(QByteArray, reply);
         const VoteSummaryResult read = readVoteSummary(parsed(reply));
         QVERIFY(!read.ok());
-        QCOMPARE(VOTE_FETCH_FAILED_PREFIX + read.failure,
+        QCOMPARE(kVoteFetchFailedPrefix + read.failure,
                  QStringLiteral("評価を取得できませんでした: 投票データ形式が不正です。"));
     }
 
@@ -118,7 +118,7 @@ private slots:
         QCOMPARE(tickora::core::toQString(back["vote"].get<std::string>()), vote);
     }
 
-    void bodyFor7203BuyIs31Bytes() { QCOMPARE(voteBody("7203", VOTE_BUY).size(), 31); }
+    void bodyFor7203BuyIs31Bytes() { QCOMPARE(voteBody("7203", kVoteBuy).size(), 31); }
 
     void sendReply_data()
     {
@@ -204,7 +204,7 @@ private slots:
 
     void failureTexts()
     {
-        QCOMPARE(VOTE_SEND_FAILED_PREFIX + readVoteSendReply(false, "", R"({"ok": false})").failure,
+        QCOMPARE(kVoteSendFailedPrefix + readVoteSendReply(false, "", R"({"ok": false})").failure,
                  QStringLiteral("投票できませんでした: 投票できませんでした。"));
     }
 };

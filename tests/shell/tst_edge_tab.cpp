@@ -57,8 +57,8 @@ private slots:
         QFETCH(QString, toolTip);
         EdgeTab tab;
         // Start from a different state so that every row shows a change.
-        tab.set_unread_count(count > 0 ? 0 : 7);
-        tab.set_unread_count(count);
+        tab.setUnreadCount(count > 0 ? 0 : 7);
+        tab.setUnreadCount(count);
         QCOMPARE(tab.button()->text(), text);
         QCOMPARE(tab.button()->toolTip(), toolTip);
         // What the accessibility bus reads, not the raw "OV 🔴3".
@@ -85,7 +85,7 @@ private slots:
         QFETCH(int, preferredY);
         QFETCH(QPoint, expected);
         EdgeTab tab;
-        tab.place_at_right_edge(area, preferredY);
+        tab.placeAtRightEdge(area, preferredY);
         QCOMPARE(tab.pos(), expected);
         QCOMPARE(tab.geometry(), QRect(expected, QSize(58, 64)));
         QVERIFY(tab.isHidden());
@@ -94,10 +94,10 @@ private slots:
     void eachClickAsksForRestore()
     {
         EdgeTab tab;
-        tab.place_at_right_edge(QRect(0, 0, 1920, 1040), 468);
+        tab.placeAtRightEdge(QRect(0, 0, 1920, 1040), 468);
         tab.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tab));
-        QSignalSpy restore(&tab, &EdgeTab::restore_requested);
+        QSignalSpy restore(&tab, &EdgeTab::restoreRequested);
         QTest::mouseClick(tab.button(), Qt::LeftButton);
         QCOMPARE(restore.count(), 1);
         QTest::mouseClick(tab.button(), Qt::LeftButton);

@@ -86,9 +86,9 @@ private slots:
         if (!onLabel)
             QCOMPARE(f.header->childAt(start), nullptr);
 
-        QSignalSpy started(f.header, &HeaderBar::drag_started);
-        QSignalSpy deltas(f.header, &HeaderBar::drag_delta);
-        QSignalSpy finished(f.header, &HeaderBar::drag_finished);
+        QSignalSpy started(f.header, &HeaderBar::dragStarted);
+        QSignalSpy deltas(f.header, &HeaderBar::dragDelta);
+        QSignalSpy finished(f.header, &HeaderBar::dragFinished);
 
         QTest::mousePress(target, Qt::LeftButton, {}, start);
         QCOMPARE(started.count(), 1);
@@ -110,9 +110,9 @@ private slots:
     {
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-        QSignalSpy started(f.header, &HeaderBar::drag_started);
-        QSignalSpy deltas(f.header, &HeaderBar::drag_delta);
-        QSignalSpy finished(f.header, &HeaderBar::drag_finished);
+        QSignalSpy started(f.header, &HeaderBar::dragStarted);
+        QSignalSpy deltas(f.header, &HeaderBar::dragDelta);
+        QSignalSpy finished(f.header, &HeaderBar::dragFinished);
 
         QTest::mouseClick(f.header, Qt::LeftButton, {}, f.barePoint());
 
@@ -127,7 +127,7 @@ private slots:
     {
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-        QSignalSpy deltas(f.header, &HeaderBar::drag_delta);
+        QSignalSpy deltas(f.header, &HeaderBar::dragDelta);
         const QPointF local = f.barePoint();
 
         sendMouse(f.header, QEvent::MouseButtonPress, local, QPointF(300.4, 200.6), Qt::LeftButton,
@@ -173,9 +173,9 @@ private slots:
             target = f.title;
             at = f.title->rect().center();
         }
-        QSignalSpy started(f.header, &HeaderBar::drag_started);
-        QSignalSpy deltas(f.header, &HeaderBar::drag_delta);
-        QSignalSpy finished(f.header, &HeaderBar::drag_finished);
+        QSignalSpy started(f.header, &HeaderBar::dragStarted);
+        QSignalSpy deltas(f.header, &HeaderBar::dragDelta);
+        QSignalSpy finished(f.header, &HeaderBar::dragFinished);
         QSignalSpy clicked(f.button, &QPushButton::clicked);
 
         QTest::mousePress(target, mouseButton, {}, at);

@@ -106,14 +106,14 @@ bool statusHasBody(int status)
 } // namespace
 
 HttpConnection::HttpConnection(QTcpSocket* socket, Dispatch dispatch, QObject* parent)
-    : QObject(parent), socket_(socket), dispatch_(std::move(dispatch))
+    : QObject(parent), m_socket(socket), m_dispatch(std::move(dispatch))
 {
-    socket_->setParent(this);
-    socket_->setReadBufferSize(kSocketReadBuffer);
-    connect(socket_, &QTcpSocket::readyRead, this, &HttpConnection::process);
-    connect(socket_, &QTcpSocket::disconnected, this, &HttpConnection::finish);
-    connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
-        if (socket_->state() == QAbstractSocket::UnconnectedState)
+    m_socket->setParent(this);
+    m_socket->setReadBufferSize(kSocketReadBuffer);
+    connect(m_socket, &QTcpSocket::readyRead, this, &HttpConnection::process);
+    connect(m_socket, &QTcpSocket::disconnected, this, &HttpConnection::finish);
+    connect(m_socket, &QTcpSocket::errorOccurred, this, [this] {
+        if (m_socket->state() == QAbstractSocket::UnconnectedState)
             finish();
     });
     // Bytes may have arrived before the connection was handed over.
@@ -122,31 +122,31 @@ HttpConnection::HttpConnection(QTcpSocket* socket, Dispatch dispatch, QObject* p
 
 void HttpConnection::readAvailable()
 {
-    if (socket_->bytesAvailable() > 0)
-        buffer_.append(socket_->readAll());
+    if (m_socket->bytesAvailable() > 0)
+        m_buffer.append(m_socket->readAll());
 }
 
 void HttpConnection::process()
 {
-    if (state_ == State::Closed) {
-        socket_->readAll(); // a closing connection reads nothing more
+    if (m_state == State::Closed) {
+        m_socket->readAll(); // a closing connection reads nothing more
         return;
     }
     // An answer given inside the handler brings us back here; the loop
     // below then goes on with the next request.
-    if (processing_)
+    if (m_processing)
         return;
-    const QScopedValueRollback<bool> guard(processing_, true);
+    const QScopedValueRollback<bool> guard(m_processing, true);
 
     for (;;) {
-        if (state_ == State::Head) {
+        if (m_state == State::Head) {
             readAvailable();
             // Empty lines before a request line are allowed and ignored.
-            while (buffer_.startsWith("\r\n"))
-                buffer_.remove(0, 2);
-            const qsizetype end = buffer_.indexOf("\r\n\r\n");
+            while (m_buffer.startsWith("\r\n"))
+                m_buffer.remove(0, 2);
+            const qsizetype end = m_buffer.indexOf("\r\n\r\n");
             if (end < 0) {
-                if (buffer_.size() > HttpServer::kMaxHeadBytes)
+                if (m_buffer.size() > HttpServer::kMaxHeadBytes)
                     refuse(431);
                 return;
             }
@@ -154,18 +154,18 @@ void HttpConnection::process()
                 refuse(431);
                 return;
             }
-            const QByteArray head = buffer_.left(end);
-            buffer_.remove(0, end + 4);
+            const QByteArray head = m_buffer.left(end);
+            m_buffer.remove(0, end + 4);
             if (!parseHead(head))
                 return;
-            state_ = State::Body;
+            m_state = State::Body;
         }
-        if (state_ == State::Body) {
+        if (m_state == State::Body) {
             readAvailable();
-            if (buffer_.size() < bodyLength_)
+            if (m_buffer.size() < m_bodyLength)
                 return;
-            current_.body = buffer_.left(bodyLength_);
-            buffer_.remove(0, bodyLength_);
+            m_current.body = m_buffer.left(m_bodyLength);
+            m_buffer.remove(0, m_bodyLength);
             dispatchCurrent();
             continue; // answered at once: read on; otherwise the state stops the loop
         }
@@ -175,8 +175,8 @@ void HttpConnection::process()
 
 bool HttpConnection::parseHead(const QByteArray& head)
 {
-    current_ = HttpRequest();
-    bodyLength_ = 0;
+    m_current = HttpRequest();
+    m_bodyLength = 0;
 
     const QList<QByteArray> lines = head.split('\n');
     QList<QByteArray> clean;
@@ -216,16 +216,16 @@ bool HttpConnection::parseHead(const QByteArray& head)
         return false;
     }
     const bool http10 = version == "HTTP/1.0";
-    current_.method = parts[0];
-    current_.target = parts[1];
-    for (char c : current_.target) {
+    m_current.method = parts[0];
+    m_current.target = parts[1];
+    for (char c : m_current.target) {
         if (uchar(c) <= 0x20 || c == 0x7f) {
             refuse(400);
             return false;
         }
     }
 
-    QByteArray pathAndQuery = current_.target;
+    QByteArray pathAndQuery = m_current.target;
     if (!pathAndQuery.startsWith('/')) {
         // The absolute form a proxy would see; "*" and other forms are refused.
         const QUrl url(QString::fromLatin1(pathAndQuery), QUrl::StrictMode);
@@ -243,10 +243,10 @@ bool HttpConnection::parseHead(const QByteArray& head)
     if (hash >= 0)
         pathAndQuery.truncate(hash);
     const qsizetype mark = pathAndQuery.indexOf('?');
-    current_.path =
+    m_current.path =
         QByteArray::fromPercentEncoding(mark < 0 ? pathAndQuery : pathAndQuery.left(mark));
     if (mark >= 0)
-        current_.query = QUrlQuery(QString::fromUtf8(pathAndQuery.mid(mark + 1)));
+        m_current.query = QUrlQuery(QString::fromUtf8(pathAndQuery.mid(mark + 1)));
 
     QByteArray contentLength;
     for (qsizetype i = 1; i < clean.size(); ++i) {
@@ -267,10 +267,10 @@ bool HttpConnection::parseHead(const QByteArray& head)
             }
             contentLength = value;
         }
-        current_.headers.append({name, value});
+        m_current.headers.append({name, value});
     }
 
-    if (current_.hasHeader("Transfer-Encoding")) {
+    if (m_current.hasHeader("Transfer-Encoding")) {
         refuse(501); // chunked request bodies are not supported
         return false;
     }
@@ -285,25 +285,25 @@ bool HttpConnection::parseHead(const QByteArray& head)
             refuse(413);
             return false;
         }
-        bodyLength_ = qsizetype(length);
+        m_bodyLength = qsizetype(length);
     }
 
-    const QByteArray connection = current_.header("Connection");
-    closeAfter_ = http10 ? !listsToken(connection, "keep-alive") : listsToken(connection, "close");
-    headOnly_ = current_.method == "HEAD";
+    const QByteArray connection = m_current.header("Connection");
+    m_closeAfter = http10 ? !listsToken(connection, "keep-alive") : listsToken(connection, "close");
+    m_headOnly = m_current.method == "HEAD";
 
-    if (bodyLength_ > 0 && listsToken(current_.header("Expect"), "100-continue"))
-        socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
+    if (m_bodyLength > 0 && listsToken(m_current.header("Expect"), "100-continue"))
+        m_socket->write("HTTP/1.1 100 Continue\r\n\r\n");
     return true;
 }
 
 void HttpConnection::dispatchCurrent()
 {
-    state_ = State::Waiting;
-    const quint64 serial = ++serial_;
+    m_state = State::Waiting;
+    const quint64 serial = ++m_serial;
     HttpResponder responder(this, serial);
     try {
-        dispatch_(current_, responder);
+        m_dispatch(m_current, responder);
     } catch (const std::exception& e) {
         respond(serial, 500, e.what(), "text/plain; charset=utf-8", {});
     } catch (...) {
@@ -314,7 +314,7 @@ void HttpConnection::dispatchCurrent()
 bool HttpConnection::respond(quint64 serial, int status, const QByteArray& body,
                              const QByteArray& contentType, const HttpHeaders& headers)
 {
-    if (serial != serial_ || state_ != State::Waiting)
+    if (serial != m_serial || m_state != State::Waiting)
         return false;
     if (status < 100 || status > 999)
         status = 500;
@@ -325,7 +325,7 @@ bool HttpConnection::respond(quint64 serial, int status, const QByteArray& body,
             header.first.compare("Transfer-Encoding", Qt::CaseInsensitive) == 0)
             continue; // the length is always the body's own
         if (header.first.compare("Connection", Qt::CaseInsensitive) == 0) {
-            closeAfter_ = closeAfter_ || listsToken(header.second, "close");
+            m_closeAfter = m_closeAfter || listsToken(header.second, "close");
             continue;
         }
         extra.append(header);
@@ -340,71 +340,71 @@ bool HttpConnection::respond(quint64 serial, int status, const QByteArray& body,
             out += "Content-Type: " + contentType + "\r\n";
         out += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     }
-    out += closeAfter_ ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
+    out += m_closeAfter ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     for (const auto& header : extra)
         out += header.first + ": " + header.second + "\r\n";
     out += "\r\n";
-    if (withBody && !headOnly_)
+    if (withBody && !m_headOnly)
         out += body;
 
-    socket_->write(out);
-    answered_ = serial;
-    current_ = HttpRequest();
-    if (closeAfter_) {
+    m_socket->write(out);
+    m_answered = serial;
+    m_current = HttpRequest();
+    if (m_closeAfter) {
         closeGracefully();
         return true;
     }
-    state_ = State::Head;
+    m_state = State::Head;
     // Go on with a request that may already be waiting, but not from inside
     // the caller's stack.
-    if (!processing_)
+    if (!m_processing)
         QTimer::singleShot(0, this, &HttpConnection::process);
     return true;
 }
 
 bool HttpConnection::writeRaw(quint64 serial, const QByteArray& bytes)
 {
-    if (serial != serial_ || (state_ != State::Waiting && state_ != State::Raw))
+    if (serial != m_serial || (m_state != State::Waiting && m_state != State::Raw))
         return false;
-    state_ = State::Raw;
-    answered_ = serial;
-    socket_->write(bytes);
+    m_state = State::Raw;
+    m_answered = serial;
+    m_socket->write(bytes);
     return true;
 }
 
 void HttpConnection::close(quint64 serial)
 {
-    if (serial == serial_)
+    if (serial == m_serial)
         closeGracefully();
 }
 
 void HttpConnection::abort(quint64 serial)
 {
-    if (serial == serial_)
+    if (serial == m_serial)
         resetNow();
 }
 
 bool HttpConnection::isOpen(quint64 serial) const
 {
-    return serial == serial_ && (state_ == State::Waiting || state_ == State::Raw) &&
-           socket_->state() == QAbstractSocket::ConnectedState;
+    return serial == m_serial && (m_state == State::Waiting || m_state == State::Raw) &&
+           m_socket->state() == QAbstractSocket::ConnectedState;
 }
 
 void HttpConnection::shutdown()
 {
-    state_ = State::Closed;
-    socket_->abort();
+    m_state = State::Closed;
+    m_socket->abort();
     deleteLater();
 }
 
 void HttpConnection::resetNow()
 {
-    if (socket_->state() == QAbstractSocket::UnconnectedState) {
+    if (m_socket->state() == QAbstractSocket::UnconnectedState) {
         finish();
         return;
     }
-    socket_->flush();
-    resetOnClose(socket_->socketDescriptor());
+    m_socket->flush();
+    resetOnClose(m_socket->socketDescriptor());
     shutdown();
 }
 
@@ -416,7 +416,7 @@ void HttpConnection::refuse(int status)
     QByteArray out = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
                      "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
                      QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-    socket_->write(out);
+    m_socket->write(out);
     closeGracefully();
 }
 
@@ -426,41 +426,41 @@ void HttpConnection::closeGracefully()
     // reset can make the client lose the answer it has not read yet. So
     // send the answer, then the end of the stream, drop whatever the client
     // still sends, and close once it closes too (or gives no sign).
-    if (closing_)
+    if (m_closing)
         return;
-    closing_ = true;
-    state_ = State::Closed;
-    buffer_.clear();
-    if (socket_->state() != QAbstractSocket::ConnectedState) {
+    m_closing = true;
+    m_state = State::Closed;
+    m_buffer.clear();
+    if (m_socket->state() != QAbstractSocket::ConnectedState) {
         finish();
         return;
     }
     QTimer::singleShot(kLingerMs, this, &HttpConnection::shutdown);
-    connect(socket_, &QTcpSocket::bytesWritten, this, &HttpConnection::endSendingWhenWritten);
-    if (auto* ssl = qobject_cast<QSslSocket*>(socket_))
+    connect(m_socket, &QTcpSocket::bytesWritten, this, &HttpConnection::endSendingWhenWritten);
+    if (auto* ssl = qobject_cast<QSslSocket*>(m_socket))
         connect(ssl, &QSslSocket::encryptedBytesWritten, this,
                 &HttpConnection::endSendingWhenWritten);
     endSendingWhenWritten();
-    socket_->readAll();
+    m_socket->readAll();
 }
 
 void HttpConnection::endSendingWhenWritten()
 {
-    if (sendingEnded_)
+    if (m_sendingEnded)
         return;
-    socket_->flush();
-    qint64 pending = socket_->bytesToWrite();
-    if (auto* ssl = qobject_cast<QSslSocket*>(socket_))
+    m_socket->flush();
+    qint64 pending = m_socket->bytesToWrite();
+    if (auto* ssl = qobject_cast<QSslSocket*>(m_socket))
         pending += ssl->encryptedBytesToWrite();
     if (pending > 0)
         return;
-    sendingEnded_ = true;
-    shutdownSending(socket_->socketDescriptor());
+    m_sendingEnded = true;
+    shutdownSending(m_socket->socketDescriptor());
 }
 
 void HttpConnection::finish()
 {
-    state_ = State::Closed;
+    m_state = State::Closed;
     deleteLater();
 }
 

@@ -27,7 +27,7 @@ public:
     void close(quint64 serial);
     void abort(quint64 serial);
     bool isOpen(quint64 serial) const;
-    bool isAnswered(quint64 serial) const { return serial != 0 && serial <= answered_; }
+    bool isAnswered(quint64 serial) const { return serial != 0 && serial <= m_answered; }
 
     // Drops the connection at once, whatever it is doing.
     void shutdown();
@@ -45,19 +45,19 @@ private:
     void finish();
     void resetNow();
 
-    QTcpSocket* socket_;
-    Dispatch dispatch_;
-    QByteArray buffer_;
-    State state_ = State::Head;
-    HttpRequest current_;
-    qsizetype bodyLength_ = 0;
-    bool closeAfter_ = false;
-    bool headOnly_ = false;
-    bool processing_ = false;
-    bool closing_ = false;
-    bool sendingEnded_ = false;
-    quint64 serial_ = 0;   // the request being answered
-    quint64 answered_ = 0; // the last request answered
+    QTcpSocket* m_socket;
+    Dispatch m_dispatch;
+    QByteArray m_buffer;
+    State m_state = State::Head;
+    HttpRequest m_current;
+    qsizetype m_bodyLength = 0;
+    bool m_closeAfter = false;
+    bool m_headOnly = false;
+    bool m_processing = false;
+    bool m_closing = false;
+    bool m_sendingEnded = false;
+    quint64 m_serial = 0;   // the request being answered
+    quint64 m_answered = 0; // the last request answered
 };
 
 } // namespace tickora::httpd

@@ -8,14 +8,14 @@
 namespace tickora::httpd {
 
 HttpResponder::HttpResponder(HttpConnection* connection, quint64 serial)
-    : connection_(connection), serial_(serial)
+    : m_connection(connection), m_serial(serial)
 {
 }
 
 bool HttpResponder::respond(int status, const QByteArray& body, const QByteArray& contentType,
                             const HttpHeaders& headers)
 {
-    return connection_ && connection_->respond(serial_, status, body, contentType, headers);
+    return m_connection && m_connection->respond(m_serial, status, body, contentType, headers);
 }
 
 bool HttpResponder::respondJson(int status, const QJsonValue& value, const HttpHeaders& headers)
@@ -25,29 +25,29 @@ bool HttpResponder::respondJson(int status, const QJsonValue& value, const HttpH
 
 bool HttpResponder::writeRaw(const QByteArray& bytes)
 {
-    return connection_ && connection_->writeRaw(serial_, bytes);
+    return m_connection && m_connection->writeRaw(m_serial, bytes);
 }
 
 void HttpResponder::close()
 {
-    if (connection_)
-        connection_->close(serial_);
+    if (m_connection)
+        m_connection->close(m_serial);
 }
 
 void HttpResponder::abort()
 {
-    if (connection_)
-        connection_->abort(serial_);
+    if (m_connection)
+        m_connection->abort(m_serial);
 }
 
 bool HttpResponder::isOpen() const
 {
-    return connection_ && connection_->isOpen(serial_);
+    return m_connection && m_connection->isOpen(m_serial);
 }
 
 bool HttpResponder::isAnswered() const
 {
-    return connection_ && connection_->isAnswered(serial_);
+    return m_connection && m_connection->isAnswered(m_serial);
 }
 
 QByteArray toJsonText(const QJsonValue& value)

@@ -50,8 +50,8 @@ private:
     friend class HttpConnection;
     HttpResponder(HttpConnection* connection, quint64 serial);
 
-    QPointer<HttpConnection> connection_;
-    quint64 serial_ = 0;
+    QPointer<HttpConnection> m_connection;
+    quint64 m_serial = 0;
 };
 
 // Compact JSON text of any JSON value, scalars included.

@@ -16,13 +16,13 @@ HttpServer::~HttpServer() = default;
 
 void HttpServer::setHandler(Handler handler)
 {
-    handler_ = std::move(handler);
+    m_handler = std::move(handler);
 }
 
 bool HttpServer::listen(quint16 port)
 {
     close();
-    tls_ = false;
+    m_tls = false;
     return startListening(new QTcpServer(this), port);
 }
 
@@ -30,13 +30,13 @@ bool HttpServer::listenTls(const QSslCertificate& certificate, const QSslKey& ke
                            const QList<QSslCertificate>& chain)
 {
     close();
-    tls_ = true;
+    m_tls = true;
     if (!QSslSocket::supportsSsl()) {
-        error_ = QStringLiteral("TLS is not available");
+        m_error = QStringLiteral("TLS is not available");
         return false;
     }
     if (certificate.isNull() || key.isNull()) {
-        error_ = QStringLiteral("no certificate or key");
+        m_error = QStringLiteral("no certificate or key");
         return false;
     }
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
@@ -56,24 +56,24 @@ bool HttpServer::listenTls(const QSslCertificate& certificate, const QSslKey& ke
 
 bool HttpServer::startListening(QTcpServer* server, quint16 port)
 {
-    server_ = server;
+    m_server = server;
     // Handshakes happen before a TLS connection becomes pending, so wait
     // for pending connections rather than for new ones.
     connect(server, &QTcpServer::pendingConnectionAvailable, this, &HttpServer::acceptPending);
     if (!server->listen(QHostAddress::LocalHost, port)) {
-        error_ = server->errorString();
+        m_error = server->errorString();
         delete server;
         return false;
     }
-    error_.clear();
+    m_error.clear();
     return true;
 }
 
 void HttpServer::acceptPending()
 {
-    if (!server_)
+    if (!m_server)
         return;
-    while (QTcpSocket* socket = server_->nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         new HttpConnection(
             socket,
             [this](const HttpRequest& request, HttpResponder& responder) {
@@ -86,8 +86,8 @@ void HttpServer::acceptPending()
 
 void HttpServer::handleRequest(const HttpRequest& request, HttpResponder& responder)
 {
-    if (handler_) {
-        handler_(request, responder);
+    if (m_handler) {
+        m_handler(request, responder);
         return;
     }
     Q_UNUSED(request);
@@ -96,7 +96,7 @@ void HttpServer::handleRequest(const HttpRequest& request, HttpResponder& respon
 
 void HttpServer::close()
 {
-    delete server_.data();
+    delete m_server.data();
     const QList<HttpConnection*> connections =
         findChildren<HttpConnection*>(Qt::FindDirectChildrenOnly);
     for (HttpConnection* connection : connections)
@@ -105,18 +105,18 @@ void HttpServer::close()
 
 bool HttpServer::isListening() const
 {
-    return server_ && server_->isListening();
+    return m_server && m_server->isListening();
 }
 
 quint16 HttpServer::port() const
 {
-    return isListening() ? server_->serverPort() : 0;
+    return isListening() ? m_server->serverPort() : 0;
 }
 
 QUrl HttpServer::baseUrl() const
 {
     QUrl url;
-    url.setScheme(tls_ ? QStringLiteral("https") : QStringLiteral("http"));
+    url.setScheme(m_tls ? QStringLiteral("https") : QStringLiteral("http"));
     url.setHost(QStringLiteral("127.0.0.1"));
     url.setPort(port());
     return url;

@@ -50,11 +50,11 @@ public:
     void close();
 
     bool isListening() const;
-    bool isTls() const { return tls_; }
+    bool isTls() const { return m_tls; }
     quint16 port() const;
     // "http://127.0.0.1:<port>" or "https://127.0.0.1:<port>".
     QUrl baseUrl() const;
-    QString errorString() const { return error_; }
+    QString errorString() const { return m_error; }
 
 signals:
     // A complete request has been read and is about to be handled.
@@ -67,10 +67,10 @@ private:
     bool startListening(QTcpServer* server, quint16 port);
     void acceptPending();
 
-    QPointer<QTcpServer> server_;
-    Handler handler_;
-    QString error_;
-    bool tls_ = false;
+    QPointer<QTcpServer> m_server;
+    Handler m_handler;
+    QString m_error;
+    bool m_tls = false;
 };
 
 } // namespace tickora::httpd

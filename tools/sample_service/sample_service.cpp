@@ -77,55 +77,55 @@ QString page(const QString& title, const QString& content)
 } // namespace
 
 SampleService::SampleService(company::CompanyMaster master, QObject* parent)
-    : QObject(parent), server_(new httpd::HttpServer(this)), master_(std::move(master)),
-      clock_([] { return QDateTime::currentDateTimeUtc(); })
+    : QObject(parent), m_server(new httpd::HttpServer(this)), m_master(std::move(master)),
+      m_clock([] { return QDateTime::currentDateTimeUtc(); })
 {
-    const auto& rows = master_.rows();
+    const auto& rows = m_master.rows();
     for (int i = 0; i < int(rows.size()); ++i) {
         const company::Company& c = rows[size_t(i)];
         if (!c.code.isEmpty())
-            bySymbol_.insert(c.displayCode() + QStringLiteral(".T"), i);
+            m_bySymbol.insert(c.displayCode() + QStringLiteral(".T"), i);
         if (!c.symbol.isEmpty())
-            bySymbol_.insert(c.symbol.toUpper(), i);
+            m_bySymbol.insert(c.symbol.toUpper(), i);
     }
-    server_->setHandler([this](const HttpRequest& request, HttpResponder& responder) {
+    m_server->setHandler([this](const HttpRequest& request, HttpResponder& responder) {
         handle(request, responder);
     });
 }
 
 bool SampleService::listen(quint16 port)
 {
-    return server_->listen(port);
+    return m_server->listen(port);
 }
 
 bool SampleService::listenTls(const QSslCertificate& certificate, const QSslKey& key, quint16 port,
                               const QList<QSslCertificate>& chain)
 {
-    return server_->listenTls(certificate, key, port, chain);
+    return m_server->listenTls(certificate, key, port, chain);
 }
 
 void SampleService::setClock(Clock clock)
 {
-    clock_ = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); });
+    m_clock = clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTimeUtc(); });
 }
 
 void SampleService::setFeedIntervalSeconds(int seconds)
 {
-    feedInterval_ = std::max(1, seconds);
+    m_feedInterval = std::max(1, seconds);
 }
 
 const company::Company* SampleService::companyByCode(const QString& code) const
 {
     if (code.isEmpty())
         return nullptr;
-    return master_.byCode(code.toUpper());
+    return m_master.byCode(code.toUpper());
 }
 
 VoteCounts& SampleService::votesFor(const QString& code)
 {
-    auto it = votes_.find(code);
-    if (it == votes_.end())
-        it = votes_.insert(code, initialVotes(code));
+    auto it = m_votes.find(code);
+    if (it == m_votes.end())
+        it = m_votes.insert(code, initialVotes(code));
     return *it;
 }
 
@@ -157,11 +157,11 @@ void SampleService::handle(const HttpRequest& request, HttpResponder& responder)
     if (path == QLatin1String("/api/important-ir-notices")) {
         if (!isGet(request))
             return methodNotAllowed(responder, "GET, HEAD");
-        if (failIr_)
+        if (m_failIr)
             return fail(responder, 500, kIrDown);
         responder.respondJson(
             200, QJsonObject{{"ok", true},
-                             {"items", irItemsAt(master_.rows(), clock_(), feedInterval_)}});
+                             {"items", irItemsAt(m_master.rows(), m_clock(), m_feedInterval)}});
         return;
     }
     if (path == QLatin1String("/api/tickora/notices")) {
@@ -169,7 +169,7 @@ void SampleService::handle(const HttpRequest& request, HttpResponder& responder)
             return methodNotAllowed(responder, "GET, HEAD");
         responder.respondJson(
             200, QJsonObject{{"ok", true},
-                             {"items", noticesAt(master_.rows(), clock_(), feedInterval_)}});
+                             {"items", noticesAt(m_master.rows(), m_clock(), m_feedInterval)}});
         return;
     }
     if (path == QLatin1String("/")) {
@@ -195,13 +195,13 @@ void SampleService::quote(const HttpRequest& request, HttpResponder& responder)
     const QString symbol = queryValue(request, QStringLiteral("symbol")).toUpper();
     if (symbol.isEmpty())
         return fail(responder, 400, kNoSymbol);
-    const auto it = bySymbol_.constFind(symbol);
-    if (it == bySymbol_.constEnd())
+    const auto it = m_bySymbol.constFind(symbol);
+    if (it == m_bySymbol.constEnd())
         return fail(responder, 404, kUnknownSymbol);
 
-    const company::Company& c = master_.rows()[size_t(*it)];
+    const company::Company& c = m_master.rows()[size_t(*it)];
     const QString code = c.code.isEmpty() ? symbol : c.displayCode();
-    const Quote q = quoteAt(code, clock_());
+    const Quote q = quoteAt(code, m_clock());
     responder.respondJson(200, QJsonObject{{"ok", true},
                                            {"symbol", symbol},
                                            {"code", c.displayCode()},
@@ -258,7 +258,7 @@ void SampleService::homePage(HttpResponder& responder)
 {
     QString rows;
     int shown = 0;
-    for (const company::Company& c : master_.rows()) {
+    for (const company::Company& c : m_master.rows()) {
         if (c.code.isEmpty())
             continue;
         const QString code = c.displayCode();
@@ -281,7 +281,7 @@ void SampleService::homePage(HttpResponder& responder)
             "/api/important-ir-notices</code></a></li>\n"
             "<li><a href=\"/api/tickora/notices\"><code>GET /api/tickora/notices</code></a></li>\n"
             "</ul>\n<h2>銘柄（%1社）</h2><ul>\n%2</ul>")
-            .arg(QString::number(master_.rows().size()), rows);
+            .arg(QString::number(m_master.rows().size()), rows);
     responder.respond(200, page(QStringLiteral("ORIVEX サンプルサービス"), content).toUtf8(),
                       kHtml);
 }
@@ -298,7 +298,7 @@ void SampleService::companyPage(const QString& code, HttpResponder& responder)
         return;
     }
     const QString display = c->displayCode();
-    const Quote q = quoteAt(display, clock_());
+    const Quote q = quoteAt(display, m_clock());
     const QJsonObject votes = voteJson(display);
     const QString cls = q.change > 0   ? QStringLiteral("up")
                         : q.change < 0 ? QStringLiteral("down")

@@ -32,21 +32,21 @@ public:
     bool listen(quint16 port = 0);
     bool listenTls(const QSslCertificate& certificate, const QSslKey& key, quint16 port = 0,
                    const QList<QSslCertificate>& chain = {});
-    quint16 port() const { return server_->port(); }
-    QUrl baseUrl() const { return server_->baseUrl(); }
-    QString errorString() const { return server_->errorString(); }
+    quint16 port() const { return m_server->port(); }
+    QUrl baseUrl() const { return m_server->baseUrl(); }
+    QString errorString() const { return m_server->errorString(); }
 
     // The clock that quotes and feeds follow; the real one by default.
     void setClock(Clock clock);
     // How often a new IR item and a new notice appear; at least 1 second.
     void setFeedIntervalSeconds(int seconds);
-    int feedIntervalSeconds() const { return feedInterval_; }
+    int feedIntervalSeconds() const { return m_feedInterval; }
     // Makes the IR endpoint answer HTTP 500, so a client falls back to the
     // notices endpoint.
-    void setFailIr(bool fail) { failIr_ = fail; }
-    bool failIr() const { return failIr_; }
+    void setFailIr(bool fail) { m_failIr = fail; }
+    bool failIr() const { return m_failIr; }
 
-    const company::CompanyMaster& master() const { return master_; }
+    const company::CompanyMaster& master() const { return m_master; }
 
 private:
     void handle(const httpd::HttpRequest& request, httpd::HttpResponder& responder);
@@ -60,13 +60,13 @@ private:
     VoteCounts& votesFor(const QString& code);
     QJsonObject voteJson(const QString& code);
 
-    httpd::HttpServer* server_;
-    company::CompanyMaster master_;
-    QHash<QString, int> bySymbol_; // upper-cased symbol -> row
-    QHash<QString, VoteCounts> votes_;
-    Clock clock_;
-    int feedInterval_ = kDefaultFeedIntervalSeconds;
-    bool failIr_ = false;
+    httpd::HttpServer* m_server;
+    company::CompanyMaster m_master;
+    QHash<QString, int> m_bySymbol; // upper-cased symbol -> row
+    QHash<QString, VoteCounts> m_votes;
+    Clock m_clock;
+    int m_feedInterval = kDefaultFeedIntervalSeconds;
+    bool m_failIr = false;
 };
 
 } // namespace tickora::sample
