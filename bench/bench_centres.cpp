@@ -1,14 +1,15 @@
 // Building a centre dialog from the call to a laid-out dialog: the news
 // centre with 50 cards and the IR centre with 30, against an empty dialog
 // as the baseline in the same run.
-#include "alerts/centre_dialog.h"
 #include "run_limit.h"
+#include "shell/centre_dialog.h"
 
 #include <QApplication>
 #include <QLayout>
 #include <benchmark/benchmark.h>
 
 using namespace tickora::alerts;
+using tickora::shell::CentreDialog;
 
 namespace {
 

@@ -6,7 +6,7 @@
 // openings, once the font, glyph and style caches have filled.
 #include "http_server.h"
 #include "run_limit.h"
-#include "tickora_window.h"
+#include "shell/tickora_window.h"
 
 #include <QApplication>
 #include <QDialog>

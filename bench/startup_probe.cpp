@@ -1,8 +1,8 @@
 // Starts, shows one window and ends after its first paint. Timed as a
 // whole process, "bare" (an empty QWidget) is the baseline for "window".
-#include "app_constants.h"
+#include "core/app_constants.h"
 #include "run_limit.h"
-#include "tickora_window.h"
+#include "shell/tickora_window.h"
 
 #include <QApplication>
 #include <QEvent>

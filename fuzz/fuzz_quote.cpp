@@ -1,5 +1,5 @@
 // Quote replies: the reading of the quote object and the label texts and
-// colour built from it.
+// direction built from it.
 
 #include "core/json_reader.h"
 #include "core/number_format.h"
@@ -14,10 +14,6 @@ namespace core = tickora::core;
 namespace market = tickora::market;
 
 namespace {
-
-const QString kRise = QStringLiteral("color:#d92d20;");
-const QString kFall = QStringLiteral("color:#1570ef;");
-const QString kFlat = QStringLiteral("color:#344054;");
 
 bool finiteOrAbsent(const std::optional<double>& v)
 {
@@ -59,10 +55,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    QStringLiteral("（") + core::formatPct(r.changePct) +
                                    QStringLiteral("）"),
                    d.change);
-    FUZZ_CHECK_MSG(d.changeStyle == kRise || d.changeStyle == kFall || d.changeStyle == kFlat,
-                   d.changeStyle);
+    using market::Direction;
     const double pct = r.changePct.value_or(0);
-    FUZZ_CHECK(d.changeStyle == (pct > 0 ? kRise : pct < 0 ? kFall : kFlat));
+    FUZZ_CHECK(d.direction == (pct > 0   ? Direction::Rise
+                               : pct < 0 ? Direction::Fall
+                                         : Direction::Flat));
     FUZZ_CHECK(d.updated.isEmpty() || d.updated.startsWith(QStringLiteral("更新: ")));
     if (!r.updated)
         FUZZ_CHECK(d.updated.isEmpty());

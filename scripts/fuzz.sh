@@ -20,7 +20,7 @@ root=$(pwd)
 
 seconds=${1:-600}
 jobs=${FUZZ_JOBS:-2}
-all_targets="reply_reader number_format company_master id_set_store feed_items quote vote placement"
+all_targets=$(tr '\n' ' ' <fuzz/targets.txt)
 targets=${FUZZ_TARGETS:-$all_targets}
 
 # Largest input per target: room for the replies and files each one

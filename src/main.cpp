@@ -1,5 +1,5 @@
-#include "app_constants.h"
-#include "tickora_window.h"
+#include "core/app_constants.h"
+#include "shell/tickora_window.h"
 
 #include <QApplication>
 

@@ -1,6 +1,6 @@
-#include "app_constants.h"
+#include "core/app_constants.h"
 #include "shell/edge_tab.h"
-#include "tickora_window.h"
+#include "shell/tickora_window.h"
 
 #include <QAccessible>
 #include <QApplication>

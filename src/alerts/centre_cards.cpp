@@ -41,7 +41,7 @@ CardContent irCard(const IrItem& item)
                                                        : QStringLiteral("🟠 IMPORTANT");
     if (item.score && core::readNumber(*item.score))
         card.meta += QStringLiteral("｜") + core::formatPrice(*item.score) + QStringLiteral("点");
-    card.metaColour = QStringLiteral("#b42318");
+    card.priority = Priority::High;
     card.title = item.code.isEmpty() ? item.title : item.code + QStringLiteral("｜") + item.title;
     return card;
 }
@@ -52,13 +52,13 @@ CardContent newsCard(const NoticeItem& item)
         common(item.body, item.publishedAt, item.url, QStringLiteral("詳細を見る →"));
     if (item.priority == QLatin1String("high")) {
         card.meta = QStringLiteral("🔴 HIGH");
-        card.metaColour = QStringLiteral("#b42318");
+        card.priority = Priority::High;
     } else if (item.priority == QLatin1String("low")) {
         card.meta = QStringLiteral("🔵 LOW");
-        card.metaColour = QStringLiteral("#175cd3");
+        card.priority = Priority::Low;
     } else {
         card.meta = QStringLiteral("🟠 NORMAL");
-        card.metaColour = QStringLiteral("#b54708");
+        card.priority = Priority::Normal;
     }
     card.meta += QStringLiteral("｜") + item.label;
     card.title = item.title;

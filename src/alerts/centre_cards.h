@@ -20,18 +20,16 @@ extern const CentreFrame kIrCentre;
 extern const CentreFrame kNewsCentre;
 
 constexpr int kIrCentreMaxCards = 30;
-inline const QString kCentreHeadingStyle =
-    QStringLiteral("font-size:18px;font-weight:900;color:#111827;");
-inline const QString kCentreSubtitleStyle = QStringLiteral("color:#667085;");
-inline const QString kCentreNoteStyle = QStringLiteral("padding:18px;color:#667085;");
-inline const QString kCentreFailureStyle = QStringLiteral("padding:18px;color:#b42318;");
 inline const QString kNewsLoadingText = QStringLiteral("NEWSを取得しています…");
 inline const QString kNewsFailedPrefix = QStringLiteral("NEWSを取得できませんでした: ");
+
+// How urgent a card reads; the dialog picks the colour.
+enum class Priority { High, Normal, Low };
 
 // The rows of one card; an empty body, time or link leaves its row out.
 struct CardContent {
     QString meta;
-    QString metaColour;
+    Priority priority = Priority::Normal; // how the meta line is coloured
     QString title;
     QString body;
     QString publishedAt;

@@ -1,7 +1,7 @@
 #include "alerts/feed_rules.h"
 
 #include "alerts/id_set_store.h"
-#include "app_constants.h"
+#include "core/app_constants.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "alerts/id_set_store.h"
 
-#include "app_constants.h"
+#include "core/app_constants.h"
 #include "core/json_reader.h"
 
 #include <QSettings>

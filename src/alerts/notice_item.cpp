@@ -1,7 +1,7 @@
 #include "alerts/notice_item.h"
 
 #include "alerts/feed_members.h"
-#include "app_constants.h"
+#include "core/app_constants.h"
 #include "core/text.h"
 
 namespace tickora::alerts {

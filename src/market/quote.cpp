@@ -7,10 +7,6 @@ namespace tickora::market {
 
 namespace {
 
-const QString kRise = QStringLiteral("color:#d92d20;");
-const QString kFall = QStringLiteral("color:#1570ef;");
-const QString kFlat = QStringLiteral("color:#344054;");
-
 std::optional<double> numberOf(const Json& quote, std::initializer_list<std::string_view> names)
 {
     const Json* m = core::firstPresent(quote, names);
@@ -58,11 +54,11 @@ QuoteDisplay quoteDisplay(const QuoteReading& reading)
     d.change = QStringLiteral("前日比 ") + core::formatChange(reading.change) +
                QStringLiteral("（") + core::formatPct(reading.changePct) + QStringLiteral("）");
     if (reading.changePct && *reading.changePct > 0)
-        d.changeStyle = kRise;
+        d.direction = Direction::Rise;
     else if (reading.changePct && *reading.changePct < 0)
-        d.changeStyle = kFall;
+        d.direction = Direction::Fall;
     else
-        d.changeStyle = kFlat;
+        d.direction = Direction::Flat;
     if (reading.updated && core::hasValue(*reading.updated))
         d.updated = QStringLiteral("更新: ") + core::jsonText(*reading.updated);
     return d;

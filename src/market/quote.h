@@ -57,16 +57,20 @@ struct QuoteResult {
 // price the reply fails.
 QuoteResult readQuote(const Json& value);
 
-// The label texts and change colour of a reading.
+// Which way the price moved against the previous close; flat also when the
+// percent is unknown.
+enum class Direction { Rise, Fall, Flat };
+
+// The label texts and the direction of a reading.
 struct QuoteDisplay {
-    QString price;       // formatPrice
-    QString change;      // "前日比 " + formatChange + "（" + formatPct + "）"
-    QString changeStyle; // the change label's own style sheet
-    QString updated;     // "更新: " + the time as text, or empty
+    QString price;  // formatPrice
+    QString change; // "前日比 " + formatChange + "（" + formatPct + "）"
+    Direction direction = Direction::Flat; // how the change is coloured
+    QString updated;                       // "更新: " + the time as text, or empty
 };
 
-// Colours go by changePct alone: red above zero, blue below, grey at zero
-// or without a percent. The update time shows when it has a value (see
+// The direction goes by changePct alone: rise above zero, fall below, flat
+// at zero or without a percent. The update time shows when it has a value (see
 // core::hasValue), written by core::jsonText.
 QuoteDisplay quoteDisplay(const QuoteReading& reading);
 

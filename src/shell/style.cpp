@@ -188,4 +188,35 @@ QPushButton#edgeTab:hover {
 )css");
 }
 
+QString cardMetaColour(alerts::Priority priority)
+{
+    switch (priority) {
+    case alerts::Priority::High:
+        return QStringLiteral("#b42318");
+    case alerts::Priority::Low:
+        return QStringLiteral("#175cd3");
+    case alerts::Priority::Normal:
+        break;
+    }
+    return QStringLiteral("#b54708");
+}
+
+QString cardMetaStyle(alerts::Priority priority)
+{
+    return QStringLiteral("font-weight:800;color:%1;border:0;").arg(cardMetaColour(priority));
+}
+
+QString changeStyle(market::Direction direction)
+{
+    switch (direction) {
+    case market::Direction::Rise:
+        return QStringLiteral("color:#d92d20;");
+    case market::Direction::Fall:
+        return QStringLiteral("color:#1570ef;");
+    case market::Direction::Flat:
+        break;
+    }
+    return QStringLiteral("color:#344054;");
+}
+
 } // namespace tickora::shell

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "alerts/centre_cards.h"
+#include "market/quote.h"
+
 #include <QString>
 
 namespace tickora::shell {
@@ -10,5 +13,27 @@ QString mainWindowStyleSheet();
 
 // Style sheet of the edge tab: a navy button rounded on its left side.
 QString edgeTabStyleSheet();
+
+// Inline styles of the two centres: heading, subtitle, the one-line notes
+// (loading, empty, failure) and the rows of a card.
+inline const QString kCentreHeadingStyle =
+    QStringLiteral("font-size:18px;font-weight:900;color:#111827;");
+inline const QString kCentreSubtitleStyle = QStringLiteral("color:#667085;");
+inline const QString kCentreNoteStyle = QStringLiteral("padding:18px;color:#667085;");
+inline const QString kCentreFailureStyle = QStringLiteral("padding:18px;color:#b42318;");
+inline const QString kCardFrameStyle =
+    QStringLiteral("QFrame{border:1px solid #e4e7ec;border-radius:9px;background:white;}");
+inline const QString kCardTitleStyle = QStringLiteral("font-weight:900;font-size:14px;border:0;");
+inline const QString kCardBodyStyle = QStringLiteral("color:#344054;border:0;");
+inline const QString kCardTimeStyle = QStringLiteral("color:#667085;font-size:11px;border:0;");
+
+// The colour of a card's meta line: red for high, amber for normal, blue
+// for low priority; and the line's whole style.
+QString cardMetaColour(alerts::Priority priority);
+QString cardMetaStyle(alerts::Priority priority);
+
+// The change label's style: red for a rise, blue for a fall, grey when
+// flat or unknown.
+QString changeStyle(market::Direction direction);
 
 } // namespace tickora::shell

@@ -3,8 +3,8 @@
 // shows as one line on stdout. With the argument --die-on-balloon it kills
 // itself with SIGKILL the moment it shows its first balloon, before its
 // event loop runs again.
-#include "app_constants.h"
-#include "tickora_window.h"
+#include "core/app_constants.h"
+#include "shell/tickora_window.h"
 
 #include <QApplication>
 #include <QTimer>

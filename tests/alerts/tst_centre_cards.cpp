@@ -73,7 +73,7 @@ private slots:
             item.score = *tickora::core::readJson(score).value;
         const CardContent card = irCard(item);
         QCOMPARE(card.meta, meta);
-        QCOMPARE(card.metaColour, QStringLiteral("#b42318"));
+        QCOMPARE(card.priority, Priority::High);
         QCOMPARE(card.title, title);
     }
 
@@ -81,19 +81,22 @@ private slots:
     {
         QTest::addColumn<QString>("priority");
         QTest::addColumn<QString>("meta");
-        QTest::addColumn<QString>("colour");
-        QTest::newRow("high") << "high" << QStringLiteral("🔴 HIGH｜本日の一押し") << "#b42318";
-        QTest::newRow("low") << "low" << QStringLiteral("🔵 LOW｜本日の一押し") << "#175cd3";
+        QTest::addColumn<int>("level");
+        QTest::newRow("high") << "high" << QStringLiteral("🔴 HIGH｜本日の一押し")
+                              << int(Priority::High);
+        QTest::newRow("low") << "low" << QStringLiteral("🔵 LOW｜本日の一押し")
+                             << int(Priority::Low);
         QTest::newRow("normal") << "normal" << QStringLiteral("🟠 NORMAL｜本日の一押し")
-                                << "#b54708";
+                                << int(Priority::Normal);
         QTest::newRow("anything else")
-            << "urgent" << QStringLiteral("🟠 NORMAL｜本日の一押し") << "#b54708";
+            << "urgent" << QStringLiteral("🟠 NORMAL｜本日の一押し")
+            << int(Priority::Normal);
     }
     void newsCards()
     {
         QFETCH(QString, priority);
         QFETCH(QString, meta);
-        QFETCH(QString, colour);
+        QFETCH(int, level);
         NoticeItem item;
         item.priority = priority;
         item.label = QStringLiteral("本日の一押し");
@@ -102,7 +105,7 @@ private slots:
         item.publishedAt = "2026-12-16 09:00";
         const CardContent card = newsCard(item);
         QCOMPARE(card.meta, meta);
-        QCOMPARE(card.metaColour, colour);
+        QCOMPARE(int(card.priority), level);
         QCOMPARE(card.title, QStringLiteral("X"));
         QCOMPARE(card.body, QStringLiteral("B"));
         QCOMPARE(card.publishedAt, QStringLiteral("2026-12-16 09:00"));

@@ -2,7 +2,7 @@
 // read marking, the bell's choice, links, late replies and nested loops.
 #include "http_server.h"
 #include "shell/edge_tab.h"
-#include "tickora_window.h"
+#include "shell/tickora_window.h"
 
 #include <QAction>
 #include <QApplication>

@@ -3,7 +3,7 @@
 // pretended tray whose balloons are watched through balloon_shown.
 #include "http_server.h"
 #include "shell/edge_tab.h"
-#include "tickora_window.h"
+#include "shell/tickora_window.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -4,7 +4,7 @@
 // Each must end as an ordinary failure of its path, with the controls back,
 // and the next request must work.
 #include "http_server.h"
-#include "tickora_window.h"
+#include "shell/tickora_window.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -16,9 +16,9 @@ Json parsed(const QByteArray& text)
     return *read.value;
 }
 
-const QString kRed = QStringLiteral("color:#d92d20;");
-const QString kBlue = QStringLiteral("color:#1570ef;");
-const QString kGrey = QStringLiteral("color:#344054;");
+const int kRed = int(tickora::market::Direction::Rise);
+const int kBlue = int(tickora::market::Direction::Fall);
+const int kGrey = int(tickora::market::Direction::Flat);
 
 } // namespace
 
@@ -63,7 +63,7 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("price");
         QTest::addColumn<QString>("change");
-        QTest::addColumn<QString>("style");
+        QTest::addColumn<int>("direction");
 
         QTest::newRow("price and prev") << QByteArray(R"({"price": 2850, "prev": 2800})") << "2,850"
                                         << "前日比 +50（+1.79%）" << kRed;
@@ -117,14 +117,14 @@ private slots:
         QFETCH(QByteArray, reply);
         QFETCH(QString, price);
         QFETCH(QString, change);
-        QFETCH(QString, style);
+        QFETCH(int, direction);
         const QuoteResult result = readQuote(parsed(reply));
         QVERIFY2(result.ok(), qPrintable(result.failure));
         QVERIFY(result.failure.isEmpty());
         const QuoteDisplay display = quoteDisplay(*result.reading);
         QCOMPARE(display.price, price);
         QCOMPARE(display.change, change);
-        QCOMPARE(display.changeStyle, style);
+        QCOMPARE(int(display.direction), direction);
     }
 
     void failedQuote_data()
@@ -208,7 +208,7 @@ private slots:
         QVERIFY(!result.reading->changePct);
         const QuoteDisplay display = quoteDisplay(*result.reading);
         QCOMPARE(display.change, QStringLiteral("前日比 --（--）"));
-        QCOMPARE(display.changeStyle, kGrey);
+        QCOMPARE(int(display.direction), kGrey);
     }
 
     void readingKeepsAbsentApartFromZero()

@@ -2,7 +2,7 @@
 // against a loopback server the test controls.
 #include "../tools/tls_fixture.h"
 #include "http_server.h"
-#include "tickora_window.h"
+#include "shell/tickora_window.h"
 
 #include <QAccessible>
 #include <QApplication>

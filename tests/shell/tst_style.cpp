@@ -42,6 +42,28 @@ private slots:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("(?i)style ?sheet")));
     }
 
+    // The colours the quote's direction and a card's priority come in.
+    void coloursOfDirectionAndPriority_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("expected");
+        using tickora::alerts::Priority;
+        using tickora::market::Direction;
+        QTest::newRow("rise") << changeStyle(Direction::Rise) << "color:#d92d20;";
+        QTest::newRow("fall") << changeStyle(Direction::Fall) << "color:#1570ef;";
+        QTest::newRow("flat") << changeStyle(Direction::Flat) << "color:#344054;";
+        QTest::newRow("high") << cardMetaColour(Priority::High) << "#b42318";
+        QTest::newRow("normal") << cardMetaColour(Priority::Normal) << "#b54708";
+        QTest::newRow("low") << cardMetaColour(Priority::Low) << "#175cd3";
+        QTest::newRow("meta line")
+            << cardMetaStyle(Priority::Low) << "font-weight:800;color:#175cd3;border:0;";
+    }
+    void coloursOfDirectionAndPriority()
+    {
+        QFETCH(QString, style);
+        QTEST(style, "expected");
+    }
+
     void mainSheetRulesInOrder()
     {
         const QStringList expected{

@@ -3,7 +3,7 @@
 // the window's balloon_shown signal and autostart through a recording store.
 #include "shell/autostart_store.h"
 #include "shell/edge_tab.h"
-#include "tickora_window.h"
+#include "shell/tickora_window.h"
 
 #include <QAction>
 #include <QApplication>

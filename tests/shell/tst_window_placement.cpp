@@ -2,7 +2,7 @@
 // B (1920,0 1280x1024), given to the offscreen platform by a layout file.
 #include "shell/edge_tab.h"
 #include "shell/header_bar.h"
-#include "tickora_window.h"
+#include "shell/tickora_window.h"
 
 #include <QApplication>
 #include <QMouseEvent>

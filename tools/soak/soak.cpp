@@ -9,7 +9,7 @@
 #include "company/company_master.h"
 #include "http_server.h"
 #include "sample_service.h"
-#include "tickora_window.h"
+#include "shell/tickora_window.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

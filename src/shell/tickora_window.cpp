@@ -1,13 +1,13 @@
-#include "tickora_window.h"
+#include "shell/tickora_window.h"
 
-#include "alerts/centre_dialog.h"
 #include "alerts/feed_rules.h"
-#include "app_constants.h"
+#include "core/app_constants.h"
 #include "market/endpoints.h"
 #include "market/quote.h"
 #include "market/service_client.h"
 #include "market/vote.h"
 #include "shell/autostart_store.h"
+#include "shell/centre_dialog.h"
 #include "shell/edge_tab.h"
 #include "shell/header_bar.h"
 #include "shell/placement.h"
@@ -593,9 +593,9 @@ void TickoraWindow::open_notifications_from_bell()
 void TickoraWindow::open_ir_center()
 {
     restore_from_anywhere();
-    QPointer<alerts::CentreDialog> dialog = new alerts::CentreDialog(alerts::kIrCentre, this);
+    QPointer<shell::CentreDialog> dialog = new shell::CentreDialog(alerts::kIrCentre, this);
     if (ir_items.isEmpty())
-        dialog->addNote(alerts::kIrCentre.emptyText, alerts::kCentreNoteStyle);
+        dialog->addNote(alerts::kIrCentre.emptyText, shell::kCentreNoteStyle);
     for (qsizetype i = 0; i < ir_items.size() && i < alerts::kIrCentreMaxCards; ++i)
         dialog->addCard(alerts::irCard(ir_items[i]));
     dialog->addStretch();
@@ -612,8 +612,8 @@ void TickoraWindow::open_ir_center()
 void TickoraWindow::open_news_center()
 {
     restore_from_anywhere();
-    QPointer<alerts::CentreDialog> dialog = new alerts::CentreDialog(alerts::kNewsCentre, this);
-    dialog->addNote(alerts::kNewsLoadingText, alerts::kCentreNoteStyle);
+    QPointer<shell::CentreDialog> dialog = new shell::CentreDialog(alerts::kNewsCentre, this);
+    dialog->addNote(alerts::kNewsLoadingText, shell::kCentreNoteStyle);
     dialog->addStretch();
 
     // Its own request, apart from the poll: no in-flight flag, no seen IDs,
@@ -636,7 +636,7 @@ void TickoraWindow::open_news_center()
                 notice_items = alerts::buildNewsList(*read.value);
                 if (dialog) {
                     if (notice_items.isEmpty())
-                        dialog->addNote(alerts::kNewsCentre.emptyText, alerts::kCentreNoteStyle);
+                        dialog->addNote(alerts::kNewsCentre.emptyText, shell::kCentreNoteStyle);
                     for (const alerts::NoticeItem& item : qAsConst(notice_items))
                         dialog->addCard(alerts::newsCard(item));
                     dialog->addStretch();
@@ -647,7 +647,7 @@ void TickoraWindow::open_news_center()
             failure = QString::fromUtf8(e.what());
         }
         if (dialog) {
-            dialog->addNote(alerts::kNewsFailedPrefix + failure, alerts::kCentreFailureStyle, true);
+            dialog->addNote(alerts::kNewsFailedPrefix + failure, shell::kCentreFailureStyle, true);
             dialog->addStretch();
         }
     });
@@ -792,7 +792,7 @@ void TickoraWindow::_quote_finished(QNetworkReply* reply)
             } else {
                 const market::QuoteDisplay shown = market::quoteDisplay(*quote.reading);
                 _show_price(shown.price, shown.change);
-                change->setStyleSheet(shown.changeStyle);
+                change->setStyleSheet(shell::changeStyle(shown.direction));
                 updated->setText(shown.updated);
                 status->setText(market::kQuoteDoneText);
                 card_button->setEnabled(true);

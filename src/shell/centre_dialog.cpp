@@ -1,4 +1,6 @@
-#include "alerts/centre_dialog.h"
+#include "shell/centre_dialog.h"
+
+#include "shell/style.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -8,7 +10,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace tickora::alerts {
+namespace tickora::shell {
 
 namespace {
 
@@ -24,7 +26,7 @@ QLabel* plainLabel(const QString& text, const QString& style, QWidget* parent)
 
 } // namespace
 
-CentreDialog::CentreDialog(const CentreFrame& frame, QWidget* parent) : QDialog(parent)
+CentreDialog::CentreDialog(const alerts::CentreFrame& frame, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(frame.windowTitle);
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -71,33 +73,28 @@ void CentreDialog::addNote(const QString& text, const QString& style, bool wordW
     m_listLayout->addWidget(note);
 }
 
-void CentreDialog::addCard(const CardContent& content)
+void CentreDialog::addCard(const alerts::CardContent& content)
 {
     auto* card = new QFrame(m_list);
     card->setObjectName(QStringLiteral("centreCard"));
-    card->setStyleSheet(
-        QStringLiteral("QFrame{border:1px solid #e4e7ec;border-radius:9px;background:white;}"));
+    card->setStyleSheet(kCardFrameStyle);
     auto* rows = new QVBoxLayout(card);
 
-    auto* meta = plainLabel(
-        content.meta, QStringLiteral("font-weight:800;color:%1;border:0;").arg(content.metaColour),
-        card);
+    auto* meta = plainLabel(content.meta, cardMetaStyle(content.priority), card);
     meta->setObjectName(QStringLiteral("cardMeta"));
     rows->addWidget(meta);
-    auto* title =
-        plainLabel(content.title, QStringLiteral("font-weight:900;font-size:14px;border:0;"), card);
+    auto* title = plainLabel(content.title, kCardTitleStyle, card);
     title->setObjectName(QStringLiteral("cardTitle"));
     title->setWordWrap(true);
     rows->addWidget(title);
     if (!content.body.isEmpty()) {
-        auto* body = plainLabel(content.body, QStringLiteral("color:#344054;border:0;"), card);
+        auto* body = plainLabel(content.body, kCardBodyStyle, card);
         body->setObjectName(QStringLiteral("cardBody"));
         body->setWordWrap(true);
         rows->addWidget(body);
     }
     if (!content.publishedAt.isEmpty()) {
-        auto* time = plainLabel(content.publishedAt,
-                                QStringLiteral("color:#667085;font-size:11px;border:0;"), card);
+        auto* time = plainLabel(content.publishedAt, kCardTimeStyle, card);
         time->setObjectName(QStringLiteral("cardTime"));
         rows->addWidget(time);
     }
@@ -117,4 +114,4 @@ void CentreDialog::addStretch()
     m_listLayout->addStretch();
 }
 
-} // namespace tickora::alerts
+} // namespace tickora::shell
