@@ -4,13 +4,22 @@
 // at the end. Usage: centre_openings [count [warm-up]]  (defaults 1000 and
 // a tenth of the count): memory is judged from the state after the warm-up
 // openings, once the font, glyph and style caches have filled.
+#include "alerts/feed_poller.h"
 #include "http_server.h"
+#include "market/quote_session.h"
 #include "run_limit.h"
+#include "shell/edge_tab.h"
+#include "shell/header_bar.h"
+#include "shell/quote_panel.h"
 #include "shell/tickora_window.h"
+#include "shell/tray_controller.h"
+#include "shell/window_placement.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +44,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     QApplication app(argc, argv);
+    // The read marking of every opening goes to settings of its own.
+    QTemporaryDir settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
     const int count = std::max(1, argc > 1 ? std::atoi(argv[1]) : 1000);
     const int warmUp = std::clamp(argc > 2 ? std::atoi(argv[2]) : count / 10, 1, count);
 
@@ -51,18 +63,21 @@ int main(int argc, char** argv)
     server.listen();
     qputenv("TICKORA_SERVICE_ORIGIN", server.baseUrl().toString().toUtf8());
 
-    tickora::TickoraWindow::Options options;
+    tickora::shell::WindowOptions options;
     options.startPolling = false;
     options.systemTrayAvailable = [] { return false; };
-    tickora::TickoraWindow window(&app, options);
+    tickora::shell::TickoraWindow window(options);
+    QList<tickora::alerts::IrItem> irItems;
     for (int i = 0; i < 30; ++i) {
         tickora::alerts::IrItem item;
         item.id = QString::number(i);
         item.title = QStringLiteral("業績予想の修正");
-        window.ir_items << item;
+        irItems << item;
     }
+    window.feeds()->applyIrItems({}); // the first list is the baseline
+    window.feeds()->applyIrItems(irItems);
     // Each dialog closes itself once the news has arrived (or at once for IR).
-    QObject::connect(&window, &tickora::TickoraWindow::centre_opened, [](QDialog* dialog) {
+    QObject::connect(&window, &tickora::shell::TickoraWindow::centreOpened, [](QDialog* dialog) {
         auto* poll = new QTimer(dialog);
         QObject::connect(poll, &QTimer::timeout, dialog, [dialog] {
             if (!dialog->findChildren<QWidget*>(QStringLiteral("centreNote")).isEmpty() &&
@@ -78,8 +93,8 @@ int main(int argc, char** argv)
     long firstRss = 0;
     long warmRss = 0; // after the warm-up openings
     for (int i = 0; i < count; ++i) {
-        window.open_ir_center();
-        window.open_news_center();
+        window.openIrCentre();
+        window.openNewsCentre();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (i == 0)
             firstRss = residentKiB();

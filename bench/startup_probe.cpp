@@ -1,8 +1,15 @@
 // Starts, shows one window and ends after its first paint. Timed as a
 // whole process, "bare" (an empty QWidget) is the baseline for "window".
+#include "alerts/feed_poller.h"
 #include "core/app_constants.h"
+#include "market/quote_session.h"
 #include "run_limit.h"
+#include "shell/edge_tab.h"
+#include "shell/header_bar.h"
+#include "shell/quote_panel.h"
 #include "shell/tickora_window.h"
+#include "shell/tray_controller.h"
+#include "shell/window_placement.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -42,7 +49,7 @@ int main(int argc, char* argv[])
     if (bare)
         window = std::make_unique<QWidget>();
     else
-        window = std::make_unique<tickora::TickoraWindow>(&app);
+        window = std::make_unique<tickora::shell::TickoraWindow>();
     QuitAfterFirstPaint quitter;
     window->installEventFilter(&quitter);
     window->show();

@@ -12,7 +12,7 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(tickora::kAppName);
     QApplication::setOrganizationName(tickora::kAppOrg);
 
-    tickora::TickoraWindow window(&app);
+    tickora::shell::TickoraWindow window;
     window.show();
     return app.exec();
 }

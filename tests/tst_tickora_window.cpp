@@ -1,6 +1,12 @@
+#include "alerts/feed_poller.h"
 #include "core/app_constants.h"
+#include "market/quote_session.h"
 #include "shell/edge_tab.h"
+#include "shell/header_bar.h"
+#include "shell/quote_panel.h"
 #include "shell/tickora_window.h"
+#include "shell/tray_controller.h"
+#include "shell/window_placement.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,7 +20,7 @@
 #include <QTest>
 #include <QTimer>
 
-using tickora::TickoraWindow;
+using tickora::shell::TickoraWindow;
 
 namespace {
 
@@ -45,10 +51,10 @@ class TestTickoraWindow : public QObject {
 
     std::unique_ptr<TickoraWindow> makeWindow(const QString& masterPath)
     {
-        TickoraWindow::Options options;
+        tickora::shell::WindowOptions options;
         options.companiesPath = masterPath;
         options.startPolling = false;
-        return std::make_unique<TickoraWindow>(qApp, options);
+        return std::make_unique<TickoraWindow>(options);
     }
 
     std::unique_ptr<TickoraWindow> fixtureWindow()
@@ -58,8 +64,8 @@ class TestTickoraWindow : public QObject {
 
     void search(TickoraWindow& w, const QString& text)
     {
-        w.search_input->setText(text);
-        QTest::keyClick(w.search_input, Qt::Key_Return);
+        w.panel()->searchInput()->setText(text);
+        QTest::keyClick(w.panel()->searchInput(), Qt::Key_Return);
     }
 
 private slots:
@@ -81,24 +87,24 @@ private slots:
         QVERIFY(w->testAttribute(Qt::WA_TranslucentBackground));
         QCOMPARE(w->minimumWidth(), 320);
         QCOMPARE(w->maximumWidth(), 320);
-        QVERIFY(w->search_input->text().isEmpty());
-        QCOMPARE(w->search_input->placeholderText(), QStringLiteral("例: トヨタ / 7203"));
-        QCOMPARE(w->status->text(), QStringLiteral("Windows常駐版 v0.8｜株価＋重要IR"));
-        QVERIFY(w->status->wordWrap());
-        QCOMPARE(w->company_name->text(), QStringLiteral("ORVI Tickora"));
-        QCOMPARE(w->company_code->text(), QStringLiteral("Windows"));
-        QCOMPARE(w->price->text(), QStringLiteral("--"));
-        QCOMPARE(w->change->text(), QStringLiteral("前日比 --"));
-        QVERIFY(w->updated->text().isEmpty());
-        QCOMPARE(w->vote_result->text(), QStringLiteral("買いたい --% / 売りたい --%"));
-        QCOMPARE(w->vote_count->text(), QStringLiteral("投票数 --"));
-        QVERIFY(w->vote_status->text().isEmpty());
-        QVERIFY(!w->vote_buy_button->isEnabled());
-        QVERIFY(!w->vote_sell_button->isEnabled());
-        QVERIFY(!w->card_button->isEnabled());
-        QVERIFY(w->search_button->isEnabled());
-        QVERIFY(w->news_button->isEnabled());
-        QVERIFY(!w->current_company);
+        QVERIFY(w->panel()->searchInput()->text().isEmpty());
+        QCOMPARE(w->panel()->searchInput()->placeholderText(), QStringLiteral("例: トヨタ / 7203"));
+        QCOMPARE(w->panel()->status()->text(), QStringLiteral("Windows常駐版 v0.8｜株価＋重要IR"));
+        QVERIFY(w->panel()->status()->wordWrap());
+        QCOMPARE(w->panel()->companyName()->text(), QStringLiteral("ORVI Tickora"));
+        QCOMPARE(w->panel()->companyCode()->text(), QStringLiteral("Windows"));
+        QCOMPARE(w->panel()->price()->text(), QStringLiteral("--"));
+        QCOMPARE(w->panel()->change()->text(), QStringLiteral("前日比 --"));
+        QVERIFY(w->panel()->updated()->text().isEmpty());
+        QCOMPARE(w->panel()->voteResult()->text(), QStringLiteral("買いたい --% / 売りたい --%"));
+        QCOMPARE(w->panel()->voteCount()->text(), QStringLiteral("投票数 --"));
+        QVERIFY(w->panel()->voteStatus()->text().isEmpty());
+        QVERIFY(!w->panel()->voteBuyButton()->isEnabled());
+        QVERIFY(!w->panel()->voteSellButton()->isEnabled());
+        QVERIFY(!w->panel()->cardButton()->isEnabled());
+        QVERIFY(w->panel()->searchButton()->isEnabled());
+        QVERIFY(w->panel()->newsButton()->isEnabled());
+        QVERIFY(!w->quotes()->company());
         QVERIFY(!w->isVisible());
 
         // Header buttons share one object name, with their texts, sizes and tooltips.
@@ -109,9 +115,12 @@ private slots:
             QString tip;
         };
         const Expected header[] = {
-            {w->notice_button, QStringLiteral("🔔"), {46, 28}, QStringLiteral("重要IR")},
-            {w->stash_button, QStringLiteral("›"), {30, 28}, QStringLiteral("画面右端へ収納")},
-            {w->minimize_button,
+            {w->header()->bellButton(), QStringLiteral("🔔"), {46, 28}, QStringLiteral("重要IR")},
+            {w->header()->stashButton(),
+             QStringLiteral("›"),
+             {30, 28},
+             QStringLiteral("画面右端へ収納")},
+            {w->header()->hideButton(),
              QStringLiteral("−"),
              {30, 28},
              QStringLiteral("タスクトレイへ収納")},
@@ -156,17 +165,16 @@ private slots:
         const QString path =
             missing ? dir.filePath("nowhere.json") : writeMaster("broken.json", bytes);
         auto w = makeWindow(path);
-        QVERIFY(!w->companies);
-        QVERIFY(!w->master_error.isEmpty());
-        QCOMPARE(w->status->text(), QStringLiteral("企業マスターを読み込めませんでした。"));
+        QCOMPARE(w->panel()->status()->text(),
+                 QStringLiteral("企業マスターを読み込めませんでした。"));
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         search(*w, "1001");
-        QCOMPARE(w->status->text(),
+        QCOMPARE(w->panel()->status()->text(),
                  QStringLiteral("企業マスターを読み込めないため検索できません。"));
-        QCOMPARE(w->company_name->text(), QStringLiteral("ORVI Tickora"));
-        QCOMPARE(w->search_input->text(), QStringLiteral("1001"));
-        QVERIFY(!w->current_company);
+        QCOMPARE(w->panel()->companyName()->text(), QStringLiteral("ORVI Tickora"));
+        QCOMPARE(w->panel()->searchInput()->text(), QStringLiteral("1001"));
+        QVERIFY(!w->quotes()->company());
     }
 
     void searchShowsTheCompany_data()
@@ -192,18 +200,18 @@ private slots:
         QFETCH(QString, name);
         auto w = fixtureWindow();
         search(*w, typed);
-        QVERIFY(w->current_company);
-        QCOMPARE(w->search_input->text(), code);
-        QCOMPARE(w->company_code->text(), code);
-        QCOMPARE(w->company_name->text(), name);
+        QVERIFY(w->quotes()->company());
+        QCOMPARE(w->panel()->searchInput()->text(), code);
+        QCOMPARE(w->panel()->companyCode()->text(), code);
+        QCOMPARE(w->panel()->companyName()->text(), name);
     }
 
     void searchButtonSearchesToo()
     {
         auto w = fixtureWindow();
-        w->search_input->setText(QStringLiteral("ミドリ"));
-        QTest::mouseClick(w->search_button, Qt::LeftButton);
-        QCOMPARE(w->company_code->text(), QStringLiteral("130A"));
+        w->panel()->searchInput()->setText(QStringLiteral("ミドリ"));
+        QTest::mouseClick(w->panel()->searchButton(), Qt::LeftButton);
+        QCOMPARE(w->panel()->companyCode()->text(), QStringLiteral("130A"));
     }
 
     void failedSearchChangesOnlyTheStatus_data()
@@ -228,18 +236,18 @@ private slots:
         QFETCH(QString, message);
         auto w = fixtureWindow();
         search(*w, QStringLiteral("アオバ電機"));
-        QCOMPARE(w->company_code->text(), QStringLiteral("1002"));
-        const QString statusBefore = w->status->text();
+        QCOMPARE(w->panel()->companyCode()->text(), QStringLiteral("1002"));
+        const QString statusBefore = w->panel()->status()->text();
         QVERIFY(statusBefore != message);
-        const bool searchEnabledBefore = w->search_button->isEnabled();
+        const bool searchEnabledBefore = w->panel()->searchButton()->isEnabled();
 
         search(*w, typed);
-        QCOMPARE(w->status->text(), message);
-        QCOMPARE(w->current_company->code, QStringLiteral("1002"));
-        QCOMPARE(w->search_input->text(), typed);
-        QCOMPARE(w->company_name->text(), QStringLiteral("アオバ電機"));
-        QCOMPARE(w->company_code->text(), QStringLiteral("1002"));
-        QCOMPARE(w->search_button->isEnabled(), searchEnabledBefore);
+        QCOMPARE(w->panel()->status()->text(), message);
+        QCOMPARE(w->quotes()->company()->code, QStringLiteral("1002"));
+        QCOMPARE(w->panel()->searchInput()->text(), typed);
+        QCOMPARE(w->panel()->companyName()->text(), QStringLiteral("アオバ電機"));
+        QCOMPARE(w->panel()->companyCode()->text(), QStringLiteral("1002"));
+        QCOMPARE(w->panel()->searchButton()->isEnabled(), searchEnabledBefore);
     }
 
     void closeRequestOnlyHides()
@@ -250,12 +258,12 @@ private slots:
         QVERIFY(!w->close());
         QVERIFY(!w->isVisible());
 
-        w->restore_from_anywhere();
+        w->restoreFromAnywhere();
         QVERIFY(w->isVisible());
-        QTest::mouseClick(w->minimize_button, Qt::LeftButton);
+        QTest::mouseClick(w->header()->hideButton(), Qt::LeftButton);
         QVERIFY(!w->isVisible());
-        w->restore_from_anywhere();
-        w->restore_from_anywhere(); // a double click may restore twice
+        w->restoreFromAnywhere();
+        w->restoreFromAnywhere(); // a double click may restore twice
         QVERIFY(w->isVisible());
     }
 
@@ -264,7 +272,7 @@ private slots:
         auto w = fixtureWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->quit_app();
+        w->quit();
         QVERIFY(w->close());
         QVERIFY(!w->isVisible());
     }
@@ -276,7 +284,7 @@ private slots:
     {
         auto w = fixtureWindow();
         QList<QLabel*> labels = w->findChildren<QLabel*>();
-        labels += w->edge_tab->findChildren<QLabel*>();
+        labels += w->edgeTab()->findChildren<QLabel*>();
         QVERIFY(labels.size() >= 12);
         for (const QLabel* label : qAsConst(labels))
             QVERIFY2(label->textFormat() == Qt::PlainText,
@@ -286,10 +294,10 @@ private slots:
         auto tagged = makeWindow(writeMaster(
             "tagged.json", R"([{"code": "1001", "name": "<b>太字</b>商事", "aliases": []}])"));
         search(*tagged, "1001");
-        QCOMPARE(tagged->company_name->text(), QStringLiteral("<b>太字</b>商事"));
-        QCOMPARE(
-            QAccessible::queryAccessibleInterface(tagged->company_name)->text(QAccessible::Name),
-            QStringLiteral("<b>太字</b>商事"));
+        QCOMPARE(tagged->panel()->companyName()->text(), QStringLiteral("<b>太字</b>商事"));
+        QCOMPARE(QAccessible::queryAccessibleInterface(tagged->panel()->companyName())
+                     ->text(QAccessible::Name),
+                 QStringLiteral("<b>太字</b>商事"));
     }
 
     // What a screen reader says for the controls whose text is a sign or a
@@ -311,8 +319,9 @@ private slots:
         QFETCH(QString, name);
         auto w = fixtureWindow();
         const QHash<QString, QWidget*> controls{
-            {"bell", w->notice_button},  {"stash", w->stash_button}, {"hide", w->minimize_button},
-            {"search", w->search_input}, {"price", w->price},        {"change", w->change}};
+            {"bell", w->header()->bellButton()}, {"stash", w->header()->stashButton()},
+            {"hide", w->header()->hideButton()}, {"search", w->panel()->searchInput()},
+            {"price", w->panel()->price()},      {"change", w->panel()->change()}};
         QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(controls[control]);
         QVERIFY(spoken);
         QCOMPARE(spoken->text(QAccessible::Name), name);

@@ -125,6 +125,19 @@ ReplyRead readJsonReply(QNetworkReply& reply)
     return {std::move(read.value), std::move(read.error)};
 }
 
+QString readReplyInto(QNetworkReply& reply,
+                      const std::function<std::optional<QString>(const Json&)>& use)
+{
+    try {
+        const ReplyRead read = readJsonReply(reply);
+        if (!read.ok())
+            return read.error;
+        return use(*read.value).value_or(QString());
+    } catch (const std::exception& e) {
+        return QString::fromUtf8(e.what());
+    }
+}
+
 std::optional<QString> checkFeedEnvelope(const Json& value, const QString& failureMessage)
 {
     if (!value.is_object())

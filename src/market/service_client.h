@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -30,11 +31,6 @@ constexpr int kRequestDeadlineMs = 60000;
 // more than this (Qt may have taken in up to a mebibyte beyond it).
 constexpr qint64 kMaxReplyBytes = 8 * 1024 * 1024;
 
-// Names under which a request's own values travel on its reply, as dynamic
-// properties, to the completion handler.
-inline constexpr char kVoteCodeProperty[] = "vote_code";
-inline constexpr char kIrFallbackProperty[] = "ir_fallback";
-inline constexpr char kCompanyCodeProperty[] = "company_code";
 // Set by the client itself on a reply it ended before it finished: the
 // reason as a text (see replyErrorText).
 inline constexpr char kEndReasonProperty[] = "end_reason";
@@ -93,6 +89,14 @@ struct ReplyRead {
 // body is left unread; otherwise the whole body must be one strict JSON
 // text in UTF-8 (core::readJson), of any JSON type.
 ReplyRead readJsonReply(QNetworkReply& reply);
+
+// Reads a finished reply and hands its value to `use`, which gives back a
+// failure text or nothing. Returns the failure: the reply's own (see
+// readJsonReply), the one `use` gives, or the text of an exception thrown
+// on the way; empty when the value was used. Every completion handler that
+// reads JSON goes through here, so none of them lets an exception out.
+QString readReplyInto(QNetworkReply& reply,
+                      const std::function<std::optional<QString>(const Json&)>& use);
 
 // The envelope both feeds answer with: an object whose `ok` member is not
 // the literal false and whose `items` member is an array. Gives nothing

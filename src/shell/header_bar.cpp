@@ -1,5 +1,10 @@
 #include "shell/header_bar.h"
 
+#include "alerts/feed_rules.h"
+#include "shell/widgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
 
@@ -9,6 +14,54 @@ HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("header"));
     setCursor(Qt::SizeAllCursor);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 8, 10, 8);
+    layout->setSpacing(7);
+
+    auto* logo = makeLabel(QStringLiteral("OV"), QStringLiteral("logo"), this);
+    logo->setFixedSize(28, 28);
+    logo->setAlignment(Qt::AlignCenter);
+    layout->addWidget(logo);
+
+    auto* title = makeLabel(QStringLiteral("ORVI Tickora"), QStringLiteral("title"), this);
+    QFont titleFont(QStringLiteral("Segoe UI"), 10);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    layout->addWidget(title, 1);
+
+    // The three buttons share one object name, which the style sheet uses.
+    const QString buttonName = QStringLiteral("headerButton");
+    m_bell = makeButton(QStringLiteral("🔔"), buttonName, this);
+    m_bell->setFixedSize(46, 28);
+    m_bell->setToolTip(QStringLiteral("重要IR"));
+    setAccessible(m_bell, alerts::badgeTexts(0, 0).bellAccessibleName,
+                  QStringLiteral("未読の重要IRまたはORIVEX NEWSの一覧を開きます"));
+    connect(m_bell, &QPushButton::clicked, this, &HeaderBar::bellClicked);
+    layout->addWidget(m_bell);
+
+    m_stash = makeButton(QStringLiteral("›"), buttonName, this);
+    m_stash->setFixedSize(30, 28);
+    m_stash->setToolTip(QStringLiteral("画面右端へ収納"));
+    setAccessible(m_stash, QStringLiteral("画面の端に寄せる"),
+                  QStringLiteral("ウィンドウを画面右端の小さなタブにしまいます"));
+    connect(m_stash, &QPushButton::clicked, this, &HeaderBar::stashClicked);
+    layout->addWidget(m_stash);
+
+    m_hide = makeButton(QStringLiteral("−"), buttonName, this);
+    m_hide->setFixedSize(30, 28);
+    m_hide->setToolTip(QStringLiteral("タスクトレイへ収納"));
+    setAccessible(m_hide, QStringLiteral("タスクトレイにしまう"),
+                  QStringLiteral("ウィンドウを隠し、タスクトレイで動作を続けます"));
+    connect(m_hide, &QPushButton::clicked, this, &HeaderBar::hideClicked);
+    layout->addWidget(m_hide);
+}
+
+void HeaderBar::setBell(const QString& text, const QString& toolTip, const QString& spokenName)
+{
+    m_bell->setText(text);
+    m_bell->setToolTip(toolTip);
+    m_bell->setAccessibleName(spokenName);
 }
 
 void HeaderBar::mousePressEvent(QMouseEvent* event)

@@ -3,8 +3,15 @@
 // shows as one line on stdout. With the argument --die-on-balloon it kills
 // itself with SIGKILL the moment it shows its first balloon, before its
 // event loop runs again.
+#include "alerts/feed_poller.h"
 #include "core/app_constants.h"
+#include "market/quote_session.h"
+#include "shell/edge_tab.h"
+#include "shell/header_bar.h"
+#include "shell/quote_panel.h"
 #include "shell/tickora_window.h"
+#include "shell/tray_controller.h"
+#include "shell/window_placement.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -20,12 +27,12 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(tickora::kAppName);
     QApplication::setOrganizationName(tickora::kAppOrg);
 
-    tickora::TickoraWindow::Options options;
+    tickora::shell::WindowOptions options;
     options.systemTrayAvailable = [] { return true; };
     options.startPolling = false;
-    tickora::TickoraWindow window(&app, options);
-    QObject::connect(&window, &tickora::TickoraWindow::balloon_shown,
-                     [dieOnBalloon](const tickora::Balloon& balloon) {
+    tickora::shell::TickoraWindow window(options);
+    QObject::connect(window.tray(), &tickora::shell::TrayController::balloonShown,
+                     [dieOnBalloon](const tickora::shell::Balloon& balloon) {
                          std::printf("BALLOON %s\n",
                                      balloon.text.toUtf8().replace('\n', ' ').constData());
                          std::fflush(stdout);
@@ -33,7 +40,7 @@ int main(int argc, char* argv[])
                              std::raise(SIGKILL);
                      });
     QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, &window, &tickora::TickoraWindow::fetch_important_ir);
+    QObject::connect(&poll, &QTimer::timeout, window.feeds(), &tickora::alerts::FeedPoller::pollIr);
     poll.start(100);
     return app.exec();
 }

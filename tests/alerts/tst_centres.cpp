@@ -1,8 +1,14 @@
 // The IR centre and the news centre through the real window: frames, cards,
 // read marking, the bell's choice, links, late replies and nested loops.
+#include "alerts/feed_poller.h"
 #include "http_server.h"
+#include "market/quote_session.h"
 #include "shell/edge_tab.h"
+#include "shell/header_bar.h"
+#include "shell/quote_panel.h"
 #include "shell/tickora_window.h"
+#include "shell/tray_controller.h"
+#include "shell/window_placement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -20,11 +26,11 @@
 #include <functional>
 #include <map>
 
-using tickora::TickoraWindow;
 using tickora::alerts::IrItem;
 using tickora::httpd::HttpRequest;
 using tickora::httpd::HttpResponder;
 using tickora::httpd::HttpServer;
+using tickora::shell::TickoraWindow;
 
 namespace {
 
@@ -41,6 +47,14 @@ QList<IrItem> irItems(int count)
         items << item;
     }
     return items;
+}
+
+// Gives the window's IR feed `count` unread items, as a poll after the
+// first (baseline) one would.
+void giveUnreadIr(TickoraWindow& w, int count)
+{
+    w.feeds()->applyIrItems({});
+    w.feeds()->applyIrItems(irItems(count));
 }
 
 QByteArray notices(int count, const QByteArray& type = "update")
@@ -89,11 +103,11 @@ class TestCentres : public QObject {
 
     std::unique_ptr<TickoraWindow> makeWindow()
     {
-        TickoraWindow::Options options;
+        tickora::shell::WindowOptions options;
         options.companiesPath = dir.filePath("none.json");
         options.systemTrayAvailable = [] { return true; };
         options.startPolling = false;
-        return std::make_unique<TickoraWindow>(qApp, options);
+        return std::make_unique<TickoraWindow>(options);
     }
 
     // Runs `inspect` on the next centre of `w` once its dialog is running;
@@ -102,7 +116,7 @@ class TestCentres : public QObject {
     {
         auto connection = std::make_shared<QMetaObject::Connection>();
         *connection =
-            connect(&w, &TickoraWindow::centre_opened, this, [connection, inspect](QDialog* d) {
+            connect(&w, &TickoraWindow::centreOpened, this, [connection, inspect](QDialog* d) {
                 QObject::disconnect(*connection);
                 QTimer::singleShot(0, d, [d, inspect] { inspect(d); });
             });
@@ -139,9 +153,8 @@ private slots:
     void theIrCentreShowsThirtyAndMarksAllRead()
     {
         auto w = makeWindow();
-        w->ir_items = irItems(45);
-        w->_update_all_badges();
-        QCOMPARE(w->notice_button->text(), QStringLiteral("🔔45"));
+        giveUnreadIr(*w, 45);
+        QCOMPARE(w->header()->bellButton()->text(), QStringLiteral("🔔45"));
         const int childrenBefore = w->children().size();
         bool inspected = false;
         whenCentreRuns(*w, [&](QDialog* d) {
@@ -160,12 +173,12 @@ private slots:
             QCOMPARE(cards(d)[1]->findChild<QLabel*>("cardMeta")->text(), QStringLiteral("🔴 HIGH"));
             QCOMPARE(cards(d)[1]->findChild<QLabel*>("cardTitle")->text(), QStringLiteral("決算1"));
             // Read before the dialog shows.
-            QCOMPARE(w->notice_button->text(), QStringLiteral("🔔"));
-            QCOMPARE(w->edge_tab->button()->text(), QStringLiteral("OV"));
+            QCOMPARE(w->header()->bellButton()->text(), QStringLiteral("🔔"));
+            QCOMPARE(w->edgeTab()->button()->text(), QStringLiteral("OV"));
             QVERIFY(stored("ir/read_ids").contains(QStringLiteral("\"ir44\"")));
             clickClose(d);
         });
-        w->open_ir_center();
+        w->openIrCentre();
         QVERIFY(inspected);
         QVERIFY(w->isVisible());                        // restored from wherever it was
         QCOMPARE(w->children().size(), childrenBefore); // the dialog is released
@@ -175,30 +188,29 @@ private slots:
     void anEmptyIrCentreStillWritesAndRefreshes()
     {
         auto w = makeWindow();
-        QCOMPARE(w->notice_button->toolTip(), QStringLiteral("重要IR"));
+        QCOMPARE(w->header()->bellButton()->toolTip(), QStringLiteral("重要IR"));
         whenCentreRuns(*w, [](QDialog* d) {
             QCOMPARE(noteText(d), QStringLiteral("現在、新しい重要IRはありません。"));
             QVERIFY(cards(d).isEmpty());
             d->reject(); // closing any other way ends it too
         });
-        w->open_ir_center();
+        w->openIrCentre();
         QCOMPARE(stored("ir/read_ids"), QStringLiteral("[]"));
-        QCOMPARE(w->notice_button->toolTip(), QStringLiteral("重要IR / ORIVEX NEWS"));
+        QCOMPARE(w->header()->bellButton()->toolTip(), QStringLiteral("重要IR / ORIVEX NEWS"));
     }
 
     void theIrCentreIsASnapshot()
     {
         auto w = makeWindow();
-        w->ir_items = irItems(2);
+        giveUnreadIr(*w, 2);
         whenCentreRuns(*w, [&](QDialog* d) {
-            w->ir_items = irItems(10); // a poll replaces the list during the visit
-            w->_update_all_badges();
-            QTest::qWait(10);
+            w->feeds()->applyIrItems(irItems(10)); // a poll replaces the list during the visit
             QCOMPARE(cards(d).size(), 2);
             clickClose(d);
         });
-        w->open_ir_center();
-        QCOMPARE(w->notice_button->text(), QStringLiteral("🔔8")); // the new ones stay unread
+        w->openIrCentre();
+        QCOMPARE(w->header()->bellButton()->text(),
+                 QStringLiteral("🔔8")); // the new ones stay unread
     }
 
     void theNewsCentreLoadsShowsAndMarksReadOnClose()
@@ -215,14 +227,14 @@ private slots:
             QTRY_COMPARE(cards(d).size(), 4);
             QCOMPARE(cards(d)[0]->findChild<QLabel*>("cardMeta")->text(),
                      QStringLiteral("🟠 NORMAL｜新機能・アップデート"));
-            QCOMPARE(w->notice_items.size(), 4);
+            QCOMPARE(w->feeds()->newsItems().size(), 4);
             clickClose(d);
         });
-        w->open_news_center();
+        w->openNewsCentre();
         QCOMPARE(stored("notice/read_ids"), QStringLiteral("[\"n0\", \"n1\", \"n2\", \"n3\"]"));
-        QCOMPARE(w->news_button->text(), QStringLiteral("ORIVEX NEWS"));
+        QCOMPARE(w->panel()->newsButton()->text(), QStringLiteral("ORIVEX NEWS"));
         QVERIFY(stored("notice/seen_ids").isEmpty()); // the centre never marks seen
-        QVERIFY(!w->feed_state->noticeBaselineInitialized);
+        QVERIFY(!w->feeds()->store().noticeBaselineInitialized);
     }
 
     void newsCentreReplies_data()
@@ -250,8 +262,8 @@ private slots:
         QFETCH(QString, note);
         news = [status, body](const HttpRequest&, HttpResponder& r) { r.respond(status, body); };
         auto w = makeWindow();
-        w->notice_items = {
-            tickora::alerts::NoticeItem{"old", "Old", "", "", "normal", "", "ORIVEX NEWS", ""}};
+        w->feeds()->applyNewsItems(
+            {tickora::alerts::NoticeItem{"old", "Old", "", "", "normal", "", "ORIVEX NEWS", ""}});
         const bool fails = note.startsWith(QStringLiteral("NEWSを取得できませんでした"));
         whenCentreRuns(*w, [&](QDialog* d) {
             QTRY_VERIFY(noteText(d) != QStringLiteral("NEWSを取得しています…"));
@@ -271,10 +283,10 @@ private slots:
             }
             clickClose(d);
         });
-        w->open_news_center();
+        w->openNewsCentre();
         // A failure leaves the list as it was, and it is marked read on close.
-        QCOMPARE(w->notice_items.size(), fails ? 1 : cardCount);
-        QCOMPARE(w->news_button->text(), QStringLiteral("ORIVEX NEWS"));
+        QCOMPARE(w->feeds()->newsItems().size(), fails ? 1 : cardCount);
+        QCOMPARE(w->panel()->newsButton()->text(), QStringLiteral("ORIVEX NEWS"));
     }
 
     void serviceTextsArePlainText()
@@ -294,7 +306,7 @@ private slots:
             QVERIFY(!cards(d)[0]->findChild<QPushButton*>("cardLink")); // upper-case scheme
             clickClose(d);
         });
-        w->open_news_center();
+        w->openNewsCentre();
     }
 
     void aLinkOpensInTheBrowserAndTheDialogStays()
@@ -318,7 +330,7 @@ private slots:
             QVERIFY(d->isVisible());
             clickClose(d);
         });
-        w->open_news_center();
+        w->openNewsCentre();
         QDesktopServices::unsetUrlHandler("https");
         QCOMPARE(catcher.opened, QList<QUrl>{QUrl("https://news.example/l")});
     }
@@ -334,15 +346,17 @@ private slots:
             QTRY_COMPARE(held.size(), 1);
             clickClose(d);
         });
-        w->open_news_center();
+        w->openNewsCentre();
         QVERIFY(!dialog); // released once closed
-        QCOMPARE(w->news_button->text(), QStringLiteral("ORIVEX NEWS"));
+        QCOMPARE(w->panel()->newsButton()->text(), QStringLiteral("ORIVEX NEWS"));
         held[0].respond(200, notices(2));
-        QTRY_COMPARE(w->notice_items.size(), 2);
-        // The late reply does not refresh the badges; the next refresh counts the new ones.
-        QCOMPARE(w->news_button->text(), QStringLiteral("ORIVEX NEWS"));
-        w->_update_all_badges();
-        QCOMPARE(w->news_button->text(), QStringLiteral("ORIVEX NEWS (2)"));
+        QTRY_COMPARE(w->feeds()->newsItems().size(), 2);
+        // The late reply does not refresh the badges; the next refresh (here
+        // the IR centre's read marking) counts the new ones.
+        QCOMPARE(w->panel()->newsButton()->text(), QStringLiteral("ORIVEX NEWS"));
+        whenCentreRuns(*w, [](QDialog* d) { clickClose(d); });
+        w->openIrCentre();
+        QCOMPARE(w->panel()->newsButton()->text(), QStringLiteral("ORIVEX NEWS (2)"));
     }
 
     void theBellChooses_data()
@@ -361,16 +375,19 @@ private slots:
         QFETCH(int, newsUnread);
         QFETCH(QString, title);
         auto w = makeWindow();
-        w->ir_items = irItems(irUnread);
+        giveUnreadIr(*w, irUnread);
+        // The first news list is a baseline: seen, but not read.
+        QList<tickora::alerts::NoticeItem> newsItems;
         for (int i = 0; i < newsUnread; ++i)
-            w->notice_items << tickora::alerts::NoticeItem{QString::number(i), "N", "", "",
-                                                           "normal",           "",  "", ""};
+            newsItems << tickora::alerts::NoticeItem{QString::number(i), "N", "", "",
+                                                     "normal",           "",  "", ""};
+        w->feeds()->applyNewsItems(newsItems);
         QString opened;
         whenCentreRuns(*w, [&](QDialog* d) {
             opened = d->windowTitle();
             clickClose(d);
         });
-        QTest::mouseClick(w->notice_button, Qt::LeftButton);
+        QTest::mouseClick(w->header()->bellButton(), Qt::LeftButton);
         QCOMPARE(opened, title);
     }
 
@@ -383,11 +400,11 @@ private slots:
             clickClose(d);
         };
         whenCentreRuns(*w, record);
-        QTest::mouseClick(w->news_button, Qt::LeftButton);
+        QTest::mouseClick(w->panel()->newsButton(), Qt::LeftButton);
         whenCentreRuns(*w, record);
-        w->ir_center_action->trigger();
+        w->tray()->irCentreAction()->trigger();
         whenCentreRuns(*w, record);
-        w->news_center_action->trigger();
+        w->tray()->newsCentreAction()->trigger();
         QCOMPARE(opened, QStringList({"ORVI Tickora｜ORIVEX NEWS", "ORVI Tickora｜重要IR",
                                       "ORVI Tickora｜ORIVEX NEWS"}));
     }
@@ -395,7 +412,7 @@ private slots:
     void oneCentreOpenedFromTheTrayWhileTheOtherRuns()
     {
         auto w = makeWindow();
-        w->ir_items = irItems(1);
+        giveUnreadIr(*w, 1);
         QStringList order;
         whenCentreRuns(*w, [&](QDialog* ir) {
             order << "ir open";
@@ -404,11 +421,11 @@ private slots:
                 QTRY_COMPARE(cards(newsDialog).size(), 3);
                 clickClose(newsDialog);
             });
-            w->news_center_action->trigger(); // a nested run on top of this one
+            w->tray()->newsCentreAction()->trigger(); // a nested run on top of this one
             order << "news closed";
             clickClose(ir);
         });
-        w->open_ir_center();
+        w->openIrCentre();
         QCOMPARE(order, QStringList({"ir open", "news open", "news closed"}));
         QVERIFY(w->findChildren<QDialog*>().isEmpty());
         QCOMPARE(stored("notice/read_ids"), QStringLiteral("[\"n0\", \"n1\", \"n2\"]"));
@@ -417,16 +434,16 @@ private slots:
     void manyOpeningsLeaveNothingBehind()
     {
         auto w = makeWindow();
-        w->ir_items = irItems(30);
+        giveUnreadIr(*w, 30);
         const int before = w->findChildren<QObject*>().size();
         for (int i = 0; i < 20; ++i) {
             whenCentreRuns(*w, [](QDialog* d) { clickClose(d); });
-            w->open_ir_center();
+            w->openIrCentre();
             whenCentreRuns(*w, [](QDialog* d) {
                 QTRY_COMPARE(cards(d).size(), 3);
                 clickClose(d);
             });
-            w->open_news_center();
+            w->openNewsCentre();
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCOMPARE(w->findChildren<QObject*>().size(), before);
@@ -438,14 +455,14 @@ private slots:
         auto w = makeWindow();
         whenCentreRuns(*w, [&](QDialog* d) {
             QTRY_COMPARE(cards(d).size(), 3);
-            w->tray_menu->actions().last()->trigger(); // Tickoraを終了
+            w->tray()->menu()->actions().last()->trigger(); // Tickoraを終了
         });
         // quit() only acts on a running application loop; it then ends every
         // loop, the dialog's included.
-        QTimer::singleShot(0, w.get(), [&w] { w->open_news_center(); });
+        QTimer::singleShot(0, w.get(), [&w] { w->openNewsCentre(); });
         QCOMPARE(QApplication::exec(), 0);
         QCOMPARE(stored("notice/read_ids"), QStringLiteral("[\"n0\", \"n1\", \"n2\"]"));
-        QVERIFY(!w->tray->isVisible());
+        QVERIFY(!w->tray()->icon()->isVisible());
         QVERIFY(w->findChildren<QDialog*>().isEmpty());
     }
 };

@@ -1,9 +1,15 @@
 // The two feeds and the badges through the real window, against a loopback
 // server the test controls, with settings in a temporary directory and a
-// pretended tray whose balloons are watched through balloon_shown.
+// pretended tray whose balloons are watched through balloonShown.
+#include "alerts/feed_poller.h"
 #include "http_server.h"
+#include "market/quote_session.h"
 #include "shell/edge_tab.h"
+#include "shell/header_bar.h"
+#include "shell/quote_panel.h"
 #include "shell/tickora_window.h"
+#include "shell/tray_controller.h"
+#include "shell/window_placement.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -15,11 +21,11 @@
 #include <functional>
 #include <map>
 
-using tickora::Balloon;
-using tickora::TickoraWindow;
 using tickora::httpd::HttpRequest;
 using tickora::httpd::HttpResponder;
 using tickora::httpd::HttpServer;
+using tickora::shell::Balloon;
+using tickora::shell::TickoraWindow;
 
 namespace {
 
@@ -59,12 +65,12 @@ class TestWindowFeeds : public QObject {
 
     std::unique_ptr<TickoraWindow> makeWindow(bool withTray = true, int timeoutMs = 0)
     {
-        TickoraWindow::Options options;
+        tickora::shell::WindowOptions options;
         options.companiesPath = dir.filePath("none.json");
         options.systemTrayAvailable = [withTray] { return withTray; };
         options.startPolling = false;
         options.requestTimeoutMs = timeoutMs;
-        return std::make_unique<TickoraWindow>(qApp, options);
+        return std::make_unique<TickoraWindow>(options);
     }
 
     void serve(const QByteArray& path, int status, const QByteArray& body)
@@ -88,15 +94,15 @@ class TestWindowFeeds : public QObject {
 
     void irTick(TickoraWindow& w)
     {
-        w.fetch_important_ir();
-        QTRY_VERIFY(!w.ir_fetch_in_progress);
+        w.feeds()->pollIr();
+        QTRY_VERIFY(!w.feeds()->isIrPolling());
     }
 
     void newsTick(TickoraWindow& w)
     {
         const int before = requestCount(kNewsPath);
-        w.fetch_notices();
-        QTRY_VERIFY(!w.notice_fetch_in_progress);
+        w.feeds()->pollNews();
+        QTRY_VERIFY(!w.feeds()->isNewsPolling());
         QCOMPARE(requestCount(kNewsPath), before + 1);
     }
 
@@ -130,16 +136,16 @@ private slots:
     {
         serve(kIrPath, 200, envelope(irItem("a") + "," + irItem("b") + "," + irItem("c")));
         auto w = makeWindow();
-        QSignalSpy balloons(w.get(), &TickoraWindow::balloon_shown);
+        QSignalSpy balloons(w->tray(), &tickora::shell::TrayController::balloonShown);
         irTick(*w);
-        QCOMPARE(w->ir_items.size(), 3);
+        QCOMPARE(w->feeds()->irItems().size(), 3);
         QCOMPARE(balloons.size(), 0);
-        QVERIFY(w->feed_state->irBaselineInitialized);
+        QVERIFY(w->feeds()->store().irBaselineInitialized);
         QCOMPARE(stored("ir/seen_ids"), QStringLiteral("[\"a\", \"b\", \"c\"]"));
         QCOMPARE(stored("ir/read_ids"), QStringLiteral("[\"a\", \"b\", \"c\"]"));
         QCOMPARE(stored("ir/baseline_initialized"), QStringLiteral("true"));
-        QCOMPARE(w->notice_button->text(), QStringLiteral("🔔"));
-        QCOMPARE(w->notice_button->toolTip(), QStringLiteral("重要IR / ORIVEX NEWS"));
+        QCOMPARE(w->header()->bellButton()->text(), QStringLiteral("🔔"));
+        QCOMPARE(w->header()->bellButton()->toolTip(), QStringLiteral("重要IR / ORIVEX NEWS"));
 
         serve(kIrPath, 200, envelope(irItem("d", "決算") + "," + irItem("a") + "," + irItem("b")));
         irTick(*w);
@@ -150,16 +156,17 @@ private slots:
         QCOMPARE(b.icon, QSystemTrayIcon::Warning);
         QCOMPARE(b.durationMs, 7000);
         QCOMPARE(stored("ir/seen_ids"), QStringLiteral("[\"a\", \"b\", \"c\", \"d\"]"));
-        QCOMPARE(w->notice_button->text(), QStringLiteral("🔔1"));
-        QCOMPARE(w->notice_button->toolTip(), QStringLiteral("重要IR 未読 1件｜NEWS 未読 0件"));
-        QCOMPARE(w->edge_tab->button()->text(), QStringLiteral("OV 🔴1"));
+        QCOMPARE(w->header()->bellButton()->text(), QStringLiteral("🔔1"));
+        QCOMPARE(w->header()->bellButton()->toolTip(),
+                 QStringLiteral("重要IR 未読 1件｜NEWS 未読 0件"));
+        QCOMPARE(w->edgeTab()->button()->text(), QStringLiteral("OV 🔴1"));
         // The names a screen reader says follow the counts.
-        QCOMPARE(w->notice_button->accessibleName(),
+        QCOMPARE(w->header()->bellButton()->accessibleName(),
                  QStringLiteral("通知を開く（重要IR 未読 1件）"));
-        QCOMPARE(w->edge_tab->button()->accessibleName(),
+        QCOMPARE(w->edgeTab()->button()->accessibleName(),
                  QStringLiteral("ウィンドウを戻す（重要IR 未読 1件）"));
-        QCOMPARE(w->news_button->text(), QStringLiteral("ORIVEX NEWS"));
-        QCOMPARE(w->tray->toolTip(),
+        QCOMPARE(w->panel()->newsButton()->text(), QStringLiteral("ORIVEX NEWS"));
+        QCOMPARE(w->tray()->icon()->toolTip(),
                  QStringLiteral("ORVI Tickora for Windows｜重要IR 1件 / NEWS 0件"));
 
         // Nothing new: no balloon, the badges are still refreshed.
@@ -191,8 +198,8 @@ private slots:
         irTick(*w);
         QCOMPARE(requestCount(kIrPath), 1);
         QCOMPARE(requestCount(kNewsPath), 1);
-        QCOMPARE(w->ir_items.size(), 1);
-        QCOMPARE(w->ir_items[0].id, QStringLiteral("y"));
+        QCOMPARE(w->feeds()->irItems().size(), 1);
+        QCOMPARE(w->feeds()->irItems()[0].id, QStringLiteral("y"));
     }
 
     void bothFailingChangesNothing()
@@ -202,11 +209,11 @@ private slots:
         irTick(*w);
         serve(kIrPath, 500, "{}");
         serve(kNewsPath, 500, "{}");
-        QSignalSpy balloons(w.get(), &TickoraWindow::balloon_shown);
+        QSignalSpy balloons(w->tray(), &tickora::shell::TrayController::balloonShown);
         irTick(*w);
         QCOMPARE(requestCount(kIrPath), 2);
         QCOMPARE(requestCount(kNewsPath), 1);
-        QCOMPARE(w->ir_items.size(), 1);
+        QCOMPARE(w->feeds()->irItems().size(), 1);
         QCOMPARE(balloons.size(), 0);
         irTick(*w); // the next tick starts afresh with the primary
         QCOMPARE(requestCount(kIrPath), 3);
@@ -217,15 +224,15 @@ private slots:
         QList<HttpResponder> held;
         routes[kIrPath] = [&held](const HttpRequest&, HttpResponder& r) { held << r; };
         auto w = makeWindow();
-        w->fetch_important_ir();
+        w->feeds()->pollIr();
         QTRY_COMPARE(held.size(), 1);
-        w->fetch_important_ir();
-        w->fetch_important_ir();
+        w->feeds()->pollIr();
+        w->feeds()->pollIr();
         QTest::qWait(50);
         QCOMPARE(requestCount(kIrPath), 1);
         held[0].respond(200, envelope(irItem("a")));
-        QTRY_VERIFY(!w->ir_fetch_in_progress);
-        w->fetch_important_ir();
+        QTRY_VERIFY(!w->feeds()->isIrPolling());
+        w->feeds()->pollIr();
         QTRY_COMPARE(held.size(), 2);
     }
 
@@ -234,10 +241,10 @@ private slots:
         routes[kIrPath] = [](const HttpRequest&, HttpResponder&) {}; // accepts, never answers
         serve(kNewsPath, 200, envelope(R"({"id": "y", "type": "important_ir"})"));
         auto w = makeWindow(true, 300);
-        w->fetch_important_ir();
-        QTRY_VERIFY_WITH_TIMEOUT(!w->ir_fetch_in_progress, 5000);
+        w->feeds()->pollIr();
+        QTRY_VERIFY_WITH_TIMEOUT(!w->feeds()->isIrPolling(), 5000);
         QCOMPARE(requestCount(kNewsPath), 1);
-        QCOMPARE(w->ir_items.size(), 1);
+        QCOMPARE(w->feeds()->irItems().size(), 1);
     }
 
     void oddItemsAndManyItems()
@@ -254,18 +261,18 @@ private slots:
         irTick(*w);
         QCOMPARE(requestCount(kNewsPath), 0); // no fallback needed
         // Non-objects and the item without any ID member are dropped.
-        QCOMPARE(w->ir_items.size(), 5 + 10000);
-        QCOMPARE(w->ir_items[0].id, QStringLiteral("7"));
-        QCOMPARE(w->ir_items[0].title, QStringLiteral("{\"a\":[1]}"));
-        QCOMPARE(w->ir_items[1].id, QStringLiteral("1.5"));
-        QCOMPARE(w->ir_items[2].id, QStringLiteral("true"));
-        QCOMPARE(w->ir_items[3].id, QStringLiteral("q\"b\\s\u0001日本😀"));
-        QCOMPARE(w->ir_items[4].id, QStringLiteral("7203.T|Q||"));
+        QCOMPARE(w->feeds()->irItems().size(), 5 + 10000);
+        QCOMPARE(w->feeds()->irItems()[0].id, QStringLiteral("7"));
+        QCOMPARE(w->feeds()->irItems()[0].title, QStringLiteral("{\"a\":[1]}"));
+        QCOMPARE(w->feeds()->irItems()[1].id, QStringLiteral("1.5"));
+        QCOMPARE(w->feeds()->irItems()[2].id, QStringLiteral("true"));
+        QCOMPARE(w->feeds()->irItems()[3].id, QStringLiteral("q\"b\\s\u0001日本😀"));
+        QCOMPARE(w->feeds()->irItems()[4].id, QStringLiteral("7203.T|Q||"));
 
         // The stored set keeps the last 500 and reads back as written.
         auto next = makeWindow();
-        QCOMPARE(next->feed_state->seenIrIds.size(), 500);
-        QVERIFY(next->feed_state->seenIrIds.contains(QStringLiteral("many9999")));
+        QCOMPARE(next->feeds()->store().seenIrIds.size(), 500);
+        QVERIFY(next->feeds()->store().seenIrIds.contains(QStringLiteral("many9999")));
     }
 
     void theNewsBaselineMarksSeenButNotRead()
@@ -274,15 +281,15 @@ private slots:
               envelope(notice("1") + "," + notice("2") + "," + notice("3") + "," +
                        notice("4", "IMPORTANT_IR") + "," + notice("5", "daily_pick")));
         auto w = makeWindow();
-        QSignalSpy balloons(w.get(), &TickoraWindow::balloon_shown);
+        QSignalSpy balloons(w->tray(), &tickora::shell::TrayController::balloonShown);
         newsTick(*w);
-        QCOMPARE(w->notice_items.size(), 4);
+        QCOMPARE(w->feeds()->newsItems().size(), 4);
         QCOMPARE(balloons.size(), 0);
         QCOMPARE(stored("notice/seen_ids"), QStringLiteral("[\"1\", \"2\", \"3\", \"5\"]"));
         QVERIFY(stored("notice/read_ids").isEmpty());
-        QCOMPARE(w->notice_button->text(), QStringLiteral("🔔4"));
-        QCOMPARE(w->news_button->text(), QStringLiteral("ORIVEX NEWS (4)"));
-        QCOMPARE(w->edge_tab->button()->text(), QStringLiteral("OV")); // IR only
+        QCOMPARE(w->header()->bellButton()->text(), QStringLiteral("🔔4"));
+        QCOMPARE(w->panel()->newsButton()->text(), QStringLiteral("ORIVEX NEWS (4)"));
+        QCOMPARE(w->edgeTab()->button()->text(), QStringLiteral("OV")); // IR only
 
         // Two new notices listed first and second: the second-listed shows first.
         serve(kNewsPath, 200,
@@ -305,7 +312,7 @@ private slots:
         newsTick(*w);
         serve(kNewsPath, 200, R"({"ok": false, "items": []})");
         newsTick(*w);
-        QCOMPARE(w->notice_items.size(), 1);
+        QCOMPARE(w->feeds()->newsItems().size(), 1);
     }
 
     void withoutATrayIdsAreStillSaved()
@@ -320,13 +327,13 @@ private slots:
         serve(kIrPath, 200, envelope(irItem("b") + "," + irItem("a")));
         serve(kNewsPath, 200, envelope(notice("2") + "," + notice("1")));
         auto w = makeWindow(false);
-        QSignalSpy balloons(w.get(), &TickoraWindow::balloon_shown);
+        QSignalSpy balloons(w->tray(), &tickora::shell::TrayController::balloonShown);
         irTick(*w);
         newsTick(*w);
         QCOMPARE(balloons.size(), 0);
         QCOMPARE(stored("ir/seen_ids"), QStringLiteral("[\"a\", \"b\"]"));
         QCOMPARE(stored("notice/seen_ids"), QStringLiteral("[\"1\", \"2\"]"));
-        QCOMPARE(w->notice_button->text(), QStringLiteral("🔔3")); // IR b, news 1 and 2
+        QCOMPARE(w->header()->bellButton()->text(), QStringLiteral("🔔3")); // IR b, news 1 and 2
     }
 
     void aRestartAnnouncesOnlyWhatIsNew()
@@ -338,7 +345,7 @@ private slots:
         }
         serve(kIrPath, 200, envelope(irItem("c") + "," + irItem("a") + "," + irItem("b")));
         auto second = makeWindow();
-        QSignalSpy balloons(second.get(), &TickoraWindow::balloon_shown);
+        QSignalSpy balloons(second->tray(), &tickora::shell::TrayController::balloonShown);
         irTick(*second);
         QCOMPARE(balloons.size(), 1);
         QVERIFY(balloonAt(balloons, 0).text.startsWith(QStringLiteral("7203 T")));
@@ -351,13 +358,13 @@ private slots:
         serve(kIrPath, 200, envelope(irItem("a")));
         {
             auto w = makeWindow();
-            QSignalSpy balloons(w.get(), &TickoraWindow::balloon_shown);
+            QSignalSpy balloons(w->tray(), &tickora::shell::TrayController::balloonShown);
             irTick(*w);
             serve(kIrPath, 200, envelope(irItem("b") + "," + irItem("a")));
             irTick(*w);
             irTick(*w);
             QCOMPARE(balloons.size(), 1); // the run itself remembers what it announced
-            QCOMPARE(w->notice_button->text(), QStringLiteral("🔔1"));
+            QCOMPARE(w->header()->bellButton()->text(), QStringLiteral("🔔1"));
         }
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
     }
@@ -365,15 +372,12 @@ private slots:
     void theTimersAndTheEarlyPolls()
     {
         serve(kIrPath, 200, envelope(""));
-        TickoraWindow::Options options;
+        tickora::shell::WindowOptions options;
         options.companiesPath = dir.filePath("none.json");
         options.systemTrayAvailable = [] { return false; };
-        TickoraWindow w(qApp, options);
-        QCOMPARE(w.ir_timer->interval(), 300000);
-        QCOMPARE(w.notice_timer->interval(), 300000);
-        QVERIFY(w.ir_timer->isActive() && !w.ir_timer->isSingleShot());
-        QVERIFY(w.notice_timer->isActive() && !w.notice_timer->isSingleShot());
-        QCOMPARE(w.ir_timer->parent(), &w);
+        TickoraWindow w(options);
+        QCOMPARE(w.feeds()->pollIntervalMs(), 300000);
+        QVERIFY(w.feeds()->isRunning());
         QCOMPARE(requestCount(kIrPath), 0);
         QTRY_COMPARE_WITH_TIMEOUT(requestCount(kIrPath), 1, 5000);
         QCOMPARE(requestCount(kNewsPath), 0); // the news poll comes later

@@ -3,8 +3,15 @@
 // that end too early, lengths that lie, bytes that are not what they claim.
 // Each must end as an ordinary failure of its path, with the controls back,
 // and the next request must work.
+#include "alerts/feed_poller.h"
 #include "http_server.h"
+#include "market/quote_session.h"
+#include "shell/edge_tab.h"
+#include "shell/header_bar.h"
+#include "shell/quote_panel.h"
 #include "shell/tickora_window.h"
+#include "shell/tray_controller.h"
+#include "shell/window_placement.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,10 +29,10 @@
 #include <map>
 #include <memory>
 
-using tickora::TickoraWindow;
 using tickora::httpd::HttpRequest;
 using tickora::httpd::HttpResponder;
 using tickora::httpd::HttpServer;
+using tickora::shell::TickoraWindow;
 
 namespace {
 
@@ -238,19 +245,19 @@ class TestBrokenServers : public QObject {
 
     std::unique_ptr<TickoraWindow> makeWindow()
     {
-        TickoraWindow::Options options;
+        tickora::shell::WindowOptions options;
         options.companiesPath = dir.filePath("master.json");
         options.systemTrayAvailable = [] { return false; };
         options.startPolling = false;
         options.requestTimeoutMs = kIdleMs;
         options.requestDeadlineMs = kDeadlineMs;
-        return std::make_unique<TickoraWindow>(qApp, options);
+        return std::make_unique<TickoraWindow>(options);
     }
 
     static void search(TickoraWindow& w)
     {
-        w.search_input->setText(QStringLiteral("1001"));
-        QTest::keyClick(w.search_input, Qt::Key_Return);
+        w.panel()->searchInput()->setText(QStringLiteral("1001"));
+        QTest::keyClick(w.panel()->searchInput(), Qt::Key_Return);
     }
 
     int requestCount(const QByteArray& path) const
@@ -315,19 +322,19 @@ class TestBrokenServers : public QObject {
     {
         healthyRoutes();
         search(w);
-        QTRY_COMPARE(w.status->text(), kQuoteDone);
-        QCOMPARE(w.price->text(), QStringLiteral("2,850"));
-        QVERIFY(w.search_button->isEnabled());
+        QTRY_COMPARE(w.panel()->status()->text(), kQuoteDone);
+        QCOMPARE(w.panel()->price()->text(), QStringLiteral("2,850"));
+        QVERIFY(w.panel()->searchButton()->isEnabled());
     }
 
     // A later tick answered well takes the IR endpoint's items.
     void nextIrTickWorks(TickoraWindow& w)
     {
         healthyRoutes();
-        w.fetch_important_ir();
-        QTRY_VERIFY(!w.ir_fetch_in_progress);
-        QCOMPARE(w.ir_items.size(), 1);
-        QCOMPARE(w.ir_items[0].id, QStringLiteral("from-ir"));
+        w.feeds()->pollIr();
+        QTRY_VERIFY(!w.feeds()->isIrPolling());
+        QCOMPARE(w.feeds()->irItems().size(), 1);
+        QCOMPARE(w.feeds()->irItems()[0].id, QStringLiteral("from-ir"));
     }
 
     static void checkCutEarly(const StreamingServer::Stream& stream)
@@ -386,11 +393,11 @@ private slots:
         {
             const OriginSwitch origin(streaming.origin());
             search(*w);
-            QTRY_VERIFY(w->search_button->isEnabled());
+            QTRY_VERIFY(w->panel()->searchButton()->isEnabled());
         }
-        QCOMPARE(w->status->text(), kQuotePrefix + kTooLarge);
-        QCOMPARE(w->price->text(), QStringLiteral("--"));
-        QVERIFY(w->card_button->isEnabled());
+        QCOMPARE(w->panel()->status()->text(), kQuotePrefix + kTooLarge);
+        QCOMPARE(w->panel()->price()->text(), QStringLiteral("--"));
+        QVERIFY(w->panel()->cardButton()->isEnabled());
         QCOMPARE(streaming.streams.size(), 1);
         checkCutEarly(*streaming.streams[0]);
         nextSearchWorks(*w);
@@ -404,13 +411,13 @@ private slots:
         streaming.answer("GET " + kNewsPath, kNewsWithIr);
         {
             const OriginSwitch origin(streaming.origin());
-            w->fetch_important_ir();
-            QTRY_VERIFY(!w->ir_fetch_in_progress);
+            w->feeds()->pollIr();
+            QTRY_VERIFY(!w->feeds()->isIrPolling());
         }
         QCOMPARE(streaming.requests,
                  QList<QByteArray>({"GET " + kIrPath, "GET " + kNewsPath})); // one fallback
-        QCOMPARE(w->ir_items.size(), 1);
-        QCOMPARE(w->ir_items[0].id, QStringLiteral("from-news"));
+        QCOMPARE(w->feeds()->irItems().size(), 1);
+        QCOMPARE(w->feeds()->irItems()[0].id, QStringLiteral("from-news"));
         QCOMPARE(streaming.streams.size(), 1);
         checkCutEarly(*streaming.streams[0]);
         nextIrTickWorks(*w);
@@ -420,27 +427,27 @@ private slots:
     {
         auto w = makeWindow();
         search(*w);
-        QTRY_VERIFY(w->vote_buy_button->isEnabled());
+        QTRY_VERIFY(w->panel()->voteBuyButton()->isEnabled());
         StreamingServer streaming;
         streaming.streamTo("POST " + kVotePath, StreamingServer::Framing::UntilClose);
         {
             const OriginSwitch origin(streaming.origin());
-            QTest::mouseClick(w->vote_buy_button, Qt::LeftButton);
-            QTRY_VERIFY(w->vote_buy_button->isEnabled());
+            QTest::mouseClick(w->panel()->voteBuyButton(), Qt::LeftButton);
+            QTRY_VERIFY(w->panel()->voteBuyButton()->isEnabled());
         }
-        QCOMPARE(w->vote_status->text(), kVoteSendPrefix + kTooLarge);
-        QVERIFY(w->vote_sell_button->isEnabled());
+        QCOMPARE(w->panel()->voteStatus()->text(), kVoteSendPrefix + kTooLarge);
+        QVERIFY(w->panel()->voteSellButton()->isEnabled());
         QCOMPARE(streaming.streams.size(), 1);
         checkCutEarly(*streaming.streams[0]);
 
         // The next vote goes through and refreshes the summary, which only
         // a vote taken does.
         const int before = requestCount(kVotePath);
-        QTest::mouseClick(w->vote_buy_button, Qt::LeftButton);
+        QTest::mouseClick(w->panel()->voteBuyButton(), Qt::LeftButton);
         QTRY_COMPARE(requestCount(kVotePath), before + 2);
         QCOMPARE(requests.at(requests.size() - 2).method, QByteArray("POST"));
-        QTRY_VERIFY(w->vote_buy_button->isEnabled());
-        QVERIFY(w->vote_status->text().isEmpty());
+        QTRY_VERIFY(w->panel()->voteBuyButton()->isEnabled());
+        QVERIFY(w->panel()->voteStatus()->text().isEmpty());
     }
 
     void aBrokenQuoteReplyFails_data()
@@ -474,9 +481,9 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         search(*w);
-        QTRY_VERIFY(w->search_button->isEnabled());
+        QTRY_VERIFY(w->panel()->searchButton()->isEnabled());
         const qint64 elapsed = clock.elapsed();
-        const QString text = w->status->text();
+        const QString text = w->panel()->status()->text();
         QVERIFY2(text.startsWith(kQuotePrefix), qPrintable(text));
         const QString shown = text.mid(kQuotePrefix.size());
         if (reason.isEmpty()) {
@@ -491,8 +498,8 @@ private slots:
             QVERIFY2(elapsed >= kDeadlineMs - 100, qPrintable(QString::number(elapsed)));
         else
             QVERIFY2(elapsed < kIdleMs, qPrintable(QString::number(elapsed)));
-        QCOMPARE(w->price->text(), QStringLiteral("--"));
-        QVERIFY(w->card_button->isEnabled());
+        QCOMPARE(w->panel()->price()->text(), QStringLiteral("--"));
+        QVERIFY(w->panel()->cardButton()->isEnabled());
         nextSearchWorks(*w);
     }
 
@@ -509,13 +516,13 @@ private slots:
         QFETCH(QString, how);
         routes[kIrPath] = [this, how](const HttpRequest&, HttpResponder& r) { misbehave(how, r); };
         auto w = makeWindow();
-        w->fetch_important_ir();
-        QVERIFY(w->ir_fetch_in_progress);
-        QTRY_VERIFY(!w->ir_fetch_in_progress);
+        w->feeds()->pollIr();
+        QVERIFY(w->feeds()->isIrPolling());
+        QTRY_VERIFY(!w->feeds()->isIrPolling());
         QCOMPARE(requestCount(kIrPath), 1);
         QCOMPARE(requestCount(kNewsPath), 1);
-        QCOMPARE(w->ir_items.size(), 1);
-        QCOMPARE(w->ir_items[0].id, QStringLiteral("from-news"));
+        QCOMPARE(w->feeds()->irItems().size(), 1);
+        QCOMPARE(w->feeds()->irItems()[0].id, QStringLiteral("from-news"));
         nextIrTickWorks(*w);
         QCOMPARE(requestCount(kIrPath), 2);
     }

@@ -1,8 +1,15 @@
 // Quote and vote through the real window and the real network stack,
 // against a loopback server the test controls.
 #include "../tools/tls_fixture.h"
+#include "alerts/feed_poller.h"
 #include "http_server.h"
+#include "market/quote_session.h"
+#include "shell/edge_tab.h"
+#include "shell/header_bar.h"
+#include "shell/quote_panel.h"
 #include "shell/tickora_window.h"
+#include "shell/tray_controller.h"
+#include "shell/window_placement.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -21,10 +28,10 @@
 #include <functional>
 #include <map>
 
-using tickora::TickoraWindow;
 using tickora::httpd::HttpRequest;
 using tickora::httpd::HttpResponder;
 using tickora::httpd::HttpServer;
+using tickora::shell::TickoraWindow;
 
 namespace {
 
@@ -59,17 +66,17 @@ class TestWindowMarket : public QObject {
 
     std::unique_ptr<TickoraWindow> makeWindow(int timeoutMs = 0)
     {
-        TickoraWindow::Options options;
+        tickora::shell::WindowOptions options;
         options.companiesPath = dir.filePath("master.json");
         options.startPolling = false;
         options.requestTimeoutMs = timeoutMs;
-        return std::make_unique<TickoraWindow>(qApp, options);
+        return std::make_unique<TickoraWindow>(options);
     }
 
     void search(TickoraWindow& w, const QString& text)
     {
-        w.search_input->setText(text);
-        QTest::keyClick(w.search_input, Qt::Key_Return);
+        w.panel()->searchInput()->setText(text);
+        QTest::keyClick(w.panel()->searchInput(), Qt::Key_Return);
     }
 
     static void answerJson(HttpResponder& r, const QByteArray& body, int status = 200)
@@ -130,24 +137,26 @@ private slots:
         auto w = makeWindow();
         search(*w, QStringLiteral("アオバ"));
         // While the replies are on their way.
-        QCOMPARE(w->status->text(), QStringLiteral("株価を取得中…"));
-        QCOMPARE(w->vote_status->text(), QStringLiteral("評価を取得中…"));
-        QVERIFY(!w->search_button->isEnabled());
-        QVERIFY(!w->card_button->isEnabled());
-        QVERIFY(!w->vote_buy_button->isEnabled());
+        QCOMPARE(w->panel()->status()->text(), QStringLiteral("株価を取得中…"));
+        QCOMPARE(w->panel()->voteStatus()->text(), QStringLiteral("評価を取得中…"));
+        QVERIFY(!w->panel()->searchButton()->isEnabled());
+        QVERIFY(!w->panel()->cardButton()->isEnabled());
+        QVERIFY(!w->panel()->voteBuyButton()->isEnabled());
 
-        QTRY_COMPARE(w->status->text(), QStringLiteral("ORIVEXから株価を取得しました。"));
-        QCOMPARE(w->price->text(), QStringLiteral("2,850"));
-        QCOMPARE(w->change->text(), QStringLiteral("前日比 +50（+1.79%）"));
-        QCOMPARE(w->change->styleSheet(), QStringLiteral("color:#d92d20;"));
-        QCOMPARE(w->updated->text(), QStringLiteral("更新: 2024-05-31 15:00"));
-        QVERIFY(w->search_button->isEnabled());
-        QVERIFY(w->card_button->isEnabled());
-        QTRY_COMPARE(w->vote_result->text(), QStringLiteral("買いたい 62.5% / 売りたい 37.5%"));
-        QCOMPARE(w->vote_count->text(), QStringLiteral("投票数 1,234"));
-        QVERIFY(w->vote_status->text().isEmpty());
-        QVERIFY(w->vote_buy_button->isEnabled());
-        QVERIFY(w->vote_sell_button->isEnabled());
+        QTRY_COMPARE(w->panel()->status()->text(),
+                     QStringLiteral("ORIVEXから株価を取得しました。"));
+        QCOMPARE(w->panel()->price()->text(), QStringLiteral("2,850"));
+        QCOMPARE(w->panel()->change()->text(), QStringLiteral("前日比 +50（+1.79%）"));
+        QCOMPARE(w->panel()->change()->styleSheet(), QStringLiteral("color:#d92d20;"));
+        QCOMPARE(w->panel()->updated()->text(), QStringLiteral("更新: 2024-05-31 15:00"));
+        QVERIFY(w->panel()->searchButton()->isEnabled());
+        QVERIFY(w->panel()->cardButton()->isEnabled());
+        QTRY_COMPARE(w->panel()->voteResult()->text(),
+                     QStringLiteral("買いたい 62.5% / 売りたい 37.5%"));
+        QCOMPARE(w->panel()->voteCount()->text(), QStringLiteral("投票数 1,234"));
+        QVERIFY(w->panel()->voteStatus()->text().isEmpty());
+        QVERIFY(w->panel()->voteBuyButton()->isEnabled());
+        QVERIFY(w->panel()->voteSellButton()->isEnabled());
 
         // What went over the wire.
         const auto quotes = requestsTo("/api/quote");
@@ -190,8 +199,8 @@ private slots:
         };
         auto w = makeWindow();
         search(*w, "1001");
-        QTRY_VERIFY(w->search_button->isEnabled());
-        const QString text = w->status->text();
+        QTRY_VERIFY(w->panel()->searchButton()->isEnabled());
+        const QString text = w->panel()->status()->text();
         QVERIFY2(text.startsWith(kQuotePrefix), qPrintable(text));
         const QString shownReason = text.mid(kQuotePrefix.size());
         QVERIFY(!shownReason.isEmpty());
@@ -199,9 +208,9 @@ private slots:
             QCOMPARE(shownReason, reason);
         if (httpStatus != 200) // the body of an error reply is never read
             QVERIFY(!shownReason.contains(QStringLiteral("株価データ")));
-        QCOMPARE(w->price->text(), QStringLiteral("--"));
-        QCOMPARE(w->change->text(), QStringLiteral("前日比 --"));
-        QVERIFY(w->card_button->isEnabled()); // a company is current
+        QCOMPARE(w->panel()->price()->text(), QStringLiteral("--"));
+        QCOMPARE(w->panel()->change()->text(), QStringLiteral("前日比 --"));
+        QVERIFY(w->panel()->cardButton()->isEnabled()); // a company is current
     }
 
     void connectionRefused()
@@ -215,13 +224,14 @@ private slots:
                 QByteArray("http://127.0.0.1:") + QByteArray::number(port));
         auto w = makeWindow();
         search(*w, "1001");
-        QTRY_VERIFY(w->search_button->isEnabled());
-        QTRY_VERIFY(
-            w->vote_status->text().startsWith(QStringLiteral("評価を取得できませんでした: ")));
+        QTRY_VERIFY(w->panel()->searchButton()->isEnabled());
+        QTRY_VERIFY(w->panel()->voteStatus()->text().startsWith(
+            QStringLiteral("評価を取得できませんでした: ")));
         qputenv("TICKORA_SERVICE_ORIGIN", saved);
-        QVERIFY(w->status->text().startsWith(kQuotePrefix));
-        QVERIFY(w->status->text().size() > kQuotePrefix.size());
-        QVERIFY(w->vote_buy_button->isEnabled()); // a failed summary leaves the buttons usable
+        QVERIFY(w->panel()->status()->text().startsWith(kQuotePrefix));
+        QVERIFY(w->panel()->status()->text().size() > kQuotePrefix.size());
+        QVERIFY(
+            w->panel()->voteBuyButton()->isEnabled()); // a failed summary leaves the buttons usable
     }
 
     void aLateReplyForAnEarlierSearchIsDropped()
@@ -237,16 +247,16 @@ private slots:
         search(*w, "1001");
         QTRY_COMPARE(held.size(), 1);
         search(*w, "1002"); // Enter searches while the button is disabled
-        QTRY_COMPARE(w->price->text(), QStringLiteral("500"));
-        QCOMPARE(w->company_code->text(), QStringLiteral("1002"));
-        QVERIFY(w->search_button->isEnabled());
+        QTRY_COMPARE(w->panel()->price()->text(), QStringLiteral("500"));
+        QCOMPARE(w->panel()->companyCode()->text(), QStringLiteral("1002"));
+        QVERIFY(w->panel()->searchButton()->isEnabled());
 
         held[0].respond(200, R"({"price": 9999, "prev": 1})");
         QTRY_COMPARE(requestsTo("/api/quote").size(), 2);
         QTest::qWait(100); // let the late reply arrive; nothing may change
-        QCOMPARE(w->price->text(), QStringLiteral("500"));
-        QCOMPARE(w->change->text(), QStringLiteral("前日比 -10（-1.96%）"));
-        QCOMPARE(w->status->text(), QStringLiteral("ORIVEXから株価を取得しました。"));
+        QCOMPARE(w->panel()->price()->text(), QStringLiteral("500"));
+        QCOMPARE(w->panel()->change()->text(), QStringLiteral("前日比 -10（-1.96%）"));
+        QCOMPARE(w->panel()->status()->text(), QStringLiteral("ORIVEXから株価を取得しました。"));
     }
 
     void aLateReplyDoesNotEnableSearchWhileTheNewestIsPending()
@@ -260,12 +270,12 @@ private slots:
         QTRY_COMPARE(held.size(), 2);
         held[0].respond(200, R"({"price": 9999})");
         QTest::qWait(100);
-        QVERIFY(!w->search_button->isEnabled());
-        QCOMPARE(w->price->text(), QStringLiteral("--"));
-        QCOMPARE(w->status->text(), QStringLiteral("株価を取得中…"));
+        QVERIFY(!w->panel()->searchButton()->isEnabled());
+        QCOMPARE(w->panel()->price()->text(), QStringLiteral("--"));
+        QCOMPARE(w->panel()->status()->text(), QStringLiteral("株価を取得中…"));
         held[1].respond(200, R"({"price": 77})");
-        QTRY_COMPARE(w->price->text(), QStringLiteral("77"));
-        QVERIFY(w->search_button->isEnabled());
+        QTRY_COMPARE(w->panel()->price()->text(), QStringLiteral("77"));
+        QVERIFY(w->panel()->searchButton()->isEnabled());
     }
 
     void aBodyOfSeveralMegabytesIsRead()
@@ -276,18 +286,18 @@ private slots:
         };
         auto w = makeWindow();
         search(*w, "1001");
-        QTRY_COMPARE(w->price->text(), QStringLiteral("1,234.5"));
+        QTRY_COMPARE(w->panel()->price()->text(), QStringLiteral("1,234.5"));
     }
 
     void votingSendsTheExactBodyAndRefreshes()
     {
         auto w = makeWindow();
         search(*w, "1001");
-        QTRY_VERIFY(w->vote_buy_button->isEnabled());
-        QTest::mouseClick(w->vote_buy_button, Qt::LeftButton);
-        QCOMPARE(w->vote_status->text(), QStringLiteral("投票を送信中…"));
-        QVERIFY(!w->vote_buy_button->isEnabled());
-        QVERIFY(!w->vote_sell_button->isEnabled());
+        QTRY_VERIFY(w->panel()->voteBuyButton()->isEnabled());
+        QTest::mouseClick(w->panel()->voteBuyButton(), Qt::LeftButton);
+        QCOMPARE(w->panel()->voteStatus()->text(), QStringLiteral("投票を送信中…"));
+        QVERIFY(!w->panel()->voteBuyButton()->isEnabled());
+        QVERIFY(!w->panel()->voteSellButton()->isEnabled());
         QTRY_COMPARE(requestsTo("/api/stock-vote").size(), 3); // summary, vote, summary again
         const HttpRequest post = requestsTo("/api/stock-vote")[1];
         QCOMPARE(post.method, QByteArray("POST"));
@@ -295,8 +305,8 @@ private slots:
         QCOMPARE(post.body.size(), 31);
         QCOMPARE(post.header("Content-Type"), QByteArray("application/json"));
         QCOMPARE(post.header("Accept"), QByteArray("application/json"));
-        QTRY_VERIFY(w->vote_buy_button->isEnabled());
-        QVERIFY(w->vote_status->text().isEmpty());
+        QTRY_VERIFY(w->panel()->voteBuyButton()->isEnabled());
+        QVERIFY(w->panel()->voteStatus()->text().isEmpty());
     }
 
     void voteFailures_data()
@@ -325,11 +335,12 @@ private slots:
         };
         auto w = makeWindow();
         search(*w, "1001");
-        QTRY_VERIFY(w->vote_sell_button->isEnabled());
-        QTest::mouseClick(w->vote_sell_button, Qt::LeftButton);
-        QTRY_VERIFY(w->vote_sell_button->isEnabled());
-        QCOMPARE(w->vote_status->text(), QStringLiteral("投票できませんでした: ") + reason);
-        QCOMPARE(w->vote_result->text(), QStringLiteral("買いたい 50% / 売りたい 50%"));
+        QTRY_VERIFY(w->panel()->voteSellButton()->isEnabled());
+        QTest::mouseClick(w->panel()->voteSellButton(), Qt::LeftButton);
+        QTRY_VERIFY(w->panel()->voteSellButton()->isEnabled());
+        QCOMPARE(w->panel()->voteStatus()->text(),
+                 QStringLiteral("投票できませんでした: ") + reason);
+        QCOMPARE(w->panel()->voteResult()->text(), QStringLiteral("買いたい 50% / 売りたい 50%"));
     }
 
     // Texts from the service that look like markup are shown as the
@@ -385,12 +396,12 @@ private slots:
         };
         auto w = makeWindow();
         search(*w, "1001");
-        QTRY_VERIFY(w->search_button->isEnabled());
-        QTRY_VERIFY(w->vote_status->text() != QStringLiteral("評価を取得中…"));
+        QTRY_VERIFY(w->panel()->searchButton()->isEnabled());
+        QTRY_VERIFY(w->panel()->voteStatus()->text() != QStringLiteral("評価を取得中…"));
         if (method == "POST") {
-            QTRY_VERIFY(w->vote_buy_button->isEnabled());
-            QTest::mouseClick(w->vote_buy_button, Qt::LeftButton);
-            QTRY_VERIFY(w->vote_buy_button->isEnabled());
+            QTRY_VERIFY(w->panel()->voteBuyButton()->isEnabled());
+            QTest::mouseClick(w->panel()->voteBuyButton(), Qt::LeftButton);
+            QTRY_VERIFY(w->panel()->voteBuyButton()->isEnabled());
         }
         auto* shown = w->findChild<QLabel*>(label);
         QVERIFY(shown);
@@ -423,15 +434,15 @@ private slots:
         };
         auto w = makeWindow();
         search(*w, "1001");
-        QTRY_VERIFY(w->vote_buy_button->isEnabled());
-        QTest::mouseClick(w->vote_buy_button, Qt::LeftButton);
-        QTRY_COMPARE(w->vote_status->text(), QStringLiteral("投票しました。"));
+        QTRY_VERIFY(w->panel()->voteBuyButton()->isEnabled());
+        QTest::mouseClick(w->panel()->voteBuyButton(), Qt::LeftButton);
+        QTRY_COMPARE(w->panel()->voteStatus()->text(), QStringLiteral("投票しました。"));
         QTRY_COMPARE(held.size(), 1);
-        QVERIFY(!w->vote_buy_button->isEnabled());
+        QVERIFY(!w->panel()->voteBuyButton()->isEnabled());
         held[0].respond(200, R"({"buy_pct": 2, "sell_pct": 98, "total": 101})");
-        QTRY_COMPARE(w->vote_count->text(), QStringLiteral("投票数 101"));
-        QVERIFY(w->vote_buy_button->isEnabled());
-        QVERIFY(w->vote_status->text().isEmpty());
+        QTRY_COMPARE(w->panel()->voteCount()->text(), QStringLiteral("投票数 101"));
+        QVERIFY(w->panel()->voteBuyButton()->isEnabled());
+        QVERIFY(w->panel()->voteStatus()->text().isEmpty());
     }
 
     void anOldSummaryReplacesTextsButKeepsButtonsOff()
@@ -447,24 +458,25 @@ private slots:
         search(*w, "1001");
         QTRY_COMPARE(held.size(), 1);
         search(*w, "1002");
-        QTRY_VERIFY(w->vote_buy_button->isEnabled());
+        QTRY_VERIFY(w->panel()->voteBuyButton()->isEnabled());
         held[0].respond(200, R"({"buy_pct": 70, "sell_pct": 30, "total": 9})");
-        QTRY_COMPARE(w->vote_result->text(), QStringLiteral("買いたい 70% / 売りたい 30%"));
-        QVERIFY(!w->vote_buy_button->isEnabled());
-        QVERIFY(!w->vote_sell_button->isEnabled());
+        QTRY_COMPARE(w->panel()->voteResult()->text(),
+                     QStringLiteral("買いたい 70% / 売りたい 30%"));
+        QVERIFY(!w->panel()->voteBuyButton()->isEnabled());
+        QVERIFY(!w->panel()->voteSellButton()->isEnabled());
     }
 
     void aCompanyWithoutCodeAsksForNoSummary()
     {
         auto w = makeWindow();
         search(*w, QStringLiteral("コードナシ"));
-        QTRY_VERIFY(w->search_button->isEnabled());
+        QTRY_VERIFY(w->panel()->searchButton()->isEnabled());
         QVERIFY(requestsTo("/api/stock-vote").isEmpty());
         QCOMPARE(requestsTo("/api/quote").at(0).target, QByteArray("/api/quote?symbol=.T"));
-        QCOMPARE(w->vote_status->text(), QStringLiteral("評価を取得中…"));
+        QCOMPARE(w->panel()->voteStatus()->text(), QStringLiteral("評価を取得中…"));
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("http", &catcher, "open");
-        QTest::mouseClick(w->card_button, Qt::LeftButton);
+        QTest::mouseClick(w->panel()->cardButton(), Qt::LeftButton);
         QDesktopServices::unsetUrlHandler("http");
         QVERIFY(catcher.opened.isEmpty());
     }
@@ -473,10 +485,10 @@ private slots:
     {
         auto w = makeWindow();
         search(*w, "1002");
-        QTRY_VERIFY(w->card_button->isEnabled());
+        QTRY_VERIFY(w->panel()->cardButton()->isEnabled());
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("http", &catcher, "open");
-        QTest::mouseClick(w->card_button, Qt::LeftButton);
+        QTest::mouseClick(w->panel()->cardButton(), Qt::LeftButton);
         QDesktopServices::unsetUrlHandler("http");
         QCOMPARE(catcher.opened.size(), 1);
         QCOMPARE(catcher.opened[0].toString(),
@@ -488,8 +500,8 @@ private slots:
         routes["/api/quote"] = [](const HttpRequest&, HttpResponder&) {}; // never answers
         auto w = makeWindow(300);
         search(*w, "1001");
-        QTRY_VERIFY_WITH_TIMEOUT(w->search_button->isEnabled(), 5000);
-        QVERIFY(w->status->text().startsWith(kQuotePrefix));
+        QTRY_VERIFY_WITH_TIMEOUT(w->panel()->searchButton()->isEnabled(), 5000);
+        QVERIFY(w->panel()->status()->text().startsWith(kQuotePrefix));
     }
 
     void certificatesAreVerified()
@@ -511,8 +523,9 @@ private slots:
         {
             auto w = makeWindow();
             search(*w, "1001");
-            QTRY_VERIFY_WITH_TIMEOUT(w->search_button->isEnabled(), 10000);
-            QVERIFY2(w->status->text().startsWith(kQuotePrefix), qPrintable(w->status->text()));
+            QTRY_VERIFY_WITH_TIMEOUT(w->panel()->searchButton()->isEnabled(), 10000);
+            QVERIFY2(w->panel()->status()->text().startsWith(kQuotePrefix),
+                     qPrintable(w->panel()->status()->text()));
         }
 
         const QSslConfiguration original = QSslConfiguration::defaultConfiguration();
@@ -522,8 +535,9 @@ private slots:
         {
             auto w = makeWindow();
             search(*w, "1001");
-            QTRY_VERIFY_WITH_TIMEOUT(w->search_button->isEnabled(), 10000);
-            QCOMPARE(w->status->text(), QStringLiteral("ORIVEXから株価を取得しました。"));
+            QTRY_VERIFY_WITH_TIMEOUT(w->panel()->searchButton()->isEnabled(), 10000);
+            QCOMPARE(w->panel()->status()->text(),
+                     QStringLiteral("ORIVEXから株価を取得しました。"));
         }
         QSslConfiguration::setDefaultConfiguration(original);
         qputenv("TICKORA_SERVICE_ORIGIN", saved);

@@ -14,41 +14,28 @@ using tickora::shell::HeaderBar;
 
 namespace {
 
-// A window shaped like the real one's top: a header bar holding a title
-// label, free space, an enabled and a disabled push button.
+// A window shaped like the real one's top: the header bar with its title,
+// an enabled button (stash) and a disabled one (hide, disabled here).
 struct Fixture {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
     HeaderBar* header = new HeaderBar(window.get());
-    QLabel* title = new QLabel(QStringLiteral("ORVI Tickora"), header);
-    QPushButton* button = new QPushButton(QStringLiteral("›"), header);
-    QPushButton* disabledButton = new QPushButton(QStringLiteral("−"), header);
+    QLabel* title = header->findChild<QLabel*>(QStringLiteral("title"));
+    QPushButton* button = header->stashButton();
+    QPushButton* disabledButton = header->hideButton();
 
     Fixture()
     {
         auto* outer = new QVBoxLayout(window.get());
         outer->addWidget(header);
         outer->addStretch(1);
-        auto* row = new QHBoxLayout(header);
-        row->setContentsMargins(12, 8, 10, 8);
-        row->addWidget(title);
-        row->addStretch(1);
-        row->addWidget(button);
-        row->addWidget(disabledButton);
-        button->setFixedSize(30, 28);
-        disabledButton->setFixedSize(30, 28);
         disabledButton->setEnabled(false);
         window->resize(320, 120);
         window->move(200, 150);
         window->show();
     }
 
-    // A point on the header that no child covers.
-    QPoint barePoint() const
-    {
-        const QPoint p((title->geometry().right() + button->geometry().left()) / 2,
-                       header->height() / 2);
-        return p;
-    }
+    // A point on the header that no child covers: inside its left margin.
+    QPoint barePoint() const { return QPoint(4, header->height() / 2); }
 };
 
 void sendMouse(QWidget* target, QEvent::Type type, QPointF local, QPointF global,
@@ -68,6 +55,40 @@ private slots:
         HeaderBar header;
         QCOMPARE(header.objectName(), QStringLiteral("header"));
         QCOMPARE(header.cursor().shape(), Qt::SizeAllCursor);
+        QCOMPARE(header.findChild<QLabel*>(QStringLiteral("logo"))->text(), QStringLiteral("OV"));
+        QCOMPARE(header.findChild<QLabel*>(QStringLiteral("title"))->text(),
+                 QStringLiteral("ORVI Tickora"));
+        const QList<QPushButton*> buttons =
+            header.findChildren<QPushButton*>(QStringLiteral("headerButton"));
+        QCOMPARE(buttons, QList<QPushButton*>(
+                              {header.bellButton(), header.stashButton(), header.hideButton()}));
+        QCOMPARE(header.bellButton()->text(), QStringLiteral("🔔"));
+        QCOMPARE(header.bellButton()->toolTip(), QStringLiteral("重要IR"));
+        QCOMPARE(header.bellButton()->size(), QSize(46, 28));
+        QCOMPARE(header.stashButton()->text(), QStringLiteral("›"));
+        QCOMPARE(header.stashButton()->toolTip(), QStringLiteral("画面右端へ収納"));
+        QCOMPARE(header.hideButton()->text(), QStringLiteral("−"));
+        QCOMPARE(header.hideButton()->toolTip(), QStringLiteral("タスクトレイへ収納"));
+    }
+
+    void buttonsAskAndTheBellShowsCounts()
+    {
+        HeaderBar header;
+        QSignalSpy bell(&header, &HeaderBar::bellClicked);
+        QSignalSpy stash(&header, &HeaderBar::stashClicked);
+        QSignalSpy hide(&header, &HeaderBar::hideClicked);
+        header.bellButton()->click();
+        header.stashButton()->click();
+        header.stashButton()->click();
+        header.hideButton()->click();
+        QCOMPARE(bell.size(), 1);
+        QCOMPARE(stash.size(), 2);
+        QCOMPARE(hide.size(), 1);
+
+        header.setBell(QStringLiteral("🔔3"), QStringLiteral("tip"), QStringLiteral("spoken"));
+        QCOMPARE(header.bellButton()->text(), QStringLiteral("🔔3"));
+        QCOMPARE(header.bellButton()->toolTip(), QStringLiteral("tip"));
+        QCOMPARE(header.bellButton()->accessibleName(), QStringLiteral("spoken"));
     }
 
     void dragReportsDeltasFromThePreviousPosition_data()

@@ -1,9 +1,15 @@
 // The tray icon, its menu, balloons and the autostart switch, offscreen:
 // a tray is pretended where a test needs one, balloons are observed through
 // the window's balloon_shown signal and autostart through a recording store.
+#include "alerts/feed_poller.h"
+#include "market/quote_session.h"
 #include "shell/autostart_store.h"
 #include "shell/edge_tab.h"
+#include "shell/header_bar.h"
+#include "shell/quote_panel.h"
 #include "shell/tickora_window.h"
+#include "shell/tray_controller.h"
+#include "shell/window_placement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,8 +21,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using tickora::Balloon;
-using tickora::TickoraWindow;
+using tickora::shell::Balloon;
+using tickora::shell::TickoraWindow;
 
 namespace {
 
@@ -66,12 +72,12 @@ class TestTray : public QObject {
 
     std::unique_ptr<TickoraWindow> makeWindow(bool withTray)
     {
-        TickoraWindow::Options options;
+        tickora::shell::WindowOptions options;
         options.companiesPath = dir.filePath("none.json");
         options.startPolling = false;
         options.systemTrayAvailable = [withTray] { return withTray; };
         options.autostart = &autostart;
-        return std::make_unique<TickoraWindow>(qApp, options);
+        return std::make_unique<TickoraWindow>(options);
     }
 
 private slots:
@@ -88,29 +94,29 @@ private slots:
     void withoutATrayThereIsNoIconNoMenuAndNoBalloon()
     {
         auto w = makeWindow(false);
-        QVERIFY(!w->tray);
-        QVERIFY(!w->tray_menu);
-        QVERIFY(!w->startup_action);
+        QVERIFY(!w->tray()->hasTray());
+        QVERIFY(!w->tray()->menu());
+        QVERIFY(!w->tray()->autostartAction());
         QVERIFY(autostart.calls.isEmpty()); // the store is never read
-        QSignalSpy balloons(w.get(), &TickoraWindow::balloon_shown);
-        w->show_balloon({"t", "x", QSystemTrayIcon::Warning, 100});
+        QSignalSpy balloons(w->tray(), &tickora::shell::TrayController::balloonShown);
+        w->tray()->showBalloon({"t", "x", QSystemTrayIcon::Warning, 100});
         QCOMPARE(balloons.size(), 0);
     }
 
     void withoutATrayHidingLeavesTheEdgeTab()
     {
         auto w = makeWindow(false);
-        QSignalSpy balloons(w.get(), &TickoraWindow::balloon_shown);
+        QSignalSpy balloons(w->tray(), &tickora::shell::TrayController::balloonShown);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QTest::mouseClick(w->minimize_button, Qt::LeftButton);
+        QTest::mouseClick(w->header()->hideButton(), Qt::LeftButton);
         QVERIFY(!w->isVisible());
-        QVERIFY(w->edge_tab->isVisible());
+        QVERIFY(w->edgeTab()->isVisible());
 
-        QTest::mouseClick(w->edge_tab->button(), Qt::LeftButton);
+        QTest::mouseClick(w->edgeTab()->button(), Qt::LeftButton);
         QVERIFY(w->isVisible());
         QVERIFY(!w->close()); // a close request goes the same way
-        QVERIFY(w->edge_tab->isVisible());
+        QVERIFY(w->edgeTab()->isVisible());
         QCOMPARE(balloons.size(), 0);
     }
 
@@ -118,28 +124,28 @@ private slots:
     {
         autostart.enabled = true;
         auto w = makeWindow(true);
-        QVERIFY(w->tray);
-        QCOMPARE(w->tray->toolTip(), QStringLiteral("ORVI Tickora for Windows"));
-        QCOMPARE(w->tray->contextMenu(), w->tray_menu);
+        QVERIFY(w->tray()->hasTray());
+        QCOMPARE(w->tray()->icon()->toolTip(), QStringLiteral("ORVI Tickora for Windows"));
+        QCOMPARE(w->tray()->icon()->contextMenu(), w->tray()->menu());
         QStringList entries;
-        for (QAction* action : w->tray_menu->actions())
+        for (QAction* action : w->tray()->menu()->actions())
             entries << (action->isSeparator() ? QStringLiteral("---") : action->text());
         QCOMPARE(entries, QStringList({"Tickoraを開く", "重要IR", "ORIVEX NEWS", "ORIVEXを開く",
                                        "---", "Windows起動時に自動起動", "---", "Tickoraを終了"}));
-        QVERIFY(w->startup_action->isCheckable());
-        QVERIFY(w->startup_action->isChecked());
+        QVERIFY(w->tray()->autostartAction()->isCheckable());
+        QVERIFY(w->tray()->autostartAction()->isChecked());
         QCOMPARE(autostart.calls, QStringList{"read"}); // read once, nothing written
     }
 
     void hidingShowsTheBalloonAndTheTrayBringsTheWindowBack()
     {
         auto w = makeWindow(true);
-        QSignalSpy balloons(w.get(), &TickoraWindow::balloon_shown);
+        QSignalSpy balloons(w->tray(), &tickora::shell::TrayController::balloonShown);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         QVERIFY(!w->close());
         QVERIFY(!w->isVisible());
-        QVERIFY(!w->edge_tab->isVisible());
+        QVERIFY(!w->edgeTab()->isVisible());
         QCOMPARE(balloons.size(), 1);
         const Balloon b = balloonAt(balloons, 0);
         QCOMPARE(b.title, QStringLiteral("ORVI Tickora"));
@@ -147,7 +153,7 @@ private slots:
         QCOMPARE(b.icon, QSystemTrayIcon::Information);
         QCOMPARE(b.durationMs, 1500);
 
-        w->tray_menu->actions().at(0)->trigger(); // Tickoraを開く
+        w->tray()->menu()->actions().at(0)->trigger(); // Tickoraを開く
         QVERIFY(w->isVisible());
     }
 
@@ -166,11 +172,11 @@ private slots:
         QFETCH(QSystemTrayIcon::ActivationReason, reason);
         QFETCH(bool, restores);
         auto w = makeWindow(true);
-        w->stash_to_edge();
-        QVERIFY(w->edge_tab->isVisible());
-        emit w->tray->activated(reason);
+        w->stashToEdge();
+        QVERIFY(w->edgeTab()->isVisible());
+        emit w->tray()->icon()->activated(reason);
         QCOMPARE(w->isVisible(), restores);
-        QCOMPARE(w->edge_tab->isVisible(), !restores);
+        QCOMPARE(w->edgeTab()->isVisible(), !restores);
     }
 
     void autostartSwitch_data()
@@ -201,9 +207,9 @@ private slots:
         autostart.enabled = initially;
         autostart.fail = fail;
         auto w = makeWindow(true);
-        QSignalSpy balloons(w.get(), &TickoraWindow::balloon_shown);
-        w->startup_action->trigger();
-        QCOMPARE(w->startup_action->isChecked(), !initially); // kept even on failure
+        QSignalSpy balloons(w->tray(), &tickora::shell::TrayController::balloonShown);
+        w->tray()->autostartAction()->trigger();
+        QCOMPARE(w->tray()->autostartAction()->isChecked(), !initially); // kept even on failure
         QCOMPARE(balloons.size(), 1);
         QCOMPARE(balloonAt(balloons, 0).title, QStringLiteral("ORVI Tickora"));
         QCOMPARE(balloonAt(balloons, 0).text, text);
@@ -218,7 +224,7 @@ private slots:
     void theStartCommandQuotesThePath()
     {
         auto w = makeWindow(true);
-        w->startup_action->trigger();
+        w->tray()->autostartAction()->trigger();
         const QString command = autostart.calls.last().mid(3);
         QVERIFY(command.startsWith('"'));
         QVERIFY(command.endsWith(QStringLiteral("\" --autostart")));
@@ -231,7 +237,7 @@ private slots:
         auto w = makeWindow(true);
         UrlCatcher catcher;
         QDesktopServices::setUrlHandler("https", &catcher, "open");
-        w->tray_menu->actions().at(3)->trigger();
+        w->tray()->menu()->actions().at(3)->trigger();
         QDesktopServices::unsetUrlHandler("https");
         QCOMPARE(catcher.opened, QList<QUrl>{QUrl("https://orivex.test/")});
     }
@@ -239,9 +245,9 @@ private slots:
     void quittingHidesTheIcon()
     {
         auto w = makeWindow(true);
-        QSignalSpy balloons(w.get(), &TickoraWindow::balloon_shown);
-        w->tray_menu->actions().last()->trigger(); // Tickoraを終了
-        QVERIFY(!w->tray->isVisible());
+        QSignalSpy balloons(w->tray(), &tickora::shell::TrayController::balloonShown);
+        w->tray()->menu()->actions().last()->trigger(); // Tickoraを終了
+        QVERIFY(!w->tray()->icon()->isVisible());
         QVERIFY(w->close());
         QCOMPARE(balloons.size(), 0);
     }

@@ -1,8 +1,13 @@
 // The window's placement over two screens: A (0,0 1920x1080, primary) and
 // B (1920,0 1280x1024), given to the offscreen platform by a layout file.
+#include "alerts/feed_poller.h"
+#include "market/quote_session.h"
 #include "shell/edge_tab.h"
 #include "shell/header_bar.h"
+#include "shell/quote_panel.h"
 #include "shell/tickora_window.h"
+#include "shell/tray_controller.h"
+#include "shell/window_placement.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -12,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using tickora::TickoraWindow;
+using tickora::shell::TickoraWindow;
 
 namespace {
 
@@ -33,10 +38,10 @@ class TestWindowPlacement : public QObject {
 
     std::unique_ptr<TickoraWindow> makeWindow()
     {
-        TickoraWindow::Options options;
+        tickora::shell::WindowOptions options;
         options.companiesPath = dir.filePath("none.json"); // placement needs no master
         options.startPolling = false;
-        return std::make_unique<TickoraWindow>(qApp, options);
+        return std::make_unique<TickoraWindow>(options);
     }
 
     void clearStored()
@@ -146,15 +151,15 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         const QPoint start = w->pos();
-        const QPoint grab = w->header->mapToGlobal(QPoint(60, 10));
+        const QPoint grab = w->header()->mapToGlobal(QPoint(60, 10));
 
-        sendMouse(w->header, QEvent::MouseButtonPress, grab, Qt::LeftButton);
-        sendMouse(w->header, QEvent::MouseMove, grab + QPoint(-100, 40), Qt::LeftButton);
-        sendMouse(w->header, QEvent::MouseMove, grab + QPoint(-300, 90), Qt::LeftButton);
+        sendMouse(w->header(), QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        sendMouse(w->header(), QEvent::MouseMove, grab + QPoint(-100, 40), Qt::LeftButton);
+        sendMouse(w->header(), QEvent::MouseMove, grab + QPoint(-300, 90), Qt::LeftButton);
         QCOMPARE(w->pos(), start + QPoint(-300, 90));
         QVERIFY(!store->contains("window/x")); // nothing written while moving
 
-        sendMouse(w->header, QEvent::MouseButtonRelease, grab + QPoint(-300, 90), Qt::NoButton);
+        sendMouse(w->header(), QEvent::MouseButtonRelease, grab + QPoint(-300, 90), Qt::NoButton);
         QCOMPARE(storedValue("window/x").toInt(), start.x() - 300);
         QCOMPARE(storedValue("window/y").toInt(), start.y() + 90);
         QCOMPARE(storedValue("window/screen").toString(), QStringLiteral("A"));
@@ -168,9 +173,9 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->move(-50, 30); // partly off the screen, moved without a drag
         QVERIFY(!store->contains("window/screen"));
-        const QPoint grab = w->header->mapToGlobal(QPoint(60, 10));
-        sendMouse(w->header, QEvent::MouseButtonPress, grab, Qt::LeftButton);
-        sendMouse(w->header, QEvent::MouseButtonRelease, grab, Qt::NoButton);
+        const QPoint grab = w->header()->mapToGlobal(QPoint(60, 10));
+        sendMouse(w->header(), QEvent::MouseButtonPress, grab, Qt::LeftButton);
+        sendMouse(w->header(), QEvent::MouseButtonRelease, grab, Qt::NoButton);
         QCOMPARE(w->pos(), QPoint(0, 30));
         QCOMPARE(storedValue("window/x").toInt(), 0);
         QCOMPARE(storedValue("window/screen").toString(), QStringLiteral("A"));
@@ -183,10 +188,11 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         const QPoint start = w->pos();
-        const QPoint onBell = w->notice_button->mapToGlobal(QPoint(5, 5));
-        sendMouse(w->header, QEvent::MouseButtonPress, onBell, Qt::LeftButton);
-        sendMouse(w->header, QEvent::MouseMove, onBell + QPoint(-200, 100), Qt::LeftButton);
-        sendMouse(w->header, QEvent::MouseButtonRelease, onBell + QPoint(-200, 100), Qt::NoButton);
+        const QPoint onBell = w->header()->bellButton()->mapToGlobal(QPoint(5, 5));
+        sendMouse(w->header(), QEvent::MouseButtonPress, onBell, Qt::LeftButton);
+        sendMouse(w->header(), QEvent::MouseMove, onBell + QPoint(-200, 100), Qt::LeftButton);
+        sendMouse(w->header(), QEvent::MouseButtonRelease, onBell + QPoint(-200, 100),
+                  Qt::NoButton);
         QCOMPARE(w->pos(), start);
         QVERIFY(!store->contains("window/x"));
     }
@@ -197,16 +203,16 @@ private slots:
         auto w = makeWindow();
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->_drag_by(QPoint(2800, 900) - w->pos()); // centre on B, bottom beyond it
-        w->_drag_finished();
+        w->placement()->moveBy(QPoint(2800, 900) - w->pos()); // centre on B, bottom beyond it
+        w->placement()->finishMove();
         const QRect b = QGuiApplication::screens().at(1)->availableGeometry();
         QCOMPARE(w->x(), 2800);
         QCOMPARE(w->y(), b.bottom() - w->height() + 1);
         QCOMPARE(storedValue("window/screen").toString(), QStringLiteral("B"));
 
         // Beyond the right edge of the desktop: pulled back inside B.
-        w->_drag_by(QPoint(3150, 100) - w->pos());
-        w->_drag_finished();
+        w->placement()->moveBy(QPoint(3150, 100) - w->pos());
+        w->placement()->finishMove();
         QCOMPARE(w->x(), b.right() - 320 + 1);
         QCOMPARE(storedValue("window/x").toInt(), b.right() - 320 + 1);
     }
@@ -218,8 +224,8 @@ private slots:
         w->setFixedHeight(1500);
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        w->_drag_by(QPoint(100, 100) - w->pos());
-        w->_drag_finished();
+        w->placement()->moveBy(QPoint(100, 100) - w->pos());
+        w->placement()->finishMove();
         QCOMPARE(w->y(), 1079 - 1500 + 1);
     }
 
@@ -232,14 +238,14 @@ private slots:
         const QPoint before(900, 500 - w->height() / 2);
         w->move(before);
 
-        QTest::mouseClick(w->stash_button, Qt::LeftButton);
+        QTest::mouseClick(w->header()->stashButton(), Qt::LeftButton);
         QVERIFY(!w->isVisible());
-        QVERIFY(w->edge_tab->isVisible());
-        QCOMPARE(w->edge_tab->geometry(), QRect(1862, 468, 58, 64));
+        QVERIFY(w->edgeTab()->isVisible());
+        QCOMPARE(w->edgeTab()->geometry(), QRect(1862, 468, 58, 64));
         QCOMPARE(storedValue("window/x").toInt(), 900);
 
-        QTest::mouseClick(w->edge_tab->button(), Qt::LeftButton);
-        QVERIFY(!w->edge_tab->isVisible());
+        QTest::mouseClick(w->edgeTab()->button(), Qt::LeftButton);
+        QVERIFY(!w->edgeTab()->isVisible());
         QVERIFY(w->isVisible());
         QCOMPARE(w->pos(), before);
     }
@@ -251,10 +257,10 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->move(2200, 1000 - w->height() / 2); // the tab would reach below B
-        w->stash_to_edge();
-        QCOMPARE(w->edge_tab->geometry(), QRect(3200 - 58, 1024 - 64, 58, 64));
-        w->restore_from_anywhere();
-        QVERIFY(!w->edge_tab->isVisible());
+        w->stashToEdge();
+        QCOMPARE(w->edgeTab()->geometry(), QRect(3200 - 58, 1024 - 64, 58, 64));
+        w->restoreFromAnywhere();
+        QVERIFY(!w->edgeTab()->isVisible());
         QCOMPARE(w->pos(), QPoint(2200, 1000 - w->height() / 2));
     }
 
@@ -265,13 +271,13 @@ private slots:
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         w->move(700, 300);
-        w->hide_to_tray();
+        w->hideToTray();
         QCOMPARE(storedValue("window/x").toInt(), 700);
-        QVERIFY(w->edge_tab->isVisible()); // no tray here, so the edge tab stands in
+        QVERIFY(w->edgeTab()->isVisible()); // no tray here, so the edge tab stands in
 
-        w->restore_from_anywhere();
+        w->restoreFromAnywhere();
         w->move(710, 310);
-        w->quit_app();
+        w->quit();
         QCOMPARE(storedValue("window/x").toInt(), 710);
         QCOMPARE(storedValue("window/y").toInt(), 310);
 

@@ -6,10 +6,17 @@
 //
 // Usage: tickora-soak [--ticks N] [--searches N] [--openings N] [--csv FILE]
 //        (defaults 10000, 2000, 1000)
+#include "alerts/feed_poller.h"
 #include "company/company_master.h"
 #include "http_server.h"
+#include "market/quote_session.h"
 #include "sample_service.h"
+#include "shell/edge_tab.h"
+#include "shell/header_bar.h"
+#include "shell/quote_panel.h"
 #include "shell/tickora_window.h"
+#include "shell/tray_controller.h"
+#include "shell/window_placement.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -29,7 +36,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-using tickora::TickoraWindow;
+using tickora::shell::TickoraWindow;
 
 namespace {
 
@@ -137,16 +144,17 @@ int main(int argc, char** argv)
     proxy.listen();
     qputenv("TICKORA_SERVICE_ORIGIN", proxy.baseUrl().toString().toUtf8());
 
-    TickoraWindow::Options options;
+    tickora::shell::WindowOptions options;
     options.startPolling = false;
     options.systemTrayAvailable = [] { return true; };
     options.companiesPath = masterPath;
-    TickoraWindow window(&app, options);
+    TickoraWindow window(options);
     window.show();
     int balloons = 0;
-    QObject::connect(&window, &TickoraWindow::balloon_shown, [&balloons] { ++balloons; });
+    QObject::connect(window.tray(), &tickora::shell::TrayController::balloonShown,
+                     [&balloons] { ++balloons; });
     // Centres close themselves once they have what they show.
-    QObject::connect(&window, &TickoraWindow::centre_opened, [](QDialog* dialog) {
+    QObject::connect(&window, &TickoraWindow::centreOpened, [](QDialog* dialog) {
         auto* poll = new QTimer(dialog);
         QObject::connect(poll, &QTimer::timeout, dialog, [dialog] {
             const bool loading =
@@ -178,13 +186,13 @@ int main(int argc, char** argv)
     while (doneTicks < ticks || doneSearches < searches || doneOpenings < openings) {
         if (doneTicks < ticks) {
             clock = clock.addSecs(60);
-            window.fetch_important_ir();
-            window.fetch_notices();
+            window.feeds()->pollIr();
+            window.feeds()->pollNews();
             check(waitFor([&] {
-                      return !window.ir_fetch_in_progress && !window.notice_fetch_in_progress;
+                      return !window.feeds()->isIrPolling() && !window.feeds()->isNewsPolling();
                   }),
                   "feed tick finished");
-            const QString bell = window.notice_button->text();
+            const QString bell = window.header()->bellButton()->text();
             check(bell.startsWith(QStringLiteral("🔔")), "bell text", bell);
             ++doneTicks;
             sample();
@@ -194,37 +202,38 @@ int main(int argc, char** argv)
             const QString first = rows[size_t(random.bounded(int(rows.size())))].code;
             const QString second = rows[size_t(random.bounded(int(rows.size())))].code;
             for (const QString& code : {first, second}) {
-                window.search_input->setText(code);
-                QTest::keyClick(window.search_input, Qt::Key_Return);
+                window.panel()->searchInput()->setText(code);
+                QTest::keyClick(window.panel()->searchInput(), Qt::Key_Return);
             }
             // Settled: the quote is handled and no vote reply is pending. A
             // summary for the overtaken search may come last; it replaces the
             // texts and leaves the buttons off, as it should.
             const bool settled = waitFor([&] {
-                const QString vote = window.vote_status->text();
-                return window.search_button->isEnabled() && vote.isEmpty();
+                const QString vote = window.panel()->voteStatus()->text();
+                return window.panel()->searchButton()->isEnabled() && vote.isEmpty();
             });
             check(settled, "search settled",
-                  window.status->text() + " / " + window.vote_status->text());
-            check(window.company_code->text() == second.toUpper(), "shown code",
-                  window.company_code->text());
-            check(window.status->text() == QStringLiteral("ORIVEXから株価を取得しました。"),
-                  "status", window.status->text());
-            check(window.price->text() != QStringLiteral("--"), "price shown");
-            if (window.vote_buy_button->isEnabled() &&
+                  window.panel()->status()->text() + " / " + window.panel()->voteStatus()->text());
+            check(window.panel()->companyCode()->text() == second.toUpper(), "shown code",
+                  window.panel()->companyCode()->text());
+            check(window.panel()->status()->text() ==
+                      QStringLiteral("ORIVEXから株価を取得しました。"),
+                  "status", window.panel()->status()->text());
+            check(window.panel()->price()->text() != QStringLiteral("--"), "price shown");
+            if (window.panel()->voteBuyButton()->isEnabled() &&
                 random.bounded(4) == 0) { // now and then a vote
-                QTest::mouseClick(random.bounded(2) ? window.vote_buy_button
-                                                    : window.vote_sell_button,
+                QTest::mouseClick(random.bounded(2) ? window.panel()->voteBuyButton()
+                                                    : window.panel()->voteSellButton(),
                                   Qt::LeftButton);
-                check(waitFor([&] { return window.vote_status->text().isEmpty(); }), "vote settled",
-                      window.vote_status->text());
+                check(waitFor([&] { return window.panel()->voteStatus()->text().isEmpty(); }),
+                      "vote settled", window.panel()->voteStatus()->text());
             }
             doneSearches += 2;
             sample();
         }
         if (doneOpenings < openings) {
-            window.open_ir_center();
-            window.open_news_center();
+            window.openIrCentre();
+            window.openNewsCentre();
             ++doneOpenings;
             sample();
             sample();

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "company/company.h"
+#include "market/quote.h"
+
+#include <QObject>
+#include <optional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace tickora::market {
+
+// The company on show and its requests: the quote, the vote summary and the
+// user's vote. Only the newest quote request may report: the reply of a
+// search that a newer one has overtaken is dropped whole, so one company's
+// price never shows under another's name.
+class QuoteSession : public QObject {
+    Q_OBJECT
+public:
+    // `network` is not owned and must outlive the session.
+    explicit QuoteSession(QNetworkAccessManager& network, QObject* parent = nullptr);
+
+    // Time limits of every request (0: the service client's own).
+    void setRequestLimits(int timeoutMs, int deadlineMs);
+
+    // Makes `company` the one on show and asks for its vote summary and
+    // then its quote.
+    void show(const company::Company& company);
+    // Asks for the vote summary of the company on show again.
+    void refreshVote();
+    // Sends a vote ("buy" or "sell") for the company on show; anything else,
+    // or no company with a code, does nothing.
+    void sendVote(const QString& vote);
+
+    const std::optional<company::Company>& company() const { return m_company; }
+    // The code of the company on show, as shown; empty without one.
+    QString code() const;
+    bool isQuotePending() const { return m_quotePending; }
+
+signals:
+    // A company has become the one on show; its requests are on their way.
+    void companyChanged(const tickora::company::Company& company);
+    void quoteArrived(const tickora::market::QuoteDisplay& shown);
+    void quoteFailed(const QString& reason);
+    // The summary texts, and whether voting is open: only when the summary
+    // is of the company still on show.
+    void voteSummaryArrived(const QString& result, const QString& count, bool votingOpen);
+    void voteSummaryFailed(const QString& reason, bool votingOpen);
+    void voteSending();
+    void voteSent();
+    void voteSendFailed(const QString& reason, bool votingOpen);
+
+private:
+    QNetworkReply* get(const QString& url);
+    void fetchVote(const QString& forCode);
+
+    QNetworkAccessManager& m_network;
+    std::optional<company::Company> m_company;
+    // Serial of the newest quote request; replies of older ones are dropped.
+    quint64 m_quoteSerial = 0;
+    bool m_quotePending = false;
+    int m_timeoutMs = 0;
+    int m_deadlineMs = 0;
+};
+
+} // namespace tickora::market

@@ -1,0 +1,221 @@
+#include "shell/quote_panel.h"
+
+#include "company/company.h"
+#include "core/app_constants.h"
+#include "market/vote.h"
+#include "shell/style.h"
+#include "shell/widgets.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace tickora::shell {
+
+QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
+{
+    setObjectName(QStringLiteral("body"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(12, 12, 12, 13);
+    layout->setSpacing(8);
+
+    layout->addWidget(
+        makeLabel(QStringLiteral("企業名・証券コード"), QStringLiteral("fieldLabel"), this));
+
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setSpacing(7);
+    m_searchInput = new QLineEdit(this);
+    m_searchInput->setPlaceholderText(QStringLiteral("例: トヨタ / 7203"));
+    setAccessible(m_searchInput, QStringLiteral("企業名または証券コード"),
+                  QStringLiteral("企業名か証券コードを入力し、Enterで株価を検索します"));
+    connect(m_searchInput, &QLineEdit::returnPressed, this, &QuotePanel::searchRequested);
+    searchRow->addWidget(m_searchInput, 1);
+    m_searchButton = makeButton(QStringLiteral("検索"), QStringLiteral("searchButton"), this);
+    connect(m_searchButton, &QPushButton::clicked, this, &QuotePanel::searchRequested);
+    searchRow->addWidget(m_searchButton);
+    layout->addLayout(searchRow);
+
+    m_status =
+        makeLabel(QStringLiteral("Windows常駐版 ") + kAppVersion + QStringLiteral("｜株価＋重要IR"),
+                  QStringLiteral("status"), this);
+    m_status->setWordWrap(true);
+    layout->addWidget(m_status);
+
+    // Result: company row, price panel, change and update time.
+    auto* result = new QFrame(this);
+    result->setObjectName(QStringLiteral("result"));
+    layout->addWidget(result);
+    auto* resultLayout = new QVBoxLayout(result);
+    resultLayout->setContentsMargins(0, 8, 0, 0);
+    resultLayout->setSpacing(6);
+
+    auto* companyRow = new QHBoxLayout;
+    m_companyName = makeLabel(kAppShortName, QStringLiteral("companyName"), result);
+    companyRow->addWidget(m_companyName, 1);
+    m_companyCode = makeLabel(QStringLiteral("Windows"), QStringLiteral("muted"), result);
+    companyRow->addWidget(m_companyCode);
+    resultLayout->addLayout(companyRow);
+
+    auto* priceBox = new QFrame(result);
+    priceBox->setObjectName(QStringLiteral("priceBox"));
+    resultLayout->addWidget(priceBox);
+    auto* priceLayout = new QHBoxLayout(priceBox);
+    priceLayout->setContentsMargins(10, 10, 10, 10);
+    priceLayout->addWidget(makeLabel(QStringLiteral("現在値"), QString(), priceBox));
+    m_price = makeLabel(QString(), QStringLiteral("price"), priceBox);
+    m_price->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_price->setAccessibleDescription(QStringLiteral("表示中の企業の現在の株価"));
+    priceLayout->addWidget(m_price, 1);
+
+    m_change = makeLabel(QString(), QStringLiteral("change"), result);
+    m_change->setAccessibleDescription(QStringLiteral("前日終値からの値動き（金額と率）"));
+    resultLayout->addWidget(m_change);
+    m_updated = makeLabel(QString(), QStringLiteral("updated"), result);
+    resultLayout->addWidget(m_updated);
+    showPrice(market::kPricePendingText, market::kChangePendingText);
+
+    // Community vote.
+    auto* voteBox = new QFrame(this);
+    voteBox->setObjectName(QStringLiteral("voteBox"));
+    layout->addWidget(voteBox);
+    auto* voteLayout = new QVBoxLayout(voteBox);
+    voteLayout->setContentsMargins(10, 9, 10, 10);
+    voteLayout->setSpacing(6);
+    voteLayout->addWidget(
+        makeLabel(QStringLiteral("みんなの評価"), QStringLiteral("voteTitle"), voteBox));
+    m_voteResult = makeLabel(market::kVoteResultEmptyText, QStringLiteral("voteResult"), voteBox);
+    voteLayout->addWidget(m_voteResult);
+    m_voteCount = makeLabel(market::kVoteCountEmptyText, QStringLiteral("voteCount"), voteBox);
+    voteLayout->addWidget(m_voteCount);
+    auto* voteButtons = new QHBoxLayout;
+    voteButtons->setSpacing(7);
+    m_voteBuy = makeButton(QStringLiteral("買いたい"), QStringLiteral("voteBuyButton"), voteBox);
+    m_voteBuy->setEnabled(false);
+    connect(m_voteBuy, &QPushButton::clicked, this,
+            [this] { emit voteRequested(market::kVoteBuy); });
+    voteButtons->addWidget(m_voteBuy, 1);
+    m_voteSell = makeButton(QStringLiteral("売りたい"), QStringLiteral("voteSellButton"), voteBox);
+    m_voteSell->setEnabled(false);
+    connect(m_voteSell, &QPushButton::clicked, this,
+            [this] { emit voteRequested(market::kVoteSell); });
+    voteButtons->addWidget(m_voteSell, 1);
+    voteLayout->addLayout(voteButtons);
+    m_voteStatus = makeLabel(QString(), QStringLiteral("voteStatus"), voteBox);
+    m_voteStatus->setWordWrap(true);
+    voteLayout->addWidget(m_voteStatus);
+
+    // Actions.
+    auto* actions = new QHBoxLayout;
+    actions->setSpacing(7);
+    m_newsButton = makeButton(QStringLiteral("ORIVEX NEWS"), QStringLiteral("newsButton"), this);
+    connect(m_newsButton, &QPushButton::clicked, this, &QuotePanel::newsRequested);
+    actions->addWidget(m_newsButton, 1);
+    m_cardButton =
+        makeButton(QStringLiteral("企業カルテを見る"), QStringLiteral("cardButton"), this);
+    m_cardButton->setEnabled(false);
+    connect(m_cardButton, &QPushButton::clicked, this, &QuotePanel::cardRequested);
+    actions->addWidget(m_cardButton, 1);
+    layout->addLayout(actions);
+}
+
+QString QuotePanel::searchText() const
+{
+    return m_searchInput->text();
+}
+
+void QuotePanel::setStatus(const QString& text)
+{
+    m_status->setText(text);
+}
+
+void QuotePanel::setNewsButtonText(const QString& text)
+{
+    m_newsButton->setText(text);
+}
+
+void QuotePanel::showCompany(const company::Company& company)
+{
+    const QString code = company.displayCode();
+    m_searchInput->setText(code);
+    m_companyName->setText(company.name.isEmpty() ? QStringLiteral("銘柄名未取得") : company.name);
+    m_companyCode->setText(code);
+
+    showPrice(market::kPricePendingText, market::kChangePendingText);
+    m_updated->clear();
+    m_cardButton->setEnabled(false);
+    m_voteResult->setText(market::kVoteResultEmptyText);
+    m_voteCount->setText(market::kVoteCountEmptyText);
+    m_voteStatus->setText(market::kVoteLoadingText);
+    setVoteButtons(false);
+    m_status->setText(market::kQuoteLoadingText);
+    m_searchButton->setEnabled(false);
+}
+
+void QuotePanel::showQuote(const market::QuoteDisplay& shown)
+{
+    m_searchButton->setEnabled(true);
+    showPrice(shown.price, shown.change);
+    m_change->setStyleSheet(changeStyle(shown.direction));
+    m_updated->setText(shown.updated);
+    m_status->setText(market::kQuoteDoneText);
+    m_cardButton->setEnabled(true);
+}
+
+void QuotePanel::showQuoteFailure(const QString& reason)
+{
+    m_searchButton->setEnabled(true);
+    m_status->setText(market::kQuoteFailedPrefix + reason);
+    // A company is on show: its card page opens even without a price.
+    m_cardButton->setEnabled(true);
+}
+
+void QuotePanel::showVoteSummary(const QString& result, const QString& count, bool votingOpen)
+{
+    m_voteResult->setText(result);
+    m_voteCount->setText(count);
+    m_voteStatus->clear();
+    setVoteButtons(votingOpen);
+}
+
+void QuotePanel::showVoteFailure(const QString& reason, bool votingOpen)
+{
+    m_voteStatus->setText(market::kVoteFetchFailedPrefix + reason);
+    setVoteButtons(votingOpen);
+}
+
+void QuotePanel::showVoteSending()
+{
+    setVoteButtons(false);
+    m_voteStatus->setText(market::kVoteSendingText);
+}
+
+void QuotePanel::showVoteSent()
+{
+    m_voteStatus->setText(market::kVoteSentText);
+}
+
+void QuotePanel::showVoteSendFailure(const QString& reason, bool votingOpen)
+{
+    m_voteStatus->setText(market::kVoteSendFailedPrefix + reason);
+    setVoteButtons(votingOpen);
+}
+
+void QuotePanel::showPrice(const QString& price, const QString& change)
+{
+    m_price->setText(price);
+    m_change->setText(change);
+    // A screen reader says what the figure is along with the figure; the
+    // change text already starts with 前日比.
+    m_price->setAccessibleName(QStringLiteral("現在値 ") + price);
+    m_change->setAccessibleName(change);
+}
+
+void QuotePanel::setVoteButtons(bool enabled)
+{
+    m_voteBuy->setEnabled(enabled);
+    m_voteSell->setEnabled(enabled);
+}
+
+} // namespace tickora::shell

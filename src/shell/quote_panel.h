@@ -1,0 +1,84 @@
+#pragma once
+
+#include "market/quote.h"
+
+#include <QFrame>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace tickora::company {
+struct Company;
+}
+
+namespace tickora::shell {
+
+// The body of the window: the search field, the status line, the company
+// with its price, change and update time, the community vote, and the news
+// and company-card buttons. It shows what it is told and reports what the
+// user asks for; the requests themselves are someone else's.
+class QuotePanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit QuotePanel(QWidget* parent = nullptr);
+
+    QString searchText() const;
+    void setStatus(const QString& text);
+    void setNewsButtonText(const QString& text);
+
+    // A company has become the one on show: its name and code, and the
+    // result and vote areas reset while its requests are on their way.
+    void showCompany(const company::Company& company);
+    void showQuote(const market::QuoteDisplay& shown);
+    void showQuoteFailure(const QString& reason);
+    void showVoteSummary(const QString& result, const QString& count, bool votingOpen);
+    void showVoteFailure(const QString& reason, bool votingOpen);
+    void showVoteSending();
+    void showVoteSent();
+    void showVoteSendFailure(const QString& reason, bool votingOpen);
+
+    QLineEdit* searchInput() const { return m_searchInput; }
+    QPushButton* searchButton() const { return m_searchButton; }
+    QLabel* status() const { return m_status; }
+    QLabel* companyName() const { return m_companyName; }
+    QLabel* companyCode() const { return m_companyCode; }
+    QLabel* price() const { return m_price; }
+    QLabel* change() const { return m_change; }
+    QLabel* updated() const { return m_updated; }
+    QLabel* voteResult() const { return m_voteResult; }
+    QLabel* voteCount() const { return m_voteCount; }
+    QPushButton* voteBuyButton() const { return m_voteBuy; }
+    QPushButton* voteSellButton() const { return m_voteSell; }
+    QLabel* voteStatus() const { return m_voteStatus; }
+    QPushButton* newsButton() const { return m_newsButton; }
+    QPushButton* cardButton() const { return m_cardButton; }
+
+signals:
+    void searchRequested();
+    void voteRequested(const QString& vote);
+    void newsRequested();
+    void cardRequested();
+
+private:
+    void showPrice(const QString& price, const QString& change);
+    void setVoteButtons(bool enabled);
+
+    QLineEdit* m_searchInput = nullptr;
+    QPushButton* m_searchButton = nullptr;
+    QLabel* m_status = nullptr;
+    QLabel* m_companyName = nullptr;
+    QLabel* m_companyCode = nullptr;
+    QLabel* m_price = nullptr;
+    QLabel* m_change = nullptr;
+    QLabel* m_updated = nullptr;
+    QLabel* m_voteResult = nullptr;
+    QLabel* m_voteCount = nullptr;
+    QPushButton* m_voteBuy = nullptr;
+    QPushButton* m_voteSell = nullptr;
+    QLabel* m_voteStatus = nullptr;
+    QPushButton* m_newsButton = nullptr;
+    QPushButton* m_cardButton = nullptr;
+};
+
+} // namespace tickora::shell

@@ -1,0 +1,116 @@
+#include "shell/tray_controller.h"
+
+#include "core/app_constants.h"
+#include "market/endpoints.h"
+#include "shell/autostart_store.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QStyle>
+#include <QUrl>
+
+namespace tickora::shell {
+
+TrayController::TrayController(std::function<bool()> trayAvailable, AutostartStore* autostart,
+                               QObject* parent)
+    : QObject(parent)
+{
+    if (autostart) {
+        m_autostart = autostart;
+    } else {
+        m_ownAutostart = makeSystemAutostartStore();
+        m_autostart = m_ownAutostart.get();
+    }
+    const bool available =
+        trayAvailable ? trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (available)
+        build();
+}
+
+TrayController::~TrayController() = default;
+
+void TrayController::build()
+{
+    m_icon =
+        new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon), this);
+    m_icon->setToolTip(kAppName);
+
+    m_ownMenu = std::make_unique<QMenu>();
+    m_menu = m_ownMenu.get();
+    auto* open = m_menu->addAction(QStringLiteral("Tickoraを開く"));
+    connect(open, &QAction::triggered, this, &TrayController::openRequested);
+    m_irCentreAction = m_menu->addAction(QStringLiteral("重要IR"));
+    connect(m_irCentreAction, &QAction::triggered, this, &TrayController::irCentreRequested);
+    m_newsCentreAction = m_menu->addAction(QStringLiteral("ORIVEX NEWS"));
+    connect(m_newsCentreAction, &QAction::triggered, this, &TrayController::newsCentreRequested);
+    auto* home = m_menu->addAction(QStringLiteral("ORIVEXを開く"));
+    connect(home, &QAction::triggered, this,
+            [] { QDesktopServices::openUrl(QUrl(market::homeUrl(), QUrl::StrictMode)); });
+    m_menu->addSeparator();
+    m_autostartAction = m_menu->addAction(QStringLiteral("Windows起動時に自動起動"));
+    m_autostartAction->setCheckable(true);
+    // The initial state is set before the handler is connected, so reading
+    // it never writes anything.
+    m_autostartAction->setChecked(m_autostart && m_autostart->isEnabled());
+    connect(m_autostartAction, &QAction::toggled, this, &TrayController::setAutostart);
+    m_menu->addSeparator();
+    auto* quit = m_menu->addAction(QStringLiteral("Tickoraを終了"));
+    connect(quit, &QAction::triggered, this, &TrayController::quitRequested);
+
+    m_icon->setContextMenu(m_menu);
+    connect(m_icon, &QSystemTrayIcon::activated, this, &TrayController::activated);
+    m_icon->show();
+}
+
+void TrayController::activated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        emit openRequested();
+}
+
+void TrayController::showBalloon(const Balloon& balloon)
+{
+    if (!m_icon)
+        return;
+    m_icon->showMessage(balloon.title, balloon.text, balloon.icon, balloon.durationMs);
+    emit balloonShown(balloon);
+}
+
+void TrayController::setToolTip(const QString& text)
+{
+    if (m_icon)
+        m_icon->setToolTip(text);
+}
+
+void TrayController::hideIcon()
+{
+    if (m_icon)
+        m_icon->hide();
+}
+
+QString TrayController::startupCommand()
+{
+    return ownStartupCommand();
+}
+
+void TrayController::setAutostart(bool enabled)
+{
+    if (!m_autostart)
+        return; // no autostart on this system: only the check mark changes
+    QString error;
+    if (m_autostart->setEnabled(enabled, startupCommand(), &error)) {
+        showBalloon({kAppShortName,
+                     enabled ? QStringLiteral("Windows起動時の自動起動をONにしました。")
+                             : QStringLiteral("Windows起動時の自動起動をOFFにしました。"),
+                     QSystemTrayIcon::Information, 2200});
+    } else {
+        // The check mark keeps the state the user chose.
+        showBalloon({kAppShortName,
+                     QStringLiteral("自動起動設定を変更できませんでした。\n") + error,
+                     QSystemTrayIcon::Warning, 4000});
+    }
+}
+
+} // namespace tickora::shell

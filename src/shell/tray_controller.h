@@ -1,0 +1,72 @@
+#pragma once
+
+#include "shell/balloon.h"
+
+#include <QObject>
+#include <QSystemTrayIcon>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QMenu;
+
+namespace tickora::shell {
+
+class AutostartStore;
+
+// The program's presence in the system tray: the icon with its tooltip and
+// menu, the balloons, and the autostart entry. What the user picks from the
+// menu goes out as signals; opening the service's home page and switching
+// autostart are handled here. Without a tray on the desktop there is no
+// icon, no menu and no balloon, and nothing reads the autostart store.
+class TrayController : public QObject {
+    Q_OBJECT
+public:
+    // `trayAvailable` decides whether to build a tray at all (empty: ask
+    // the system). `autostart` is where the autostart switch is kept (null:
+    // this system's own store, which outside Windows is none); not owned.
+    TrayController(std::function<bool()> trayAvailable, AutostartStore* autostart,
+                   QObject* parent = nullptr);
+    ~TrayController() override;
+
+    bool hasTray() const { return m_icon != nullptr; }
+    QSystemTrayIcon* icon() const { return m_icon; }
+    QMenu* menu() const { return m_menu; }
+    QAction* irCentreAction() const { return m_irCentreAction; }
+    QAction* newsCentreAction() const { return m_newsCentreAction; }
+    QAction* autostartAction() const { return m_autostartAction; }
+
+    // Shows a balloon through the icon; without a tray, nothing.
+    void showBalloon(const tickora::shell::Balloon& balloon);
+    void setToolTip(const QString& text);
+    // Takes the icon off the tray, as the program ends.
+    void hideIcon();
+
+    // The command autostart registers: the executable, quoted, with
+    // " --autostart".
+    static QString startupCommand();
+
+signals:
+    void openRequested();
+    void irCentreRequested();
+    void newsCentreRequested();
+    void quitRequested();
+    // Every balloon actually shown.
+    void balloonShown(const tickora::shell::Balloon& balloon);
+
+private:
+    void build();
+    void activated(QSystemTrayIcon::ActivationReason reason);
+    void setAutostart(bool enabled);
+
+    std::unique_ptr<AutostartStore> m_ownAutostart;
+    AutostartStore* m_autostart = nullptr;
+    QSystemTrayIcon* m_icon = nullptr;
+    std::unique_ptr<QMenu> m_ownMenu;
+    QMenu* m_menu = nullptr;
+    QAction* m_irCentreAction = nullptr;
+    QAction* m_newsCentreAction = nullptr;
+    QAction* m_autostartAction = nullptr;
+};
+
+} // namespace tickora::shell
