@@ -1,0 +1,31 @@
+#include "settings.h"
+
+#include "core/app_constants.h"
+
+#include <QSettings>
+
+namespace tickora::test {
+
+void useSettingsIn(const QString& directory)
+{
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, directory);
+}
+
+void clearStoredSettings()
+{
+    QSettings settings(kAppOrg, kAppName);
+    settings.clear();
+    settings.sync();
+}
+
+QVariant storedValue(const QString& key)
+{
+    return QSettings(kAppOrg, kAppName).value(key);
+}
+
+QString storedText(const QString& key)
+{
+    return storedValue(key).toString();
+}
+
+} // namespace tickora::test
