@@ -37,28 +37,58 @@ void QuoteSession::show(const company::Company& company)
     fetchVote(code());
 
     m_quotePending = true;
+    requestQuote(
+        [this](const std::optional<QuoteDisplay>& shown, const QString& failure) {
+            m_quotePending = false;
+            if (shown)
+                emit quoteArrived(*shown);
+            else
+                emit quoteFailed(failure);
+        },
+        [] {});
+}
+
+bool QuoteSession::refresh()
+{
+    if (!m_company || m_quotePending || m_refreshInFlight)
+        return false;
+    m_refreshInFlight = true;
+    requestQuote(
+        [this](const std::optional<QuoteDisplay>& shown, const QString& failure) {
+            if (shown)
+                emit refreshArrived(*shown);
+            else
+                emit refreshFailed(failure);
+        },
+        [this] { m_refreshInFlight = false; });
+    return true;
+}
+
+void QuoteSession::requestQuote(
+    std::function<void(const std::optional<QuoteDisplay>&, const QString&)> done,
+    std::function<void()> always)
+{
     const quint64 serial = ++m_quoteSerial;
-    QNetworkReply* reply = get(quoteUrl(quoteSymbol(company)));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, serial] {
-        reply->deleteLater();
-        // Overtaken by a newer search, which is still pending: dropped.
-        if (serial != m_quoteSerial)
-            return;
-        m_quotePending = false;
-        std::optional<QuoteDisplay> shown;
-        const QString failure =
-            readReplyInto(*reply, [&](const Json& value) -> std::optional<QString> {
-                const QuoteResult quote = readQuote(value);
-                if (!quote.reading)
-                    return quote.failure;
-                shown = quoteDisplay(*quote.reading);
-                return std::nullopt;
+    QNetworkReply* reply = get(quoteUrl(quoteSymbol(*m_company)));
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, serial, done = std::move(done), always = std::move(always)] {
+                reply->deleteLater();
+                always();
+                // Overtaken by a newer request, which is still pending:
+                // dropped whole.
+                if (serial != m_quoteSerial)
+                    return;
+                std::optional<QuoteDisplay> shown;
+                const QString failure =
+                    readReplyInto(*reply, [&](const Json& value) -> std::optional<QString> {
+                        const QuoteResult quote = readQuote(value);
+                        if (!quote.reading)
+                            return quote.failure;
+                        shown = quoteDisplay(*quote.reading);
+                        return std::nullopt;
+                    });
+                done(failure.isEmpty() ? shown : std::nullopt, failure);
             });
-        if (shown && failure.isEmpty())
-            emit quoteArrived(*shown);
-        else
-            emit quoteFailed(failure);
-    });
 }
 
 void QuoteSession::refreshVote()

@@ -4,6 +4,7 @@
 #include "market/quote.h"
 
 #include <QObject>
+#include <functional>
 #include <optional>
 
 class QNetworkAccessManager;
@@ -27,6 +28,13 @@ public:
     // Makes `company` the one on show and asks for its vote summary and
     // then its quote.
     void show(const company::Company& company);
+    // Asks for the quote of the company on show again, quietly: nothing is
+    // reset, and a search made meanwhile wins under the newest-request
+    // rule. Sends nothing, and returns false, without a company, while a
+    // search's quote is pending or while a refresh is still in flight.
+    bool refresh();
+    bool isRefreshing() const { return m_refreshInFlight; }
+
     // Asks for the vote summary of the company on show again.
     void refreshVote();
     // Sends a vote ("buy" or "sell") for the company on show; anything else,
@@ -43,6 +51,9 @@ signals:
     void companyChanged(const tickora::company::Company& company);
     void quoteArrived(const tickora::market::QuoteDisplay& shown);
     void quoteFailed(const QString& reason);
+    // The outcome of a refresh that no search has overtaken.
+    void refreshArrived(const tickora::market::QuoteDisplay& shown);
+    void refreshFailed(const QString& reason);
     // The summary texts, and whether voting is open: only when the summary
     // is of the company still on show.
     void voteSummaryArrived(const QString& result, const QString& count, bool votingOpen);
@@ -54,12 +65,18 @@ signals:
 private:
     QNetworkReply* get(const QString& url);
     void fetchVote(const QString& forCode);
+    // Sends the quote request of the company on show as the newest one;
+    // `done` gets the display or the failure unless a newer request has
+    // overtaken it.
+    void requestQuote(std::function<void(const std::optional<QuoteDisplay>&, const QString&)> done,
+                      std::function<void()> always);
 
     QNetworkAccessManager& m_network;
     std::optional<company::Company> m_company;
     // Serial of the newest quote request; replies of older ones are dropped.
     quint64 m_quoteSerial = 0;
     bool m_quotePending = false;
+    bool m_refreshInFlight = false;
     int m_timeoutMs = 0;
     int m_deadlineMs = 0;
 };

@@ -72,8 +72,22 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     m_change = makeLabel(QString(), QStringLiteral("change"), result);
     m_change->setAccessibleDescription(QStringLiteral("前日終値からの値動き（金額と率）"));
     resultLayout->addWidget(m_change);
+    // The update line: the quote's time, a refresh failure when there is
+    // one, and the market's state at the right.
+    auto* updateRow = new QHBoxLayout;
+    updateRow->setSpacing(4);
     m_updated = makeLabel(QString(), QStringLiteral("updated"), result);
-    resultLayout->addWidget(m_updated);
+    updateRow->addWidget(m_updated);
+    m_refreshFailure = makeLabel(QString(), QStringLiteral("refreshFailure"), result);
+    m_refreshFailure->setStyleSheet(kRefreshFailureStyle);
+    m_refreshFailure->hide();
+    updateRow->addWidget(m_refreshFailure);
+    updateRow->addStretch(1);
+    m_marketState = makeLabel(QString(), QStringLiteral("market_state"), result);
+    m_marketState->setStyleSheet(kMarketStateStyle);
+    m_marketState->setAccessibleDescription(QStringLiteral("東京証券取引所の取引状況"));
+    updateRow->addWidget(m_marketState);
+    resultLayout->addLayout(updateRow);
     showPrice(market::kPricePendingText, market::kChangePendingText);
 
     // Community vote.
@@ -144,6 +158,7 @@ void QuotePanel::showCompany(const company::Company& company)
 
     showPrice(market::kPricePendingText, market::kChangePendingText);
     m_updated->clear();
+    clearRefreshFailure();
     m_cardButton->setEnabled(false);
     m_voteResult->setText(market::kVoteResultEmptyText);
     m_voteCount->setText(market::kVoteCountEmptyText);
@@ -159,6 +174,7 @@ void QuotePanel::showQuote(const market::QuoteDisplay& shown)
     showPrice(shown.price, shown.change);
     m_change->setStyleSheet(changeStyle(shown.direction));
     m_updated->setText(shown.updated);
+    clearRefreshFailure();
     m_status->setText(market::kQuoteDoneText);
     m_cardButton->setEnabled(true);
 }
@@ -169,6 +185,33 @@ void QuotePanel::showQuoteFailure(const QString& reason)
     m_status->setText(market::kQuoteFailedPrefix + reason);
     // A company is on show: its card page opens even without a price.
     m_cardButton->setEnabled(true);
+}
+
+void QuotePanel::showRefreshedQuote(const market::QuoteDisplay& shown)
+{
+    showPrice(shown.price, shown.change);
+    m_change->setStyleSheet(changeStyle(shown.direction));
+    m_updated->setText(shown.updated);
+    clearRefreshFailure();
+}
+
+void QuotePanel::showRefreshFailure(const QString& timeText)
+{
+    m_refreshFailure->setText(QStringLiteral("（自動更新に失敗 %1）").arg(timeText));
+    m_refreshFailure->show();
+}
+
+void QuotePanel::clearRefreshFailure()
+{
+    m_refreshFailure->clear();
+    m_refreshFailure->hide();
+}
+
+void QuotePanel::showMarketState(market::MarketState state)
+{
+    const QString text = market::marketStateText(state);
+    m_marketState->setText(text);
+    m_marketState->setAccessibleName(QStringLiteral("市場 ") + text);
 }
 
 void QuotePanel::showVoteSummary(const QString& result, const QString& count, bool votingOpen)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "market/exchange_calendar.h"
 #include "market/quote.h"
 
 #include <QFrame>
@@ -32,6 +33,13 @@ public:
     void showCompany(const company::Company& company);
     void showQuote(const market::QuoteDisplay& shown);
     void showQuoteFailure(const QString& reason);
+    // A quiet refresh: the figures change, nothing else does, and an
+    // earlier refresh failure is cleared.
+    void showRefreshedQuote(const market::QuoteDisplay& shown);
+    // A failed refresh keeps the figures; the update line gains a grey
+    // "（自動更新に失敗 HH:MM）".
+    void showRefreshFailure(const QString& timeText);
+    void showMarketState(market::MarketState state);
     void showVoteSummary(const QString& result, const QString& count, bool votingOpen);
     void showVoteFailure(const QString& reason, bool votingOpen);
     void showVoteSending();
@@ -46,6 +54,8 @@ public:
     QLabel* price() const { return m_price; }
     QLabel* change() const { return m_change; }
     QLabel* updated() const { return m_updated; }
+    QLabel* refreshFailure() const { return m_refreshFailure; }
+    QLabel* marketState() const { return m_marketState; }
     QLabel* voteResult() const { return m_voteResult; }
     QLabel* voteCount() const { return m_voteCount; }
     QPushButton* voteBuyButton() const { return m_voteBuy; }
@@ -62,6 +72,7 @@ signals:
 
 private:
     void showPrice(const QString& price, const QString& change);
+    void clearRefreshFailure();
     void setVoteButtons(bool enabled);
 
     QLineEdit* m_searchInput = nullptr;
@@ -72,6 +83,8 @@ private:
     QLabel* m_price = nullptr;
     QLabel* m_change = nullptr;
     QLabel* m_updated = nullptr;
+    QLabel* m_refreshFailure = nullptr;
+    QLabel* m_marketState = nullptr;
     QLabel* m_voteResult = nullptr;
     QLabel* m_voteCount = nullptr;
     QPushButton* m_voteBuy = nullptr;

@@ -27,6 +27,12 @@ inline const QString kCardTitleStyle = QStringLiteral("font-weight:900;font-size
 inline const QString kCardBodyStyle = QStringLiteral("color:#344054;border:0;");
 inline const QString kCardTimeStyle = QStringLiteral("color:#667085;font-size:11px;border:0;");
 
+// The update line's additions: the grey mark of a failed quote refresh and
+// the market's state.
+inline const QString kRefreshFailureStyle = QStringLiteral("color:#98a2b3;font-size:11px;");
+inline const QString kMarketStateStyle =
+    QStringLiteral("color:#475467;font-size:11px;font-weight:700;");
+
 // The colour of a card's meta line: red for high, amber for normal, blue
 // for low priority; and the line's whole style.
 QString cardMetaColour(alerts::Priority priority);

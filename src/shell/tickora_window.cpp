@@ -5,21 +5,26 @@
 #include "alerts/feed_rules.h"
 #include "core/app_constants.h"
 #include "market/endpoints.h"
+#include "market/quote_refresher.h"
 #include "market/quote_session.h"
 #include "shell/centre_dialog.h"
 #include "shell/edge_tab.h"
 #include "shell/header_bar.h"
 #include "shell/quote_panel.h"
+#include "shell/refresh_menu.h"
 #include "shell/style.h"
+#include "shell/system_events.h"
 #include "shell/tray_controller.h"
 #include "shell/window_placement.h"
 
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -51,6 +56,10 @@ TickoraWindow::TickoraWindow(const WindowOptions& options) : QWidget(nullptr)
     m_feeds->setRequestLimits(options.requestTimeoutMs, options.requestDeadlineMs);
     m_quotes = new market::QuoteSession(*m_network, this);
     m_quotes->setRequestLimits(options.requestTimeoutMs, options.requestDeadlineMs);
+    m_clock = options.clock ? options.clock : &QDateTime::currentDateTimeUtc;
+    m_refreshMsPerSecond = options.refreshMsPerSecond > 0 ? options.refreshMsPerSecond : 1000;
+    m_refresher = new market::QuoteRefresher(*m_quotes, m_clock, this);
+    m_systemEvents = new SystemEvents(this);
 
     const QString path = options.companiesPath.isEmpty() ? companiesPath() : options.companiesPath;
     m_companies = company::CompanyMaster::load(path);
@@ -68,6 +77,9 @@ TickoraWindow::TickoraWindow(const WindowOptions& options) : QWidget(nullptr)
 
     if (!m_companies)
         m_panel->setStatus(QStringLiteral("企業マスターを読み込めませんでした。"));
+    setRefreshSeconds(
+        market::refreshSecondsFromStored(m_settings->value(market::kRefreshSecondsKey)));
+    m_refresher->recheck();
     if (options.startPolling)
         m_feeds->start();
 }
@@ -137,6 +149,22 @@ void TickoraWindow::connectUnits()
     connect(m_tray, &TrayController::irCentreRequested, this, &TickoraWindow::openIrCentre);
     connect(m_tray, &TrayController::newsCentreRequested, this, &TickoraWindow::openNewsCentre);
     connect(m_tray, &TrayController::quitRequested, this, &TickoraWindow::quit);
+    connect(m_tray, &TrayController::refreshSecondsChosen, this,
+            &TickoraWindow::chooseRefreshSeconds);
+
+    connect(m_quotes, &market::QuoteSession::refreshArrived, m_panel,
+            &QuotePanel::showRefreshedQuote);
+    connect(m_quotes, &market::QuoteSession::refreshFailed, m_panel, [this] {
+        m_panel->showRefreshFailure(m_clock().toLocalTime().toString(QStringLiteral("HH:mm")));
+    });
+    connect(m_refresher, &market::QuoteRefresher::stateChanged, m_panel,
+            &QuotePanel::showMarketState);
+    // Each IR poll (every five minutes) also looks at the clock, so a clock
+    // that was set meanwhile costs no wake-up of its own.
+    connect(m_feeds, &alerts::FeedPoller::irPollFinished, m_refresher,
+            &market::QuoteRefresher::recheck);
+    connect(m_systemEvents, &SystemEvents::resumed, this, &TickoraWindow::catchUp);
+    connect(m_systemEvents, &SystemEvents::networkReachable, this, &TickoraWindow::catchUp);
 
 #if QT_CONFIG(sessionmanager)
     // At log-off and shutdown the system asks the session to save its data
@@ -145,6 +173,42 @@ void TickoraWindow::connectUnits()
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager&) { quit(); });
 #endif
+}
+
+void TickoraWindow::setRefreshSeconds(int seconds)
+{
+    m_refreshSeconds = seconds;
+    m_tray->setRefreshSeconds(seconds);
+    m_refresher->setIntervalMs(seconds * m_refreshMsPerSecond);
+}
+
+void TickoraWindow::chooseRefreshSeconds(int seconds)
+{
+    setRefreshSeconds(seconds);
+    m_settings->setValue(market::kRefreshSecondsKey, seconds);
+    m_settings->sync();
+}
+
+void TickoraWindow::catchUp()
+{
+    m_refresher->recheck();
+    if (m_refresher->state() == market::MarketState::Open && m_refreshSeconds > 0)
+        m_quotes->refresh();
+    m_feeds->pollIr();
+    m_feeds->pollNews();
+}
+
+void TickoraWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (m_tray->hasTray()) {
+        QWidget::contextMenuEvent(event);
+        return;
+    }
+    QMenu menu;
+    QMenu* refresh = menu.addMenu(QStringLiteral("自動更新"));
+    addRefreshChoices(*refresh, m_refreshSeconds,
+                      [this](int seconds) { chooseRefreshSeconds(seconds); });
+    menu.exec(event->globalPos());
 }
 
 void TickoraWindow::hideToTray()

@@ -2,6 +2,7 @@
 
 #include "company/company_master.h"
 
+#include <QDateTime>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -15,8 +16,9 @@ namespace tickora::alerts {
 class FeedPoller;
 }
 namespace tickora::market {
+class QuoteRefresher;
 class QuoteSession;
-}
+} // namespace tickora::market
 
 namespace tickora::shell {
 
@@ -24,6 +26,7 @@ class AutostartStore;
 class EdgeTab;
 class HeaderBar;
 class QuotePanel;
+class SystemEvents;
 class TrayController;
 class WindowPlacement;
 
@@ -47,6 +50,12 @@ struct WindowOptions {
     // The two feed timers and their early first polls; tests that drive
     // the feeds by hand switch them off.
     bool startPolling = true;
+    // The current time, in UTC; empty: the system clock. The live quote
+    // follows the Tokyo exchange's hours by this clock.
+    std::function<QDateTime()> clock;
+    // How long one second of the refresh interval lasts, in milliseconds;
+    // tests shorten it.
+    int refreshMsPerSecond = 1000;
 };
 
 // The one window of the program. It creates the feature units, wires them
@@ -85,6 +94,13 @@ public:
     WindowPlacement* placement() const { return m_placement; }
     alerts::FeedPoller* feeds() const { return m_feeds; }
     market::QuoteSession* quotes() const { return m_quotes; }
+    market::QuoteRefresher* refresher() const { return m_refresher; }
+    SystemEvents* systemEvents() const { return m_systemEvents; }
+
+    // The refresh interval the user chose, in seconds (0: off); kept in
+    // the settings.
+    int refreshSeconds() const { return m_refreshSeconds; }
+    void setRefreshSeconds(int seconds);
 
 signals:
     // A centre dialog has been built and is about to run.
@@ -92,11 +108,17 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Without a tray, the refresh choice is offered here instead.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void buildWidgets();
     void connectUnits();
     void updateBadges(int ir, int news);
+    // After a wake-up or a reconnection: the quote and both feeds at once.
+    void catchUp();
+    // The user's pick: applied and stored.
+    void chooseRefreshSeconds(int seconds);
 
     QSettings* m_settings = nullptr;
     QNetworkAccessManager* m_network = nullptr;
@@ -108,6 +130,11 @@ private:
     WindowPlacement* m_placement = nullptr;
     alerts::FeedPoller* m_feeds = nullptr;
     market::QuoteSession* m_quotes = nullptr;
+    market::QuoteRefresher* m_refresher = nullptr;
+    SystemEvents* m_systemEvents = nullptr;
+    std::function<QDateTime()> m_clock;
+    int m_refreshMsPerSecond = 1000;
+    int m_refreshSeconds = 0;
     std::optional<company::CompanyMaster> m_companies;
     bool m_quitting = false;
 };

@@ -3,6 +3,7 @@
 #include "core/app_constants.h"
 #include "market/endpoints.h"
 #include "shell/autostart_store.h"
+#include "shell/refresh_menu.h"
 
 #include <QAction>
 #include <QApplication>
@@ -48,6 +49,10 @@ void TrayController::build()
     auto* home = m_menu->addAction(QStringLiteral("ORIVEXを開く"));
     connect(home, &QAction::triggered, this,
             [] { QDesktopServices::openUrl(QUrl(market::homeUrl(), QUrl::StrictMode)); });
+    m_refreshMenu = m_menu->addMenu(QStringLiteral("自動更新"));
+    m_refreshChoices = addRefreshChoices(*m_refreshMenu, m_refreshSeconds, [this](int seconds) {
+        emit refreshSecondsChosen(seconds);
+    });
     m_menu->addSeparator();
     m_autostartAction = m_menu->addAction(QStringLiteral("Windows起動時に自動起動"));
     m_autostartAction->setCheckable(true);
@@ -62,6 +67,13 @@ void TrayController::build()
     m_icon->setContextMenu(m_menu);
     connect(m_icon, &QSystemTrayIcon::activated, this, &TrayController::activated);
     m_icon->show();
+}
+
+void TrayController::setRefreshSeconds(int seconds)
+{
+    m_refreshSeconds = seconds;
+    if (m_refreshChoices)
+        checkRefreshChoice(*m_refreshChoices, seconds);
 }
 
 void TrayController::activated(QSystemTrayIcon::ActivationReason reason)

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAction;
+class QActionGroup;
 class QMenu;
 
 namespace tickora::shell {
@@ -35,6 +36,9 @@ public:
     QAction* irCentreAction() const { return m_irCentreAction; }
     QAction* newsCentreAction() const { return m_newsCentreAction; }
     QAction* autostartAction() const { return m_autostartAction; }
+    // The "自動更新" submenu: one checked choice of refresh interval.
+    QMenu* refreshMenu() const { return m_refreshMenu; }
+    void setRefreshSeconds(int seconds);
 
     // Shows a balloon through the icon; without a tray, nothing.
     void showBalloon(const tickora::shell::Balloon& balloon);
@@ -51,6 +55,7 @@ signals:
     void irCentreRequested();
     void newsCentreRequested();
     void quitRequested();
+    void refreshSecondsChosen(int seconds);
     // Every balloon actually shown.
     void balloonShown(const tickora::shell::Balloon& balloon);
 
@@ -67,6 +72,9 @@ private:
     QAction* m_irCentreAction = nullptr;
     QAction* m_newsCentreAction = nullptr;
     QAction* m_autostartAction = nullptr;
+    QMenu* m_refreshMenu = nullptr;
+    QActionGroup* m_refreshChoices = nullptr;
+    int m_refreshSeconds = 60;
 };
 
 } // namespace tickora::shell

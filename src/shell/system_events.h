@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+#include <memory>
+
+namespace tickora::shell {
+
+// What the system says about sleep and the network, where it can say it:
+// the machine has woken from sleep (logind's PrepareForSleep on Linux, the
+// power broadcast on Windows) and the network has become reachable again
+// (QNetworkInformation, where a backend exists). Each source is optional;
+// without any, the signals simply never come.
+class SystemEvents : public QObject {
+    Q_OBJECT
+public:
+    explicit SystemEvents(QObject* parent = nullptr);
+    ~SystemEvents() override;
+
+    bool watchesSleep() const { return m_watchesSleep; }
+    bool watchesNetwork() const { return m_watchesNetwork; }
+
+signals:
+    void resumed();
+    void networkReachable();
+
+private slots:
+    void prepareForSleep(bool goingToSleep);
+
+private:
+    class NativeFilter;
+    std::unique_ptr<NativeFilter> m_nativeFilter;
+    bool m_watchesSleep = false;
+    bool m_watchesNetwork = false;
+};
+
+} // namespace tickora::shell
