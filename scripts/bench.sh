@@ -32,5 +32,6 @@ step 300 "$bin/bench_number_format" "${gbench[@]}"
 step 300 hyperfine -N --warmup 5 --runs 40 "$bin/startup_probe bare" "$bin/startup_probe window"
 step 300 "$bin/bench_alerts" "${gbench[@]}"
 step 300 "$bin/bench_centres" "${gbench[@]}"
+step 300 "$bin/bench_live" "${gbench[@]}"
 step 600 "$bin/centre_openings" 400 200
 exit $failed

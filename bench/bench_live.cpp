@@ -1,0 +1,122 @@
+// The live quote's costs. First, with a clock stepped from one wake-up to
+// the next, how often the refresher wakes and how many requests it sends
+// over a night, a weekend and a trading day (the feed timers' own five-
+// minute ticks are listed beside them). Then, with Google Benchmark,
+// applying a refreshed quote against applying a search's quote reply, both
+// from the reply's bytes to the labels.
+#include "company/company.h"
+#include "core/json_reader.h"
+#include "market/quote.h"
+#include "market/quote_refresher.h"
+#include "market/quote_session.h"
+#include "run_limit.h"
+#include "shell/quote_panel.h"
+
+#include <QApplication>
+#include <QNetworkAccessManager>
+#include <QTimeZone>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+using namespace tickora;
+
+namespace {
+
+QDateTime tokyo(int y, int m, int d, int h, int min)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone(9 * 3600));
+}
+
+struct Simulated {
+    int wakeUps = 0;
+    int refreshes = 0;
+    int feedTicks = 0;
+};
+
+// Steps the clock through [from, to): at every wake-up the refresher asks
+// for, and at every interval tick while it refreshes.
+Simulated simulate(const QDateTime& from, const QDateTime& to, int intervalSeconds)
+{
+    QNetworkAccessManager network;
+    market::QuoteSession session(network);
+    QDateTime now = from;
+    market::QuoteRefresher refresher(session, [&now] { return now; });
+    refresher.setIntervalMs(intervalSeconds * 1000);
+    Simulated out;
+    refresher.recheck();
+    while (now < to) {
+        QDateTime next = refresher.nextWakeUp();
+        if (refresher.isRefreshing()) {
+            const QDateTime tick = now.addSecs(intervalSeconds);
+            if (tick < next) {
+                now = tick;
+                ++out.refreshes;
+                continue;
+            }
+        }
+        if (next >= to)
+            break;
+        now = next;
+        ++out.wakeUps;
+        refresher.recheck();
+    }
+    out.feedTicks = int(from.secsTo(to) / 300) * 2; // both feeds, every five minutes
+    return out;
+}
+
+void printSimulations()
+{
+    std::printf("%-34s %8s %10s %16s\n", "simulated stretch", "wake-ups", "refreshes",
+                "feed-timer ticks");
+    const auto row = [](const char* name, const QDateTime& from, const QDateTime& to) {
+        const Simulated s = simulate(from, to, 60);
+        std::printf("%-34s %8d %10d %16d\n", name, s.wakeUps, s.refreshes, s.feedTicks);
+    };
+    row("night (Wed 15:30 - Thu 09:00)", tokyo(2026, 12, 16, 15, 30), tokyo(2026, 12, 17, 9, 0));
+    row("weekend (Fri 15:30 - Mon 09:00)", tokyo(2026, 12, 18, 15, 30), tokyo(2026, 12, 21, 9, 0));
+    row("trading day (Wed 09:00 - 15:30)", tokyo(2026, 12, 16, 9, 0), tokyo(2026, 12, 16, 15, 30));
+    std::fflush(stdout);
+}
+
+const QByteArray kReply = R"({"price": 2358, "prev": 2374.5, "updatedAt": "2026-12-16 10:00"})";
+
+market::QuoteDisplay readReply()
+{
+    const core::JsonRead read = core::readJson(kReply);
+    const market::QuoteResult quote = market::readQuote(*read.value);
+    return market::quoteDisplay(*quote.reading);
+}
+
+void BM_ApplySearchReply(benchmark::State& state)
+{
+    shell::QuotePanel panel;
+    company::Company c;
+    c.code = QStringLiteral("7203");
+    for (auto _ : state) {
+        panel.showCompany(c); // what a search resets before its reply
+        panel.showQuote(readReply());
+    }
+}
+BENCHMARK(BM_ApplySearchReply)->Unit(benchmark::kMicrosecond);
+
+void BM_ApplyRefreshReply(benchmark::State& state)
+{
+    shell::QuotePanel panel;
+    for (auto _ : state)
+        panel.showRefreshedQuote(readReply());
+}
+BENCHMARK(BM_ApplyRefreshReply)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const tickora::bench::RunLimit limit(std::chrono::minutes(5), "bench_live");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    printSimulations();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
