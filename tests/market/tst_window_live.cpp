@@ -9,6 +9,8 @@
 #include "window_fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
+#include <QTimer>
 
 using namespace tickora;
 using tickora::test::RoutedServer;
@@ -50,6 +53,14 @@ class TestWindowLive : public QObject {
         options.clock = [this] { return now; };
         options.refreshMsPerSecond = 1; // "15 seconds" lasts 15 ms
         return test::makeWindow(options);
+    }
+
+    // Ends a test's refreshes, so that none of its requests reaches the
+    // server while the next test runs.
+    void stopRefreshing(shell::TickoraWindow& w)
+    {
+        w.setRefreshSeconds(0);
+        QTRY_VERIFY(!w.quotes()->isRefreshing());
     }
 
     void searchToyota(shell::TickoraWindow& w)
@@ -101,6 +112,7 @@ private slots:
         QCOMPARE(w->panel()->status()->text(), QStringLiteral("ORIVEXから株価を取得しました。"));
         QVERIFY(w->panel()->searchButton()->isEnabled());
         QVERIFY(w->refresher()->isRefreshing());
+        stopRefreshing(*w);
     }
 
     // A failed refresh keeps the figures and adds one grey mark; the next
@@ -111,14 +123,15 @@ private slots:
         auto w = makeWindow(true);
         QSignalSpy balloons(w->tray(), &shell::TrayController::balloonShown);
         searchToyota(*w);
-        const QString shownPrice = w->panel()->price()->text();
-        const QString shownChange = w->panel()->change()->text();
-        const QString shownTime = w->panel()->updated()->text();
         quoteStatus = 500;
         const QString mark = QStringLiteral("（自動更新に失敗 %1）")
                                  .arg(now.toLocalTime().toString(QStringLiteral("HH:mm")));
         QTRY_COMPARE(w->panel()->refreshFailure()->text(), mark);
         QVERIFY(w->panel()->refreshFailure()->isVisibleTo(w.get()));
+        // What the last good reply showed; failures from here on keep it.
+        const QString shownPrice = w->panel()->price()->text();
+        const QString shownChange = w->panel()->change()->text();
+        const QString shownTime = w->panel()->updated()->text();
         const int failedSoFar = server.requestCount(kQuotePath);
         QTRY_VERIFY(server.requestCount(kQuotePath) >= failedSoFar + 5);
         QCOMPARE(w->panel()->price()->text(), shownPrice);
@@ -131,6 +144,7 @@ private slots:
         QTRY_VERIFY(w->panel()->refreshFailure()->text().isEmpty());
         QVERIFY(!w->panel()->refreshFailure()->isVisibleTo(w.get()));
         QVERIFY(w->panel()->price()->text() != shownPrice);
+        stopRefreshing(*w);
     }
 
     // On a holiday the search asks once, and nothing follows it.
@@ -180,6 +194,32 @@ private slots:
         refresh->actions().at(0)->trigger(); // オフ
         QVERIFY(!w->refresher()->isRefreshing());
         QCOMPARE(test::storedValue("quote/refresh_seconds").toInt(), 0);
+    }
+
+    // Without a tray the window's own context menu offers the same choice.
+    void withoutATrayTheWindowOffersTheIntervals()
+    {
+        now = tokyo(2026, 12, 16, 10, 0);
+        auto w = makeWindow(false);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QStringList offered;
+        QTimer::singleShot(0, w.get(), [&offered] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QMenu* refresh = menu->actions().value(0)->menu();
+            QVERIFY(refresh);
+            for (QAction* a : refresh->actions())
+                offered << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
+            refresh->actions().at(2)->trigger(); // 30秒
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                w->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(w.get(), &event);
+        QCOMPARE(offered, QStringList({"オフ", "15秒*", "30秒", "1分", "5分"}));
+        QCOMPARE(w->refreshSeconds(), 30);
+        QCOMPARE(test::storedValue("quote/refresh_seconds").toInt(), 30);
     }
 
     // After a wake-up the quote and both feeds are asked for at once.
