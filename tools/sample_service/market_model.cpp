@@ -1,5 +1,7 @@
 #include "market_model.h"
 
+#include "market/exchange_calendar.h"
+
 #include <cmath>
 
 namespace tickora::sample {
@@ -47,7 +49,10 @@ double intradayPrice(const QString& code, const QDate& day, int minute)
     double wiggle = 0;
     for (int k = 1; k <= 6; ++k)
         wiggle += (unitValue(mix(seed, quint64(k))) * 2 - 1) * std::sin(k * kPi * t) / k;
-    return roundToTick(prev * std::exp(gap + (total - gap) * t + 0.012 * wiggle));
+    // A little trade-by-trade noise on top, so a price on screen visibly
+    // moves from one minute to the next.
+    const double noise = 0.0015 * (unitValue(mix(seed, quint64(minute) + 7)) * 2 - 1);
+    return roundToTick(prev * std::exp(gap + (total - gap) * t + 0.012 * wiggle + noise));
 }
 
 QTime sessionTime(int minute)
@@ -91,11 +96,9 @@ double unitValue(quint64 seed)
 
 bool isTradingDay(const QDate& date)
 {
-    if (date.dayOfWeek() >= 6)
-        return false;
-    if (date.month() == 1 && date.day() <= 3)
-        return false;
-    return !(date.month() == 12 && date.day() == 31);
+    // The exchange's own calendar, holidays included, so the sample stands
+    // still exactly when the widget says the market is closed.
+    return market::isTradingDay(date);
 }
 
 QDate previousTradingDay(const QDate& date)
