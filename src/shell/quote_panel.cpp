@@ -143,6 +143,8 @@ void QuotePanel::showCompany(const company::Company& company)
     m_companyCode->setText(code);
 
     showPrice(market::kPricePendingText, market::kChangePendingText);
+    // The last company's colour goes with its figures.
+    m_change->setStyleSheet(QString());
     m_updated->clear();
     m_cardButton->setEnabled(false);
     m_voteResult->setText(market::kVoteResultEmptyText);

@@ -285,6 +285,91 @@ private slots:
         auto next = makeWindow();
         QCOMPARE(next->pos(), QPoint(710, 310));
     }
+
+    // WindowPlacement on its own: a plain frameless widget like the
+    // window, its own edge tab and its own settings file, which nothing
+    // else writes.
+
+    void aPlainWidgetGetsTheDefaultPlaceForItsWidth()
+    {
+        QSettings settings(dir.filePath("plain.ini"), QSettings::IniFormat);
+        settings.clear();
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        window.resize(400, 300);
+        tickora::shell::EdgeTab tab;
+        tickora::shell::WindowPlacement placement(window, tab, settings);
+        placement.restore();
+        QCOMPARE(window.pos(), QPoint(1920 - 19 - 400, 18));
+        QVERIFY(settings.allKeys().isEmpty()); // restoring saves nothing
+
+        // A place stored in these settings, and only there, is used.
+        settings.setValue("window/x", 2100);
+        settings.setValue("window/y", 60);
+        placement.restore();
+        QCOMPARE(window.pos(), QPoint(2100, 60));
+    }
+
+    void onlyTheFirstShowAndGrowingWhileShownPullTheWindowIn()
+    {
+        QSettings settings(dir.filePath("plain.ini"), QSettings::IniFormat);
+        settings.clear();
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        window.resize(300, 200);
+        tickora::shell::EdgeTab tab;
+        tickora::shell::WindowPlacement placement(window, tab, settings);
+        window.move(1700, 100);  // its right part beyond screen A
+        window.resize(300, 220); // hidden: left as it is
+        QCOMPARE(window.pos(), QPoint(1700, 100));
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.pos(), QPoint(1920 - 300, 100));
+
+        // Shown again, the window comes back exactly where it was put.
+        window.hide();
+        window.move(1700, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.pos(), QPoint(1700, 100));
+
+        // Growing while shown pulls it in again.
+        window.resize(300, 260);
+        QCOMPARE(window.pos(), QPoint(1920 - 300, 100));
+        QVERIFY(settings.allKeys().isEmpty()); // keeping it on screen saves nothing
+    }
+
+    void theTargetScreenFollowsTheCentre_data()
+    {
+        QTest::addColumn<QPoint>("shownAt");
+        QTest::addColumn<QPoint>("movedTo");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("on A") << QPoint(100, 100) << QPoint(1700, 900) << "A";
+        QTest::newRow("centre on B") << QPoint(100, 100) << QPoint(1800, 900) << "B";
+        // With the centre on no screen, the window's own screen decides.
+        QTest::newRow("beyond B") << QPoint(2500, 100) << QPoint(3300, 100) << "B";
+        QTest::newRow("above A") << QPoint(100, 100) << QPoint(100, -900) << "A";
+    }
+    void theTargetScreenFollowsTheCentre()
+    {
+        QFETCH(QPoint, shownAt);
+        QFETCH(QPoint, movedTo);
+        QFETCH(QString, screen);
+        QSettings settings(dir.filePath("plain.ini"), QSettings::IniFormat);
+        settings.clear();
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        window.resize(300, 200);
+        tickora::shell::EdgeTab tab;
+        tickora::shell::WindowPlacement placement(window, tab, settings);
+        window.move(shownAt);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.move(movedTo);
+        QVERIFY(placement.targetScreen());
+        QCOMPARE(placement.targetScreen()->name(), screen);
+        placement.keepOnScreen();
+        QVERIFY(placement.targetScreen()->availableGeometry().contains(window.frameGeometry()));
+        QVERIFY(settings.allKeys().isEmpty());
+    }
 };
 
 QTEST_MAIN(TestWindowPlacement)
