@@ -455,7 +455,9 @@ private slots:
         QCOMPARE(s.session.code(), QString());
         QVERIFY(s.named("voteSummaryArrived").isEmpty());
         QVERIFY(s.named("voteSummaryFailed").isEmpty());
-        QCOMPARE(m_server.requestCount(kVotePath), 0);
+        // This session's own requests are the ones to count: a request of
+        // an earlier test may still reach the server after its reset.
+        QCOMPARE(s.network.requests(), QStringList{"GET /api/quote?symbol=.T"});
     }
 
     void hungRequestsEndAtTheirLimits_data()
