@@ -6,6 +6,7 @@
 #include "alerts/feed_poller.h"
 #include "http_server.h"
 #include "market/quote_session.h"
+#include "raw_server.h"
 #include "shell/edge_tab.h"
 #include "shell/header_bar.h"
 #include "shell/quote_panel.h"
@@ -101,7 +102,7 @@ private:
 // the socket drains, so the test itself never holds more than a chunk; every
 // other request gets a small prepared answer. It counts what it wrote on
 // each streamed connection and notes when the client hung up.
-class StreamingServer : public QObject {
+class StreamingServer : public tickora::test::RawServer {
 public:
     enum class Framing { UntilClose, Chunked };
 
@@ -110,21 +111,6 @@ public:
         bool complete = false;
         bool closedByClient = false;
     };
-
-    StreamingServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                serve(socket);
-        });
-        if (!m_server.listen(QHostAddress::LocalHost))
-            qFatal("cannot listen on loopback: %s", qPrintable(m_server.errorString()));
-    }
-
-    QString origin() const
-    {
-        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
-    }
 
     // "GET /api/quote" and the like: the method and the path without query.
     void streamTo(const QByteArray& request, Framing framing)
@@ -137,8 +123,8 @@ public:
     QList<QByteArray> requests;
     QList<std::shared_ptr<Stream>> streams;
 
-private:
-    void serve(QTcpSocket* socket)
+protected:
+    void serve(QTcpSocket* socket) override
     {
         auto buffer = std::make_shared<QByteArray>();
         auto answered = std::make_shared<bool>(false);
@@ -171,6 +157,7 @@ private:
         });
     }
 
+private:
     void respond(QTcpSocket* socket, const QByteArray& request)
     {
         const auto found = m_answers.find(request);
@@ -218,7 +205,6 @@ private:
         pump();
     }
 
-    QTcpServer m_server;
     QByteArray m_streamed;
     Framing m_framing = Framing::UntilClose;
     std::map<QByteArray, QByteArray> m_answers;
