@@ -8,6 +8,8 @@
 
 #include <QAccessible>
 #include <QLabel>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -30,6 +32,23 @@ const QByteArray kFixture = R"([
 ])";
 
 const QString kQuotePrefix = QStringLiteral("株価を取得できませんでした: ");
+
+// The window's request still in flight whose URL ends with `target` (a path
+// and query, as the server saw it), or null. A test that answers a held
+// request late waits on this reply's finished(): by then the program has
+// handled the answer, and the test can check what it did not change.
+QNetworkReply* replyInFlight(TickoraWindow& window, const QByteArray& target)
+{
+    // The window's replies are children of its one network manager.
+    const auto* network = window.findChild<QNetworkAccessManager*>();
+    if (!network)
+        return nullptr;
+    for (QNetworkReply* reply : network->findChildren<QNetworkReply*>()) {
+        if (!reply->isFinished() && reply->url().toEncoded().endsWith(target))
+            return reply;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -193,9 +212,14 @@ private slots:
         QCOMPARE(w->panel()->companyCode()->text(), QStringLiteral("1002"));
         QVERIFY(w->panel()->searchButton()->isEnabled());
 
+        QNetworkReply* late = replyInFlight(*w, "/api/quote?symbol=1001.T");
+        QVERIFY(late);
+        QSignalSpy lateFinished(late, &QNetworkReply::finished);
         held[0].respond(200, R"({"price": 9999, "prev": 1})");
         QTRY_COMPARE(server.requestsTo("/api/quote").size(), 2);
-        QTest::qWait(100); // let the late reply arrive; nothing may change
+        // Once the late reply has finished, the program has handled it;
+        // nothing may change.
+        QTRY_COMPARE(lateFinished.size(), 1);
         QCOMPARE(w->panel()->price()->text(), QStringLiteral("500"));
         QCOMPARE(w->panel()->change()->text(), QStringLiteral("前日比 -10（-1.96%）"));
         QCOMPARE(w->panel()->status()->text(), QStringLiteral("ORIVEXから株価を取得しました。"));
@@ -210,8 +234,11 @@ private slots:
         QTRY_COMPARE(held.size(), 1);
         search(*w, "1002");
         QTRY_COMPARE(held.size(), 2);
+        QNetworkReply* late = replyInFlight(*w, "/api/quote?symbol=1001.T");
+        QVERIFY(late);
+        QSignalSpy lateFinished(late, &QNetworkReply::finished);
         held[0].respond(200, R"({"price": 9999})");
-        QTest::qWait(100);
+        QTRY_COMPARE(lateFinished.size(), 1); // handled, and nothing may change
         QVERIFY(!w->panel()->searchButton()->isEnabled());
         QCOMPARE(w->panel()->price()->text(), QStringLiteral("--"));
         QCOMPARE(w->panel()->status()->text(), QStringLiteral("株価を取得中…"));
