@@ -1,13 +1,7 @@
 // The window's placement over two screens: A (0,0 1920x1080, primary) and
 // B (1920,0 1280x1024), given to the offscreen platform by a layout file.
-#include "alerts/feed_poller.h"
-#include "market/quote_session.h"
-#include "shell/edge_tab.h"
-#include "shell/header_bar.h"
-#include "shell/quote_panel.h"
-#include "shell/tickora_window.h"
-#include "shell/tray_controller.h"
-#include "shell/window_placement.h"
+#include "core/app_constants.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -38,10 +32,8 @@ class TestWindowPlacement : public QObject {
 
     std::unique_ptr<TickoraWindow> makeWindow()
     {
-        tickora::shell::WindowOptions options;
-        options.companiesPath = dir.filePath("none.json"); // placement needs no master
-        options.startPolling = false;
-        return std::make_unique<TickoraWindow>(options);
+        // Placement needs no master.
+        return tickora::test::makeWindow(tickora::test::windowOptions(dir.filePath("none.json")));
     }
 
     void clearStored()
@@ -69,11 +61,8 @@ class TestWindowPlacement : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
-        QApplication::setQuitOnLastWindowClosed(false);
-        store = std::make_unique<QSettings>(QStringLiteral("ORIVEX"),
-                                            QStringLiteral("ORVI Tickora for Windows"));
+        QVERIFY(tickora::test::startWindowTests(dir));
+        store = std::make_unique<QSettings>(tickora::kAppOrg, tickora::kAppName);
         QCOMPARE(QGuiApplication::screens().size(), 2);
         QCOMPARE(QGuiApplication::primaryScreen()->name(), QStringLiteral("A"));
     }
