@@ -3,6 +3,7 @@
 // temporary directory. Every poll is waited for through its finished signal.
 #include "alerts/feed_poller.h"
 #include "core/app_constants.h"
+#include "feed_replies.h"
 #include "market/endpoints.h"
 #include "market/service_client.h"
 #include "routed_server.h"
@@ -22,6 +23,9 @@ using tickora::alerts::IrItem;
 using tickora::alerts::NoticeItem;
 using tickora::httpd::HttpRequest;
 using tickora::httpd::HttpResponder;
+using tickora::test::envelope;
+using tickora::test::irItem;
+using tickora::test::notice;
 using tickora::test::storedText;
 
 namespace {
@@ -31,22 +35,6 @@ const QByteArray kNewsPath = tickora::market::kNoticesApi;
 
 // Long enough for a loaded machine; a poll that works ends in milliseconds.
 constexpr int kWaitMs = 10000;
-
-QByteArray envelope(const QByteArray& items)
-{
-    return "{\"ok\": true, \"items\": [" + items + "]}";
-}
-
-QByteArray irItem(const QByteArray& id, const QByteArray& title = "T")
-{
-    return "{\"id\": \"" + id + "\", \"code\": \"7203.T\", \"title\": \"" + title +
-           "\", \"importance_score\": 96.5, \"body\": \"B\"}";
-}
-
-QByteArray notice(const QByteArray& id, const QByteArray& type = "update")
-{
-    return "{\"id\": \"" + id + "\", \"type\": \"" + type + "\", \"title\": \"N" + id + "\"}";
-}
 
 IrItem irOf(const QString& id)
 {

@@ -3,6 +3,8 @@
 // through balloonShown. The feed rules themselves are FeedPoller's own
 // tests (tst_feed_poller); here a loopback server the test controls stands
 // in for the service and the settings live in a temporary directory.
+#include "balloons.h"
+#include "feed_replies.h"
 #include "market/endpoints.h"
 #include "routed_server.h"
 #include "settings.h"
@@ -20,33 +22,16 @@ using tickora::alerts::NoticeItem;
 using tickora::shell::Balloon;
 using tickora::shell::TickoraWindow;
 using tickora::shell::TrayController;
+using tickora::test::balloonAt;
+using tickora::test::envelope;
+using tickora::test::irItem;
+using tickora::test::notice;
 using tickora::test::storedText;
 
 namespace {
 
 const QByteArray kIrPath = tickora::market::kImportantIrApi;
 const QByteArray kNewsPath = tickora::market::kNoticesApi;
-
-QByteArray envelope(const QByteArray& items)
-{
-    return "{\"ok\": true, \"items\": [" + items + "]}";
-}
-
-QByteArray irItem(const QByteArray& id, const QByteArray& title = "T")
-{
-    return "{\"id\": \"" + id + "\", \"code\": \"7203.T\", \"title\": \"" + title +
-           "\", \"importance_score\": 96.5, \"body\": \"B\"}";
-}
-
-QByteArray notice(const QByteArray& id, const QByteArray& type = "update")
-{
-    return "{\"id\": \"" + id + "\", \"type\": \"" + type + "\", \"title\": \"N" + id + "\"}";
-}
-
-Balloon balloonAt(const QSignalSpy& spy, int i)
-{
-    return spy.at(i).at(0).value<Balloon>();
-}
 
 // `count` items with the IDs <prefix>0, <prefix>1, ...
 template <typename Item> QList<Item> itemsNamed(const QString& prefix, int count)
@@ -87,9 +72,7 @@ class TestWindowFeeds : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(m_dir.isValid());
-        tickora::test::useSettingsIn(m_dir.filePath("settings"));
-        QApplication::setQuitOnLastWindowClosed(false);
+        QVERIFY(tickora::test::startWindowTests(m_dir));
         QVERIFY(m_server.listen());
     }
 

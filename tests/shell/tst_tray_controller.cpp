@@ -1,6 +1,7 @@
 // TrayController on its own, offscreen: the tray is pretended through the
 // constructor's trayAvailable function, autostart goes to a recording
 // store, and pages the desktop would open are caught.
+#include "balloons.h"
 #include "shell/autostart_store.h"
 #include "shell/tray_controller.h"
 #include "url_catcher.h"
@@ -14,6 +15,7 @@
 
 using tickora::shell::Balloon;
 using tickora::shell::TrayController;
+using tickora::test::balloonAt;
 
 namespace {
 
@@ -54,11 +56,6 @@ QAction* entry(const TrayController& tray, const QString& text)
             return action;
     }
     return nullptr;
-}
-
-Balloon balloonAt(const QSignalSpy& spy, int i)
-{
-    return spy.at(i).at(0).value<Balloon>();
 }
 
 } // namespace
