@@ -1,26 +1,18 @@
-#include "alerts/feed_poller.h"
-#include "core/app_constants.h"
-#include "market/quote_session.h"
-#include "shell/edge_tab.h"
-#include "shell/header_bar.h"
-#include "shell/quote_panel.h"
-#include "shell/tickora_window.h"
-#include "shell/tray_controller.h"
-#include "shell/window_placement.h"
+#include "settings.h"
+#include "window_fixture.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSessionManager>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 using tickora::shell::TickoraWindow;
+using namespace tickora::test;
 
 namespace {
 
@@ -41,20 +33,12 @@ class TestTickoraWindow : public QObject {
 
     QString writeMaster(const QString& name, const QByteArray& bytes)
     {
-        const QString path = dir.filePath(name);
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly))
-            qFatal("cannot write %s", qPrintable(path));
-        file.write(bytes);
-        return path;
+        return tickora::test::writeMaster(dir.filePath(name), bytes);
     }
 
     std::unique_ptr<TickoraWindow> makeWindow(const QString& masterPath)
     {
-        tickora::shell::WindowOptions options;
-        options.companiesPath = masterPath;
-        options.startPolling = false;
-        return std::make_unique<TickoraWindow>(options);
+        return tickora::test::makeWindow(windowOptions(masterPath));
     }
 
     std::unique_ptr<TickoraWindow> fixtureWindow()
@@ -62,18 +46,10 @@ class TestTickoraWindow : public QObject {
         return makeWindow(writeMaster("fixture.json", kFixture));
     }
 
-    void search(TickoraWindow& w, const QString& text)
-    {
-        w.panel()->searchInput()->setText(text);
-        QTest::keyClick(w.panel()->searchInput(), Qt::Key_Return);
-    }
-
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
-        QApplication::setQuitOnLastWindowClosed(false);
+        QVERIFY(startWindowTests(dir));
         // Searches send requests; keep them on this machine (a closed port).
         qputenv("TICKORA_SERVICE_ORIGIN", "http://127.0.0.1:9");
     }
@@ -345,9 +321,8 @@ private slots:
         QCOMPARE(QCoreApplication::exec(), 0);
         QVERIFY(!w->isVisible());
 
-        QSettings stored(tickora::kAppOrg, tickora::kAppName);
-        QCOMPARE(stored.value("window/x").toInt(), w->x());
-        QCOMPARE(stored.value("window/y").toInt(), w->y());
+        QCOMPARE(storedValue("window/x").toInt(), w->x());
+        QCOMPARE(storedValue("window/y").toInt(), w->y());
     }
 };
 

@@ -73,7 +73,9 @@ public:
 signals:
     void irAnnounced(const tickora::alerts::IrItem& item);
     void newsAnnounced(const tickora::alerts::NoticeItem& item);
-    // After every change of a list or of a read set.
+    // After every list a poll (or applyIrItems/applyNewsItems) installs and
+    // after every read marking. The news centre's own list does not count
+    // here: the badges catch up with it at the next of these.
     void unreadCountsChanged(int ir, int news);
     // A poll has ended, whatever its outcome (the IR poll after its
     // fallback, if it took one).

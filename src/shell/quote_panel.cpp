@@ -157,6 +157,8 @@ void QuotePanel::showCompany(const company::Company& company)
     m_companyCode->setText(code);
 
     showPrice(market::kPricePendingText, market::kChangePendingText);
+    // The last company's colour goes with its figures.
+    m_change->setStyleSheet(QString());
     m_updated->clear();
     clearRefreshFailure();
     m_cardButton->setEnabled(false);

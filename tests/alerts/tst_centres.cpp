@@ -1,36 +1,28 @@
 // The IR centre and the news centre through the real window: frames, cards,
 // read marking, the bell's choice, links, late replies and nested loops.
-#include "alerts/feed_poller.h"
-#include "http_server.h"
-#include "market/quote_session.h"
-#include "shell/edge_tab.h"
-#include "shell/header_bar.h"
-#include "shell/quote_panel.h"
-#include "shell/tickora_window.h"
-#include "shell/tray_controller.h"
-#include "shell/window_placement.h"
+#include "routed_server.h"
+#include "settings.h"
+#include "url_catcher.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
-#include <map>
 
 using tickora::alerts::IrItem;
 using tickora::httpd::HttpRequest;
 using tickora::httpd::HttpResponder;
-using tickora::httpd::HttpServer;
 using tickora::shell::TickoraWindow;
+using namespace tickora::test;
 
 namespace {
 
@@ -84,30 +76,18 @@ void clickClose(QDialog* dialog)
                       Qt::LeftButton);
 }
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
-
 } // namespace
 
 class TestCentres : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    HttpServer server;
-    std::function<void(const HttpRequest&, HttpResponder&)> news;
+    // Answers only the news feed; each test starts from three notices.
+    RoutedServer server;
 
     std::unique_ptr<TickoraWindow> makeWindow()
     {
-        tickora::shell::WindowOptions options;
-        options.companiesPath = dir.filePath("none.json");
-        options.systemTrayAvailable = [] { return true; };
-        options.startPolling = false;
-        return std::make_unique<TickoraWindow>(options);
+        return tickora::test::makeWindow(windowOptions(dir.filePath("none.json"), true));
     }
 
     // Runs `inspect` on the next centre of `w` once its dialog is running;
@@ -122,32 +102,18 @@ class TestCentres : public QObject {
             });
     }
 
-    QString stored(const QString& key)
-    {
-        QSettings settings(QStringLiteral("ORIVEX"), QStringLiteral("ORVI Tickora for Windows"));
-        return settings.value(key).toString();
-    }
-
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
-        QApplication::setQuitOnLastWindowClosed(false);
-        server.setHandler([this](const HttpRequest& request, HttpResponder& responder) {
-            if (request.path == kNewsPath && news)
-                news(request, responder);
-            else
-                responder.respond(404, "{}");
-        });
+        QVERIFY(startWindowTests(dir));
         QVERIFY(server.listen());
-        qputenv("TICKORA_SERVICE_ORIGIN", server.baseUrl().toString().toUtf8());
     }
 
     void init()
     {
-        QSettings(QStringLiteral("ORIVEX"), QStringLiteral("ORVI Tickora for Windows")).clear();
-        news = [](const HttpRequest&, HttpResponder& r) { r.respond(200, notices(3)); };
+        clearStoredSettings();
+        server.reset();
+        server.serve(kNewsPath, 200, notices(3));
     }
 
     void theIrCentreShowsThirtyAndMarksAllRead()
@@ -175,7 +141,7 @@ private slots:
             // Read before the dialog shows.
             QCOMPARE(w->header()->bellButton()->text(), QStringLiteral("🔔"));
             QCOMPARE(w->edgeTab()->button()->text(), QStringLiteral("OV"));
-            QVERIFY(stored("ir/read_ids").contains(QStringLiteral("\"ir44\"")));
+            QVERIFY(storedText("ir/read_ids").contains(QStringLiteral("\"ir44\"")));
             clickClose(d);
         });
         w->openIrCentre();
@@ -195,7 +161,7 @@ private slots:
             d->reject(); // closing any other way ends it too
         });
         w->openIrCentre();
-        QCOMPARE(stored("ir/read_ids"), QStringLiteral("[]"));
+        QCOMPARE(storedText("ir/read_ids"), QStringLiteral("[]"));
         QCOMPARE(w->header()->bellButton()->toolTip(), QStringLiteral("重要IR / ORIVEX NEWS"));
     }
 
@@ -216,7 +182,7 @@ private slots:
     void theNewsCentreLoadsShowsAndMarksReadOnClose()
     {
         QList<HttpResponder> held;
-        news = [&held](const HttpRequest&, HttpResponder& r) { held << r; };
+        server.route(kNewsPath, [&held](const HttpRequest&, HttpResponder& r) { held << r; });
         auto w = makeWindow();
         whenCentreRuns(*w, [&](QDialog* d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("ORVI Tickora｜ORIVEX NEWS"));
@@ -231,9 +197,9 @@ private slots:
             clickClose(d);
         });
         w->openNewsCentre();
-        QCOMPARE(stored("notice/read_ids"), QStringLiteral("[\"n0\", \"n1\", \"n2\", \"n3\"]"));
+        QCOMPARE(storedText("notice/read_ids"), QStringLiteral("[\"n0\", \"n1\", \"n2\", \"n3\"]"));
         QCOMPARE(w->panel()->newsButton()->text(), QStringLiteral("ORIVEX NEWS"));
-        QVERIFY(stored("notice/seen_ids").isEmpty()); // the centre never marks seen
+        QVERIFY(storedText("notice/seen_ids").isEmpty()); // the centre never marks seen
         QVERIFY(!w->feeds()->store().noticeBaselineInitialized);
     }
 
@@ -260,7 +226,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, cardCount);
         QFETCH(QString, note);
-        news = [status, body](const HttpRequest&, HttpResponder& r) { r.respond(status, body); };
+        server.serve(kNewsPath, status, body);
         auto w = makeWindow();
         w->feeds()->applyNewsItems(
             {tickora::alerts::NoticeItem{"old", "Old", "", "", "normal", "", "ORIVEX NEWS", ""}});
@@ -291,11 +257,11 @@ private slots:
 
     void serviceTextsArePlainText()
     {
-        news = [](const HttpRequest&, HttpResponder& r) {
+        server.route(kNewsPath, [](const HttpRequest&, HttpResponder& r) {
             r.respond(200, "{\"items\": [{\"id\": \"h\", \"title\": \"<b>bold</b><img src=x>\", "
                            "\"body\": \"<a href=https://evil.example>click</a>\", "
                            "\"url\": \"HTTPS://x.example\"}]}");
-        };
+        });
         auto w = makeWindow();
         whenCentreRuns(*w, [](QDialog* d) {
             QTRY_COMPARE(cards(d).size(), 1);
@@ -311,14 +277,13 @@ private slots:
 
     void aLinkOpensInTheBrowserAndTheDialogStays()
     {
-        news = [](const HttpRequest&, HttpResponder& r) {
+        server.route(kNewsPath, [](const HttpRequest&, HttpResponder& r) {
             r.respond(200, "{\"items\": [{\"id\": \"l\", \"title\": \"L\", "
                            "\"url\": \"https://news.example/l\", "
                            "\"published_at\": \"2026-12-16 09:30\", \"body\": \"B\"}]}");
-        };
+        });
         auto w = makeWindow();
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler("https", &catcher, "open");
+        UrlCatcher catcher(QStringLiteral("https"));
         whenCentreRuns(*w, [&](QDialog* d) {
             QTRY_COMPARE(cards(d).size(), 1);
             QCOMPARE(cards(d)[0]->findChild<QLabel*>("cardTime")->text(),
@@ -331,14 +296,13 @@ private slots:
             clickClose(d);
         });
         w->openNewsCentre();
-        QDesktopServices::unsetUrlHandler("https");
         QCOMPARE(catcher.opened, QList<QUrl>{QUrl("https://news.example/l")});
     }
 
     void aReplyAfterTheDialogClosedStillReplacesTheList()
     {
         QList<HttpResponder> held;
-        news = [&held](const HttpRequest&, HttpResponder& r) { held << r; };
+        server.route(kNewsPath, [&held](const HttpRequest&, HttpResponder& r) { held << r; });
         auto w = makeWindow();
         QPointer<QDialog> dialog;
         whenCentreRuns(*w, [&](QDialog* d) {
@@ -428,7 +392,7 @@ private slots:
         w->openIrCentre();
         QCOMPARE(order, QStringList({"ir open", "news open", "news closed"}));
         QVERIFY(w->findChildren<QDialog*>().isEmpty());
-        QCOMPARE(stored("notice/read_ids"), QStringLiteral("[\"n0\", \"n1\", \"n2\"]"));
+        QCOMPARE(storedText("notice/read_ids"), QStringLiteral("[\"n0\", \"n1\", \"n2\"]"));
     }
 
     void manyOpeningsLeaveNothingBehind()
@@ -461,7 +425,7 @@ private slots:
         // loop, the dialog's included.
         QTimer::singleShot(0, w.get(), [&w] { w->openNewsCentre(); });
         QCOMPARE(QApplication::exec(), 0);
-        QCOMPARE(stored("notice/read_ids"), QStringLiteral("[\"n0\", \"n1\", \"n2\"]"));
+        QCOMPARE(storedText("notice/read_ids"), QStringLiteral("[\"n0\", \"n1\", \"n2\"]"));
         QVERIFY(!w->tray()->icon()->isVisible());
         QVERIFY(w->findChildren<QDialog*>().isEmpty());
     }

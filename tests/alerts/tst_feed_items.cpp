@@ -1,21 +1,14 @@
 #include "alerts/ir_item.h"
 #include "alerts/notice_item.h"
-#include "core/json_reader.h"
+#include "json.h"
 
 #include <QTest>
 
 using namespace tickora::alerts;
 using tickora::core::Json;
+using tickora::test::parsed;
 
 namespace {
-
-Json parsed(const QByteArray& text)
-{
-    auto read = tickora::core::readJson(text);
-    if (!read.ok())
-        qFatal("bad test JSON %s: %s", text.constData(), qPrintable(read.error));
-    return *read.value;
-}
 
 Json envelopeOf(const Json& items)
 {

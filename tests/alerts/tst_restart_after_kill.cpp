@@ -1,6 +1,6 @@
 // An item announced right before the program is killed is not announced
 // again by the next start: the seen set is on disk before the balloon shows.
-#include "http_server.h"
+#include "routed_server.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -8,14 +8,19 @@
 
 using tickora::httpd::HttpRequest;
 using tickora::httpd::HttpResponder;
-using tickora::httpd::HttpServer;
+using tickora::test::RoutedServer;
+
+namespace {
+
+const QByteArray kIrPath = "/api/important-ir-notices";
+
+} // namespace
 
 class TestRestartAfterKill : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    HttpServer server;
-    int irRequests = 0;
+    RoutedServer server;
 
     void startChild(QProcess& child, const QStringList& arguments = {})
     {
@@ -34,14 +39,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
-        server.setHandler([this](const HttpRequest& request, HttpResponder& r) {
-            if (request.path != "/api/important-ir-notices") {
-                r.respond(404, "{}");
-                return;
-            }
+        server.route(kIrPath, [this](const HttpRequest&, HttpResponder& r) {
             // The first fetch takes the baseline, every later one lists B.
             r.respond(200,
-                      ++irRequests == 1
+                      server.requestCount(kIrPath) == 1
                           ? R"({"items": [{"id": "A", "title": "a"}]})"
                           : R"({"items": [{"id": "B", "title": "b"}, {"id": "A", "title": "a"}]})");
         });
@@ -58,10 +59,11 @@ private slots:
         const QByteArray line = first.readAllStandardOutput();
         QVERIFY2(line.startsWith("BALLOON b"), line.constData());
 
-        const int before = irRequests;
+        const int before = server.requestCount(kIrPath);
         QProcess second;
         startChild(second);
-        QTRY_VERIFY_WITH_TIMEOUT(irRequests >= before + 5, 20000); // several polls of [B, A]
+        // Several polls of [B, A].
+        QTRY_VERIFY_WITH_TIMEOUT(server.requestCount(kIrPath) >= before + 5, 20000);
         second.kill();
         second.waitForFinished();
         QCOMPARE(second.readAllStandardOutput(), QByteArray());

@@ -1,21 +1,10 @@
-#include "core/json_reader.h"
 #include "core/json_text.h"
+#include "json.h"
 
 #include <QTest>
 
 using tickora::core::Json;
-
-namespace {
-
-Json parsed(const QByteArray& text)
-{
-    auto read = tickora::core::readJson(text);
-    if (!read.ok())
-        qFatal("bad test JSON %s: %s", text.constData(), qPrintable(read.error));
-    return *read.value;
-}
-
-} // namespace
+using tickora::test::parsed;
 
 class TestJsonText : public QObject {
     Q_OBJECT

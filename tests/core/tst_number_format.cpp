@@ -1,5 +1,5 @@
-#include "core/json_reader.h"
 #include "core/number_format.h"
+#include "json.h"
 
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -18,20 +18,12 @@ using tickora::core::formatPct;
 using tickora::core::formatPrice;
 using tickora::core::formatVotePct;
 using tickora::core::Json;
-using tickora::core::readJson;
 using tickora::core::voteTotalText;
+using tickora::test::parsed;
 
 namespace {
 
 constexpr double kAbsent = std::numeric_limits<double>::quiet_NaN(); // table marker only
-
-Json parsed(const QByteArray& text)
-{
-    auto read = readJson(text);
-    if (!read.ok())
-        qFatal("bad test JSON %s: %s", text.constData(), qPrintable(read.error));
-    return *read.value;
-}
 
 // Same double, the sign of zero included; a NaN expectation means absent.
 bool sameNumber(std::optional<double> got, double expected)

@@ -3,36 +3,25 @@
 // that end too early, lengths that lie, bytes that are not what they claim.
 // Each must end as an ordinary failure of its path, with the controls back,
 // and the next request must work.
-#include "alerts/feed_poller.h"
-#include "http_server.h"
-#include "market/quote_session.h"
-#include "shell/edge_tab.h"
-#include "shell/header_bar.h"
-#include "shell/quote_panel.h"
-#include "shell/tickora_window.h"
-#include "shell/tray_controller.h"
-#include "shell/window_placement.h"
+#include "raw_server.h"
+#include "routed_server.h"
+#include "settings.h"
+#include "window_fixture.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <functional>
 #include <map>
 #include <memory>
 
 using tickora::httpd::HttpRequest;
 using tickora::httpd::HttpResponder;
-using tickora::httpd::HttpServer;
 using tickora::shell::TickoraWindow;
+using namespace tickora::test;
 
 namespace {
 
@@ -101,7 +90,7 @@ private:
 // the socket drains, so the test itself never holds more than a chunk; every
 // other request gets a small prepared answer. It counts what it wrote on
 // each streamed connection and notes when the client hung up.
-class StreamingServer : public QObject {
+class StreamingServer : public RawServer {
 public:
     enum class Framing { UntilClose, Chunked };
 
@@ -110,21 +99,6 @@ public:
         bool complete = false;
         bool closedByClient = false;
     };
-
-    StreamingServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                serve(socket);
-        });
-        if (!m_server.listen(QHostAddress::LocalHost))
-            qFatal("cannot listen on loopback: %s", qPrintable(m_server.errorString()));
-    }
-
-    QString origin() const
-    {
-        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
-    }
 
     // "GET /api/quote" and the like: the method and the path without query.
     void streamTo(const QByteArray& request, Framing framing)
@@ -137,8 +111,8 @@ public:
     QList<QByteArray> requests;
     QList<std::shared_ptr<Stream>> streams;
 
-private:
-    void serve(QTcpSocket* socket)
+protected:
+    void serve(QTcpSocket* socket) override
     {
         auto buffer = std::make_shared<QByteArray>();
         auto answered = std::make_shared<bool>(false);
@@ -171,6 +145,7 @@ private:
         });
     }
 
+private:
     void respond(QTcpSocket* socket, const QByteArray& request)
     {
         const auto found = m_answers.find(request);
@@ -218,7 +193,6 @@ private:
         pump();
     }
 
-    QTcpServer m_server;
     QByteArray m_streamed;
     Framing m_framing = Framing::UntilClose;
     std::map<QByteArray, QByteArray> m_answers;
@@ -232,9 +206,7 @@ class TestBrokenServers : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    HttpServer server;
-    QList<HttpRequest> requests;
-    std::map<QByteArray, std::function<void(const HttpRequest&, HttpResponder&)>> routes;
+    RoutedServer server;
     // Parent of the timers a misbehaving answer runs on; renewed per test.
     std::unique_ptr<QObject> scratch;
 
@@ -245,26 +217,13 @@ class TestBrokenServers : public QObject {
 
     std::unique_ptr<TickoraWindow> makeWindow()
     {
-        tickora::shell::WindowOptions options;
-        options.companiesPath = dir.filePath("master.json");
-        options.systemTrayAvailable = [] { return false; };
-        options.startPolling = false;
+        auto options = windowOptions(dir.filePath("master.json"));
         options.requestTimeoutMs = kIdleMs;
         options.requestDeadlineMs = kDeadlineMs;
-        return std::make_unique<TickoraWindow>(options);
+        return tickora::test::makeWindow(options);
     }
 
-    static void search(TickoraWindow& w)
-    {
-        w.panel()->searchInput()->setText(QStringLiteral("1001"));
-        QTest::keyClick(w.panel()->searchInput(), Qt::Key_Return);
-    }
-
-    int requestCount(const QByteArray& path) const
-    {
-        return int(std::count_if(requests.begin(), requests.end(),
-                                 [&](const HttpRequest& r) { return r.path == path; }));
-    }
+    static void search(TickoraWindow& w) { tickora::test::search(w, QStringLiteral("1001")); }
 
     // Answers a request by misbehaving in the named way.
     void misbehave(const QString& how, HttpResponder r)
@@ -305,16 +264,12 @@ class TestBrokenServers : public QObject {
 
     void healthyRoutes()
     {
-        routes[kQuotePath] = [](const HttpRequest&, HttpResponder& r) {
-            r.respond(200, kHealthyQuote);
-        };
-        routes[kVotePath] = [](const HttpRequest& req, HttpResponder& r) {
+        server.serve(kQuotePath, 200, kHealthyQuote);
+        server.route(kVotePath, [](const HttpRequest& req, HttpResponder& r) {
             r.respond(200, req.method == "POST" ? QByteArray(R"({"ok": true})") : kSummary);
-        };
-        routes[kIrPath] = [](const HttpRequest&, HttpResponder& r) { r.respond(200, kIrFeed); };
-        routes[kNewsPath] = [](const HttpRequest&, HttpResponder& r) {
-            r.respond(200, kNewsWithIr);
-        };
+        });
+        server.serve(kIrPath, 200, kIrFeed);
+        server.serve(kNewsPath, 200, kNewsWithIr);
     }
 
     // A later search answered well fills the quote area.
@@ -347,31 +302,16 @@ class TestBrokenServers : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QFile master(dir.filePath("master.json"));
-        QVERIFY(master.open(QIODevice::WriteOnly));
-        master.write(kFixture);
-        master.close();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
-        QApplication::setQuitOnLastWindowClosed(false);
-        server.setHandler([this](const HttpRequest& request, HttpResponder& responder) {
-            requests << request;
-            const auto route = routes.find(request.path);
-            if (route != routes.end())
-                route->second(request, responder);
-            else
-                responder.respond(404, "{}");
-        });
+        QVERIFY(startWindowTests(dir));
+        writeMaster(dir.filePath("master.json"), kFixture);
         QVERIFY(server.listen());
-        qputenv("TICKORA_SERVICE_ORIGIN", server.baseUrl().toString().toUtf8());
     }
 
     void init()
     {
-        QSettings(QStringLiteral("ORIVEX"), QStringLiteral("ORVI Tickora for Windows")).clear();
+        clearStoredSettings();
         scratch = std::make_unique<QObject>();
-        requests.clear();
-        routes.clear();
+        server.reset();
         healthyRoutes();
     }
 
@@ -442,10 +382,10 @@ private slots:
 
         // The next vote goes through and refreshes the summary, which only
         // a vote taken does.
-        const int before = requestCount(kVotePath);
+        const int before = server.requestCount(kVotePath);
         QTest::mouseClick(w->panel()->voteBuyButton(), Qt::LeftButton);
-        QTRY_COMPARE(requestCount(kVotePath), before + 2);
-        QCOMPARE(requests.at(requests.size() - 2).method, QByteArray("POST"));
+        QTRY_COMPARE(server.requestCount(kVotePath), before + 2);
+        QCOMPARE(server.requests().at(server.requests().size() - 2).method, QByteArray("POST"));
         QTRY_VERIFY(w->panel()->voteBuyButton()->isEnabled());
         QVERIFY(w->panel()->voteStatus()->text().isEmpty());
     }
@@ -474,9 +414,8 @@ private slots:
     {
         QFETCH(QString, how);
         QFETCH(QString, reason);
-        routes[kQuotePath] = [this, how](const HttpRequest&, HttpResponder& r) {
-            misbehave(how, r);
-        };
+        server.route(kQuotePath,
+                     [this, how](const HttpRequest&, HttpResponder& r) { misbehave(how, r); });
         auto w = makeWindow();
         QElapsedTimer clock;
         clock.start();
@@ -514,17 +453,18 @@ private slots:
     void aBrokenIrReplyFallsBack()
     {
         QFETCH(QString, how);
-        routes[kIrPath] = [this, how](const HttpRequest&, HttpResponder& r) { misbehave(how, r); };
+        server.route(kIrPath,
+                     [this, how](const HttpRequest&, HttpResponder& r) { misbehave(how, r); });
         auto w = makeWindow();
         w->feeds()->pollIr();
         QVERIFY(w->feeds()->isIrPolling());
         QTRY_VERIFY(!w->feeds()->isIrPolling());
-        QCOMPARE(requestCount(kIrPath), 1);
-        QCOMPARE(requestCount(kNewsPath), 1);
+        QCOMPARE(server.requestCount(kIrPath), 1);
+        QCOMPARE(server.requestCount(kNewsPath), 1);
         QCOMPARE(w->feeds()->irItems().size(), 1);
         QCOMPARE(w->feeds()->irItems()[0].id, QStringLiteral("from-news"));
         nextIrTickWorks(*w);
-        QCOMPARE(requestCount(kIrPath), 2);
+        QCOMPARE(server.requestCount(kIrPath), 2);
     }
 };
 

@@ -1,20 +1,13 @@
 #include "company/company.h"
-#include "core/json_reader.h"
+#include "json.h"
 #include "market/quote.h"
 
 #include <QTest>
 
 using namespace tickora::market;
+using tickora::test::parsed;
 
 namespace {
-
-Json parsed(const QByteArray& text)
-{
-    auto read = tickora::core::readJson(text);
-    if (!read.ok())
-        qFatal("bad test JSON %s: %s", text.constData(), qPrintable(read.error));
-    return *read.value;
-}
 
 const int kRed = int(tickora::market::Direction::Rise);
 const int kBlue = int(tickora::market::Direction::Fall);

@@ -1,5 +1,6 @@
 #include "market/endpoints.h"
 #include "market/service_client.h"
+#include "raw_server.h"
 
 #include <QElapsedTimer>
 #include <QNetworkAccessManager>
@@ -35,23 +36,8 @@ struct Request {
 
 // A tiny HTTP/1.1 server on loopback: it records every request and answers
 // each with the same prepared response, or never answers at all.
-class LoopbackServer : public QObject {
+class LoopbackServer : public tickora::test::RawServer {
 public:
-    LoopbackServer()
-    {
-        connect(&m_server, &QTcpServer::newConnection, this, [this] {
-            while (QTcpSocket* socket = m_server.nextPendingConnection())
-                serve(socket);
-        });
-        if (!m_server.listen(QHostAddress::LocalHost))
-            qFatal("cannot listen on loopback: %s", qPrintable(m_server.errorString()));
-    }
-
-    QString origin() const
-    {
-        return QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort());
-    }
-
     void answer(int status, const QByteArray& reason, const QByteArray& body)
     {
         m_response = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason +
@@ -70,8 +56,8 @@ public:
 
     QList<Request> requests;
 
-private:
-    void serve(QTcpSocket* socket)
+protected:
+    void serve(QTcpSocket* socket) override
     {
         auto buffer = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -106,7 +92,7 @@ private:
         });
     }
 
-    QTcpServer m_server;
+private:
     QByteArray m_response;
     bool m_close = true;
 };

@@ -1,19 +1,12 @@
-#include "core/json_reader.h"
+#include "json.h"
 #include "market/vote.h"
 
 #include <QTest>
 
 using namespace tickora::market;
+using tickora::test::parsed;
 
 namespace {
-
-Json parsed(const QByteArray& text)
-{
-    auto read = tickora::core::readJson(text);
-    if (!read.ok())
-        qFatal("bad test JSON %s: %s", text.constData(), qPrintable(read.error));
-    return *read.value;
-}
 
 QString repeated(const char* utf8, int times)
 {

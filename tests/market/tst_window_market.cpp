@@ -1,37 +1,27 @@
 // Quote and vote through the real window and the real network stack,
 // against a loopback server the test controls.
 #include "../tools/tls_fixture.h"
-#include "alerts/feed_poller.h"
-#include "http_server.h"
-#include "market/quote_session.h"
-#include "shell/edge_tab.h"
-#include "shell/header_bar.h"
-#include "shell/quote_panel.h"
-#include "shell/tickora_window.h"
-#include "shell/tray_controller.h"
-#include "shell/window_placement.h"
+#include "routed_server.h"
+#include "settings.h"
+#include "url_catcher.h"
+#include "window_fixture.h"
 
 #include <QAccessible>
-#include <QApplication>
-#include <QDesktopServices>
-#include <QFile>
 #include <QLabel>
-#include <QLineEdit>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
 #include <QPushButton>
-#include <QSettings>
 #include <QSignalSpy>
 #include <QSslConfiguration>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
-#include <functional>
-#include <map>
 
 using tickora::httpd::HttpRequest;
 using tickora::httpd::HttpResponder;
-using tickora::httpd::HttpServer;
 using tickora::shell::TickoraWindow;
+using namespace tickora::test;
 
 namespace {
 
@@ -43,14 +33,22 @@ const QByteArray kFixture = R"([
 
 const QString kQuotePrefix = QStringLiteral("株価を取得できませんでした: ");
 
-// Catches every page the program asks the desktop to open.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
-};
+// The window's request still in flight whose URL ends with `target` (a path
+// and query, as the server saw it), or null. A test that answers a held
+// request late waits on this reply's finished(): by then the program has
+// handled the answer, and the test can check what it did not change.
+QNetworkReply* replyInFlight(TickoraWindow& window, const QByteArray& target)
+{
+    // The window's replies are children of its one network manager.
+    const auto* network = window.findChild<QNetworkAccessManager*>();
+    if (!network)
+        return nullptr;
+    for (QNetworkReply* reply : network->findChildren<QNetworkReply*>()) {
+        if (!reply->isFinished() && reply->url().toEncoded().endsWith(target))
+            return reply;
+    }
+    return nullptr;
+}
 
 } // namespace
 
@@ -58,25 +56,16 @@ class TestWindowMarket : public QObject {
     Q_OBJECT
 
     QTemporaryDir dir;
-    HttpServer server;
-    QList<HttpRequest> requests;
-    // Per path ("/api/quote", ...): what to answer; the default answers
-    // well-formed replies.
-    std::map<QByteArray, std::function<void(const HttpRequest&, HttpResponder&)>> routes;
+    QString masterPath; // kFixture, for the window and the sample service
+    // Per path ("/api/quote", ...): what to answer; each test starts from
+    // routes that answer well-formed replies.
+    RoutedServer server;
 
     std::unique_ptr<TickoraWindow> makeWindow(int timeoutMs = 0)
     {
-        tickora::shell::WindowOptions options;
-        options.companiesPath = dir.filePath("master.json");
-        options.startPolling = false;
+        auto options = windowOptions(masterPath);
         options.requestTimeoutMs = timeoutMs;
-        return std::make_unique<TickoraWindow>(options);
-    }
-
-    void search(TickoraWindow& w, const QString& text)
-    {
-        w.panel()->searchInput()->setText(text);
-        QTest::keyClick(w.panel()->searchInput(), Qt::Key_Return);
+        return tickora::test::makeWindow(options);
     }
 
     static void answerJson(HttpResponder& r, const QByteArray& body, int status = 200)
@@ -84,52 +73,26 @@ class TestWindowMarket : public QObject {
         r.respond(status, body);
     }
 
-    QList<HttpRequest> requestsTo(const QByteArray& path) const
-    {
-        QList<HttpRequest> out;
-        for (const HttpRequest& r : requests)
-            if (r.path == path)
-                out << r;
-        return out;
-    }
-
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QFile master(dir.filePath("master.json"));
-        QVERIFY(master.open(QIODevice::WriteOnly));
-        master.write(kFixture);
-        master.close();
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
-        QApplication::setQuitOnLastWindowClosed(false);
-
-        server.setHandler([this](const HttpRequest& request, HttpResponder& responder) {
-            requests << request;
-            const auto route = routes.find(request.path);
-            if (route != routes.end()) {
-                route->second(request, responder);
-                return;
-            }
-            responder.respond(404, R"({"error": "not here"})");
-        });
+        QVERIFY(startWindowTests(dir));
+        masterPath = writeMaster(dir.filePath("master.json"), kFixture);
         QVERIFY(server.listen());
-        qputenv("TICKORA_SERVICE_ORIGIN", server.baseUrl().toString().toUtf8());
     }
 
     void init()
     {
-        requests.clear();
-        routes.clear();
-        routes["/api/quote"] = [](const HttpRequest&, HttpResponder& r) {
+        server.reset();
+        server.route("/api/quote", [](const HttpRequest&, HttpResponder& r) {
             answerJson(r, R"({"price": 2850, "prev": 2800, "updatedAt": "2024-05-31 15:00"})");
-        };
-        routes["/api/stock-vote"] = [](const HttpRequest& req, HttpResponder& r) {
+        });
+        server.route("/api/stock-vote", [](const HttpRequest& req, HttpResponder& r) {
             if (req.method == "POST")
                 answerJson(r, R"({"ok": true})");
             else
                 answerJson(r, R"({"buy_pct": 62.5, "sell_pct": 37.5, "total": 1234})");
-        };
+        });
     }
 
     void quoteAndVoteShowOnSuccess()
@@ -159,11 +122,11 @@ private slots:
         QVERIFY(w->panel()->voteSellButton()->isEnabled());
 
         // What went over the wire.
-        const auto quotes = requestsTo("/api/quote");
+        const auto quotes = server.requestsTo("/api/quote");
         QCOMPARE(quotes.size(), 1);
         QCOMPARE(quotes[0].target, QByteArray("/api/quote?symbol=1001.T"));
         QCOMPARE(quotes[0].header("Accept"), QByteArray("application/json"));
-        const auto votes = requestsTo("/api/stock-vote");
+        const auto votes = server.requestsTo("/api/stock-vote");
         QCOMPARE(votes.size(), 1);
         QCOMPARE(votes[0].target, QByteArray("/api/stock-vote?code=1001"));
     }
@@ -194,9 +157,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(int, httpStatus);
         QFETCH(QString, reason);
-        routes["/api/quote"] = [body, httpStatus](const HttpRequest&, HttpResponder& r) {
-            r.respond(httpStatus, body);
-        };
+        server.serve("/api/quote", httpStatus, body);
         auto w = makeWindow();
         search(*w, "1001");
         QTRY_VERIFY(w->panel()->searchButton()->isEnabled());
@@ -237,12 +198,12 @@ private slots:
     void aLateReplyForAnEarlierSearchIsDropped()
     {
         QList<HttpResponder> held;
-        routes["/api/quote"] = [&held](const HttpRequest& req, HttpResponder& r) {
+        server.route("/api/quote", [&held](const HttpRequest& req, HttpResponder& r) {
             if (req.query.queryItemValue("symbol") == QLatin1String("1001.T"))
                 held << r; // answered later, by the test
             else
                 r.respond(200, R"({"price": 500, "prev": 510})");
-        };
+        });
         auto w = makeWindow();
         search(*w, "1001");
         QTRY_COMPARE(held.size(), 1);
@@ -251,9 +212,14 @@ private slots:
         QCOMPARE(w->panel()->companyCode()->text(), QStringLiteral("1002"));
         QVERIFY(w->panel()->searchButton()->isEnabled());
 
+        QNetworkReply* late = replyInFlight(*w, "/api/quote?symbol=1001.T");
+        QVERIFY(late);
+        QSignalSpy lateFinished(late, &QNetworkReply::finished);
         held[0].respond(200, R"({"price": 9999, "prev": 1})");
-        QTRY_COMPARE(requestsTo("/api/quote").size(), 2);
-        QTest::qWait(100); // let the late reply arrive; nothing may change
+        QTRY_COMPARE(server.requestsTo("/api/quote").size(), 2);
+        // Once the late reply has finished, the program has handled it;
+        // nothing may change.
+        QTRY_COMPARE(lateFinished.size(), 1);
         QCOMPARE(w->panel()->price()->text(), QStringLiteral("500"));
         QCOMPARE(w->panel()->change()->text(), QStringLiteral("前日比 -10（-1.96%）"));
         QCOMPARE(w->panel()->status()->text(), QStringLiteral("ORIVEXから株価を取得しました。"));
@@ -262,14 +228,17 @@ private slots:
     void aLateReplyDoesNotEnableSearchWhileTheNewestIsPending()
     {
         QList<HttpResponder> held;
-        routes["/api/quote"] = [&held](const HttpRequest&, HttpResponder& r) { held << r; };
+        server.route("/api/quote", [&held](const HttpRequest&, HttpResponder& r) { held << r; });
         auto w = makeWindow();
         search(*w, "1001");
         QTRY_COMPARE(held.size(), 1);
         search(*w, "1002");
         QTRY_COMPARE(held.size(), 2);
+        QNetworkReply* late = replyInFlight(*w, "/api/quote?symbol=1001.T");
+        QVERIFY(late);
+        QSignalSpy lateFinished(late, &QNetworkReply::finished);
         held[0].respond(200, R"({"price": 9999})");
-        QTest::qWait(100);
+        QTRY_COMPARE(lateFinished.size(), 1); // handled, and nothing may change
         QVERIFY(!w->panel()->searchButton()->isEnabled());
         QCOMPARE(w->panel()->price()->text(), QStringLiteral("--"));
         QCOMPARE(w->panel()->status()->text(), QStringLiteral("株価を取得中…"));
@@ -280,10 +249,10 @@ private slots:
 
     void aBodyOfSeveralMegabytesIsRead()
     {
-        routes["/api/quote"] = [](const HttpRequest&, HttpResponder& r) {
+        server.route("/api/quote", [](const HttpRequest&, HttpResponder& r) {
             r.respond(200,
                       "{\"pad\": \"" + QByteArray(5 * 1024 * 1024, 'x') + "\", \"price\": 1234.5}");
-        };
+        });
         auto w = makeWindow();
         search(*w, "1001");
         QTRY_COMPARE(w->panel()->price()->text(), QStringLiteral("1,234.5"));
@@ -298,8 +267,9 @@ private slots:
         QCOMPARE(w->panel()->voteStatus()->text(), QStringLiteral("投票を送信中…"));
         QVERIFY(!w->panel()->voteBuyButton()->isEnabled());
         QVERIFY(!w->panel()->voteSellButton()->isEnabled());
-        QTRY_COMPARE(requestsTo("/api/stock-vote").size(), 3); // summary, vote, summary again
-        const HttpRequest post = requestsTo("/api/stock-vote")[1];
+        QTRY_COMPARE(server.requestsTo("/api/stock-vote").size(),
+                     3); // summary, vote, summary again
+        const HttpRequest post = server.requestsTo("/api/stock-vote")[1];
         QCOMPARE(post.method, QByteArray("POST"));
         QCOMPARE(post.body, QByteArray(R"({"code": "1001", "vote": "buy"})"));
         QCOMPARE(post.body.size(), 31);
@@ -327,12 +297,13 @@ private slots:
         QFETCH(int, httpStatus);
         QFETCH(QByteArray, body);
         QFETCH(QString, reason);
-        routes["/api/stock-vote"] = [httpStatus, body](const HttpRequest& req, HttpResponder& r) {
-            if (req.method == "POST")
-                r.respond(httpStatus, body, "text/plain");
-            else
-                r.respond(200, R"({"buy_pct": 50, "sell_pct": 50, "total": 2})");
-        };
+        server.route("/api/stock-vote",
+                     [httpStatus, body](const HttpRequest& req, HttpResponder& r) {
+                         if (req.method == "POST")
+                             r.respond(httpStatus, body, "text/plain");
+                         else
+                             r.respond(200, R"({"buy_pct": 50, "sell_pct": 50, "total": 2})");
+                     });
         auto w = makeWindow();
         search(*w, "1001");
         QTRY_VERIFY(w->panel()->voteSellButton()->isEnabled());
@@ -387,13 +358,13 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QString, label);
         QFETCH(QString, expected);
-        const auto normal = routes[path];
-        routes[path] = [=](const HttpRequest& req, HttpResponder& r) {
+        const auto normal = server.routeOf(path);
+        server.route(path, [=](const HttpRequest& req, HttpResponder& r) {
             if (req.method == method)
                 r.respond(httpStatus, body, "text/html");
             else
                 normal(req, r);
-        };
+        });
         auto w = makeWindow();
         search(*w, "1001");
         QTRY_VERIFY(w->panel()->searchButton()->isEnabled());
@@ -423,15 +394,15 @@ private slots:
         QFETCH(QByteArray, body);
         int summaries = 0;
         QList<HttpResponder> held;
-        routes["/api/stock-vote"] = [&summaries, &held, body](const HttpRequest& req,
-                                                              HttpResponder& r) {
-            if (req.method == "POST")
-                r.respond(200, body, "text/plain");
-            else if (summaries++ == 0)
-                r.respond(200, R"({"buy_pct": 1, "sell_pct": 99, "total": 100})");
-            else
-                held << r; // the refresh after the vote, answered by the test
-        };
+        server.route("/api/stock-vote",
+                     [&summaries, &held, body](const HttpRequest& req, HttpResponder& r) {
+                         if (req.method == "POST")
+                             r.respond(200, body, "text/plain");
+                         else if (summaries++ == 0)
+                             r.respond(200, R"({"buy_pct": 1, "sell_pct": 99, "total": 100})");
+                         else
+                             held << r; // the refresh after the vote, answered by the test
+                     });
         auto w = makeWindow();
         search(*w, "1001");
         QTRY_VERIFY(w->panel()->voteBuyButton()->isEnabled());
@@ -448,12 +419,12 @@ private slots:
     void anOldSummaryReplacesTextsButKeepsButtonsOff()
     {
         QList<HttpResponder> held;
-        routes["/api/stock-vote"] = [&held](const HttpRequest& req, HttpResponder& r) {
+        server.route("/api/stock-vote", [&held](const HttpRequest& req, HttpResponder& r) {
             if (req.query.queryItemValue("code") == QLatin1String("1001"))
                 held << r;
             else
                 r.respond(200, R"({"buy_pct": 10, "sell_pct": 90, "total": 5})");
-        };
+        });
         auto w = makeWindow();
         search(*w, "1001");
         QTRY_COMPARE(held.size(), 1);
@@ -471,13 +442,11 @@ private slots:
         auto w = makeWindow();
         search(*w, QStringLiteral("コードナシ"));
         QTRY_VERIFY(w->panel()->searchButton()->isEnabled());
-        QVERIFY(requestsTo("/api/stock-vote").isEmpty());
-        QCOMPARE(requestsTo("/api/quote").at(0).target, QByteArray("/api/quote?symbol=.T"));
+        QVERIFY(server.requestsTo("/api/stock-vote").isEmpty());
+        QCOMPARE(server.requestsTo("/api/quote").at(0).target, QByteArray("/api/quote?symbol=.T"));
         QCOMPARE(w->panel()->voteStatus()->text(), QStringLiteral("評価を取得中…"));
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler("http", &catcher, "open");
+        UrlCatcher catcher(QStringLiteral("http"));
         QTest::mouseClick(w->panel()->cardButton(), Qt::LeftButton);
-        QDesktopServices::unsetUrlHandler("http");
         QVERIFY(catcher.opened.isEmpty());
     }
 
@@ -486,10 +455,8 @@ private slots:
         auto w = makeWindow();
         search(*w, "1002");
         QTRY_VERIFY(w->panel()->cardButton()->isEnabled());
-        UrlCatcher catcher;
-        QDesktopServices::setUrlHandler("http", &catcher, "open");
+        UrlCatcher catcher(QStringLiteral("http"));
         QTest::mouseClick(w->panel()->cardButton(), Qt::LeftButton);
-        QDesktopServices::unsetUrlHandler("http");
         QCOMPARE(catcher.opened.size(), 1);
         QCOMPARE(catcher.opened[0].toString(),
                  server.baseUrl().toString() + QStringLiteral("/fundamental/html/1002.html"));
@@ -497,7 +464,7 @@ private slots:
 
     void aHungReplyEndsAtTheTimeLimit()
     {
-        routes["/api/quote"] = [](const HttpRequest&, HttpResponder&) {}; // never answers
+        server.route("/api/quote", [](const HttpRequest&, HttpResponder&) {}); // never answers
         auto w = makeWindow(300);
         search(*w, "1001");
         QTRY_VERIFY_WITH_TIMEOUT(w->panel()->searchButton()->isEnabled(), 5000);
@@ -511,7 +478,7 @@ private slots:
             QSKIP("openssl is not available");
         QProcess service;
         service.start(QStringLiteral(TICKORA_RUNTIME_DIR "/orivex-sample-service"),
-                      {"--port", "0", "--master", dir.filePath("master.json"), "--tls-cert",
+                      {"--port", "0", "--master", masterPath, "--tls-cert",
                        tls.filePath("cert.pem"), "--tls-key", tls.filePath("key.pem")});
         QVERIFY(service.waitForStarted());
         QTRY_VERIFY(service.canReadLine());

@@ -1,13 +1,7 @@
 // The window's placement over two screens: A (0,0 1920x1080, primary) and
 // B (1920,0 1280x1024), given to the offscreen platform by a layout file.
-#include "alerts/feed_poller.h"
-#include "market/quote_session.h"
-#include "shell/edge_tab.h"
-#include "shell/header_bar.h"
-#include "shell/quote_panel.h"
-#include "shell/tickora_window.h"
-#include "shell/tray_controller.h"
-#include "shell/window_placement.h"
+#include "core/app_constants.h"
+#include "window_fixture.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -38,10 +32,8 @@ class TestWindowPlacement : public QObject {
 
     std::unique_ptr<TickoraWindow> makeWindow()
     {
-        tickora::shell::WindowOptions options;
-        options.companiesPath = dir.filePath("none.json"); // placement needs no master
-        options.startPolling = false;
-        return std::make_unique<TickoraWindow>(options);
+        // Placement needs no master.
+        return tickora::test::makeWindow(tickora::test::windowOptions(dir.filePath("none.json")));
     }
 
     void clearStored()
@@ -69,11 +61,8 @@ class TestWindowPlacement : public QObject {
 private slots:
     void initTestCase()
     {
-        QVERIFY(dir.isValid());
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath("settings"));
-        QApplication::setQuitOnLastWindowClosed(false);
-        store = std::make_unique<QSettings>(QStringLiteral("ORIVEX"),
-                                            QStringLiteral("ORVI Tickora for Windows"));
+        QVERIFY(tickora::test::startWindowTests(dir));
+        store = std::make_unique<QSettings>(tickora::kAppOrg, tickora::kAppName);
         QCOMPARE(QGuiApplication::screens().size(), 2);
         QCOMPARE(QGuiApplication::primaryScreen()->name(), QStringLiteral("A"));
     }
@@ -284,6 +273,91 @@ private slots:
         // The next start finds it there.
         auto next = makeWindow();
         QCOMPARE(next->pos(), QPoint(710, 310));
+    }
+
+    // WindowPlacement on its own: a plain frameless widget like the
+    // window, its own edge tab and its own settings file, which nothing
+    // else writes.
+
+    void aPlainWidgetGetsTheDefaultPlaceForItsWidth()
+    {
+        QSettings settings(dir.filePath("plain.ini"), QSettings::IniFormat);
+        settings.clear();
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        window.resize(400, 300);
+        tickora::shell::EdgeTab tab;
+        tickora::shell::WindowPlacement placement(window, tab, settings);
+        placement.restore();
+        QCOMPARE(window.pos(), QPoint(1920 - 19 - 400, 18));
+        QVERIFY(settings.allKeys().isEmpty()); // restoring saves nothing
+
+        // A place stored in these settings, and only there, is used.
+        settings.setValue("window/x", 2100);
+        settings.setValue("window/y", 60);
+        placement.restore();
+        QCOMPARE(window.pos(), QPoint(2100, 60));
+    }
+
+    void onlyTheFirstShowAndGrowingWhileShownPullTheWindowIn()
+    {
+        QSettings settings(dir.filePath("plain.ini"), QSettings::IniFormat);
+        settings.clear();
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        window.resize(300, 200);
+        tickora::shell::EdgeTab tab;
+        tickora::shell::WindowPlacement placement(window, tab, settings);
+        window.move(1700, 100);  // its right part beyond screen A
+        window.resize(300, 220); // hidden: left as it is
+        QCOMPARE(window.pos(), QPoint(1700, 100));
+
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.pos(), QPoint(1920 - 300, 100));
+
+        // Shown again, the window comes back exactly where it was put.
+        window.hide();
+        window.move(1700, 100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.pos(), QPoint(1700, 100));
+
+        // Growing while shown pulls it in again.
+        window.resize(300, 260);
+        QCOMPARE(window.pos(), QPoint(1920 - 300, 100));
+        QVERIFY(settings.allKeys().isEmpty()); // keeping it on screen saves nothing
+    }
+
+    void theTargetScreenFollowsTheCentre_data()
+    {
+        QTest::addColumn<QPoint>("shownAt");
+        QTest::addColumn<QPoint>("movedTo");
+        QTest::addColumn<QString>("screen");
+        QTest::newRow("on A") << QPoint(100, 100) << QPoint(1700, 900) << "A";
+        QTest::newRow("centre on B") << QPoint(100, 100) << QPoint(1800, 900) << "B";
+        // With the centre on no screen, the window's own screen decides.
+        QTest::newRow("beyond B") << QPoint(2500, 100) << QPoint(3300, 100) << "B";
+        QTest::newRow("above A") << QPoint(100, 100) << QPoint(100, -900) << "A";
+    }
+    void theTargetScreenFollowsTheCentre()
+    {
+        QFETCH(QPoint, shownAt);
+        QFETCH(QPoint, movedTo);
+        QFETCH(QString, screen);
+        QSettings settings(dir.filePath("plain.ini"), QSettings::IniFormat);
+        settings.clear();
+        QWidget window(nullptr, Qt::FramelessWindowHint);
+        window.resize(300, 200);
+        tickora::shell::EdgeTab tab;
+        tickora::shell::WindowPlacement placement(window, tab, settings);
+        window.move(shownAt);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.move(movedTo);
+        QVERIFY(placement.targetScreen());
+        QCOMPARE(placement.targetScreen()->name(), screen);
+        placement.keepOnScreen();
+        QVERIFY(placement.targetScreen()->availableGeometry().contains(window.frameGeometry()));
+        QVERIFY(settings.allKeys().isEmpty());
     }
 };
 

@@ -1,9 +1,23 @@
 #include "window_fixture.h"
 
+#include "settings.h"
+
+#include <QApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace tickora::test {
+
+bool startWindowTests(const QTemporaryDir& dir)
+{
+    if (!dir.isValid())
+        return false;
+    useSettingsIn(dir.filePath(QStringLiteral("settings")));
+    QApplication::setQuitOnLastWindowClosed(false);
+    return true;
+}
 
 shell::WindowOptions windowOptions(const QString& companiesPath, bool withTray)
 {
@@ -17,6 +31,14 @@ shell::WindowOptions windowOptions(const QString& companiesPath, bool withTray)
 std::unique_ptr<shell::TickoraWindow> makeWindow(const shell::WindowOptions& options)
 {
     return std::make_unique<shell::TickoraWindow>(options);
+}
+
+QString writeMaster(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
 }
 
 void search(shell::TickoraWindow& window, const QString& text)

@@ -1,0 +1,281 @@
+// TrayController on its own, offscreen: the tray is pretended through the
+// constructor's trayAvailable function, autostart goes to a recording
+// store, and pages the desktop would open are caught.
+#include "balloons.h"
+#include "shell/autostart_store.h"
+#include "shell/tray_controller.h"
+#include "url_catcher.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTest>
+
+using tickora::shell::Balloon;
+using tickora::shell::TrayController;
+using tickora::test::balloonAt;
+
+namespace {
+
+// Remembers every read and write and answers from memory; fails every
+// write when told to.
+class RecordingAutostart : public tickora::shell::AutostartStore {
+public:
+    bool enabled = false;
+    bool fail = false;
+    QStringList calls; // "read", "on <command>", "off"
+
+    bool isEnabled() override
+    {
+        calls << QStringLiteral("read");
+        return enabled;
+    }
+    bool setEnabled(bool on, const QString& command, QString* error) override
+    {
+        calls << (on ? QStringLiteral("on ") + command : QStringLiteral("off"));
+        if (fail) {
+            *error = QStringLiteral("Access denied. (5)");
+            return false;
+        }
+        enabled = on;
+        return true;
+    }
+};
+
+std::function<bool()> trayIs(bool available)
+{
+    return [available] { return available; };
+}
+
+QAction* entry(const TrayController& tray, const QString& text)
+{
+    for (QAction* action : tray.menu()->actions()) {
+        if (action->text() == text)
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TestTrayController : public QObject {
+    Q_OBJECT
+
+    RecordingAutostart m_autostart;
+
+    // Records the requests the tray sends by their names.
+    static void recordRequests(TrayController& tray, QStringList& requests)
+    {
+        connect(&tray, &TrayController::openRequested, &tray, [&requests] { requests << "open"; });
+        connect(&tray, &TrayController::irCentreRequested, &tray,
+                [&requests] { requests << "ir"; });
+        connect(&tray, &TrayController::newsCentreRequested, &tray,
+                [&requests] { requests << "news"; });
+        connect(&tray, &TrayController::quitRequested, &tray, [&requests] { requests << "quit"; });
+    }
+
+private slots:
+    void initTestCase() { qputenv("TICKORA_SERVICE_ORIGIN", "https://orivex.test"); }
+
+    void init() { m_autostart = RecordingAutostart(); }
+
+    void withoutATrayThereIsNothing()
+    {
+        TrayController tray(trayIs(false), &m_autostart);
+        QVERIFY(!tray.hasTray());
+        QVERIFY(!tray.icon());
+        QVERIFY(!tray.menu());
+        QVERIFY(!tray.irCentreAction());
+        QVERIFY(!tray.newsCentreAction());
+        QVERIFY(!tray.autostartAction());
+        QVERIFY(m_autostart.calls.isEmpty()); // the store is never read
+        QSignalSpy balloons(&tray, &TrayController::balloonShown);
+        tray.showBalloon({"t", "x", QSystemTrayIcon::Warning, 100});
+        tray.setToolTip(QStringLiteral("ignored"));
+        tray.hideIcon();
+        QCOMPARE(balloons.size(), 0);
+    }
+
+    void theMenuHasItsEntriesInOrder()
+    {
+        TrayController tray(trayIs(true), &m_autostart);
+        QVERIFY(tray.hasTray());
+        QVERIFY(tray.icon()->isVisible());
+        QCOMPARE(tray.icon()->toolTip(), QStringLiteral("ORVI Tickora for Windows"));
+        QCOMPARE(tray.icon()->contextMenu(), tray.menu());
+        QStringList entries;
+        for (QAction* action : tray.menu()->actions())
+            entries << (action->isSeparator() ? QStringLiteral("---") : action->text());
+        QCOMPARE(entries, QStringList({"Tickoraを開く", "重要IR", "ORIVEX NEWS", "ORIVEXを開く",
+                                       "---", "Windows起動時に自動起動", "---", "Tickoraを終了"}));
+        QCOMPARE(tray.irCentreAction(), entry(tray, QStringLiteral("重要IR")));
+        QCOMPARE(tray.newsCentreAction(), entry(tray, QStringLiteral("ORIVEX NEWS")));
+        QCOMPARE(tray.autostartAction(), entry(tray, QStringLiteral("Windows起動時に自動起動")));
+        QVERIFY(tray.autostartAction()->isCheckable());
+    }
+
+    void activationReasons_data()
+    {
+        QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
+        QTest::addColumn<QStringList>("requests");
+        QTest::newRow("click") << QSystemTrayIcon::Trigger << QStringList{"open"};
+        QTest::newRow("double click") << QSystemTrayIcon::DoubleClick << QStringList{"open"};
+        QTest::newRow("context") << QSystemTrayIcon::Context << QStringList();
+        QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << QStringList();
+        QTest::newRow("unknown") << QSystemTrayIcon::Unknown << QStringList();
+    }
+    void activationReasons()
+    {
+        QFETCH(QSystemTrayIcon::ActivationReason, reason);
+        QFETCH(QStringList, requests);
+        TrayController tray(trayIs(true), &m_autostart);
+        QStringList sent;
+        recordRequests(tray, sent);
+        emit tray.icon()->activated(reason);
+        QCOMPARE(sent, requests);
+    }
+
+    void menuEntriesSendTheirRequests_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("requests");
+        QTest::addColumn<QList<QUrl>>("pages");
+        QTest::newRow("open") << QStringLiteral("Tickoraを開く") << QStringList{"open"}
+                              << QList<QUrl>();
+        QTest::newRow("IR") << QStringLiteral("重要IR") << QStringList{"ir"} << QList<QUrl>();
+        QTest::newRow("news") << QStringLiteral("ORIVEX NEWS") << QStringList{"news"}
+                              << QList<QUrl>();
+        // The service's home page is opened here, in the browser.
+        QTest::newRow("home page") << QStringLiteral("ORIVEXを開く") << QStringList()
+                                   << QList<QUrl>{QUrl("https://orivex.test/")};
+        QTest::newRow("autostart")
+            << QStringLiteral("Windows起動時に自動起動") << QStringList() << QList<QUrl>();
+        QTest::newRow("quit") << QStringLiteral("Tickoraを終了") << QStringList{"quit"}
+                              << QList<QUrl>();
+    }
+    void menuEntriesSendTheirRequests()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, requests);
+        QFETCH(QList<QUrl>, pages);
+        TrayController tray(trayIs(true), &m_autostart);
+        QStringList sent;
+        recordRequests(tray, sent);
+        tickora::test::UrlCatcher catcher;
+        QAction* action = entry(tray, text);
+        QVERIFY(action);
+        action->trigger();
+        QCOMPARE(sent, requests);
+        QCOMPARE(catcher.opened, pages);
+    }
+
+    void theCheckMarkStartsFromTheStore_data()
+    {
+        QTest::addColumn<bool>("enabled");
+        QTest::newRow("on") << true;
+        QTest::newRow("off") << false;
+    }
+    void theCheckMarkStartsFromTheStore()
+    {
+        QFETCH(bool, enabled);
+        m_autostart.enabled = enabled;
+        TrayController tray(trayIs(true), &m_autostart);
+        QCOMPARE(tray.autostartAction()->isChecked(), enabled);
+        QCOMPARE(m_autostart.calls, QStringList{"read"}); // read once, nothing written
+    }
+
+    void autostartSwitch_data()
+    {
+        QTest::addColumn<bool>("initially");
+        QTest::addColumn<bool>("fail");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QSystemTrayIcon::MessageIcon>("icon");
+        QTest::addColumn<int>("duration");
+        QTest::newRow("switch on")
+            << false << false << QStringLiteral("Windows起動時の自動起動をONにしました。")
+            << QSystemTrayIcon::Information << 2200;
+        QTest::newRow("switch off")
+            << true << false << QStringLiteral("Windows起動時の自動起動をOFFにしました。")
+            << QSystemTrayIcon::Information << 2200;
+        QTest::newRow("failure") << false << true
+                                 << QStringLiteral(
+                                        "自動起動設定を変更できませんでした。\nAccess denied. (5)")
+                                 << QSystemTrayIcon::Warning << 4000;
+    }
+    void autostartSwitch()
+    {
+        QFETCH(bool, initially);
+        QFETCH(bool, fail);
+        QFETCH(QString, text);
+        QFETCH(QSystemTrayIcon::MessageIcon, icon);
+        QFETCH(int, duration);
+        m_autostart.enabled = initially;
+        m_autostart.fail = fail;
+        TrayController tray(trayIs(true), &m_autostart);
+        QSignalSpy balloons(&tray, &TrayController::balloonShown);
+        tray.autostartAction()->trigger();
+        QCOMPARE(tray.autostartAction()->isChecked(), !initially); // kept even on failure
+        QCOMPARE(balloons.size(), 1);
+        QCOMPARE(balloonAt(balloons, 0).title, QStringLiteral("ORVI Tickora"));
+        QCOMPARE(balloonAt(balloons, 0).text, text);
+        QCOMPARE(balloonAt(balloons, 0).icon, icon);
+        QCOMPARE(balloonAt(balloons, 0).durationMs, duration);
+        const QString expectedCall =
+            initially ? QStringLiteral("off")
+                      : QStringLiteral("on ") + tickora::shell::ownStartupCommand();
+        QCOMPARE(m_autostart.calls, QStringList({"read", expectedCall}));
+    }
+
+    void theStartCommandQuotesThePath()
+    {
+        TrayController tray(trayIs(true), &m_autostart);
+        tray.autostartAction()->trigger();
+        const QString command = m_autostart.calls.last().mid(3);
+        QCOMPARE(command, TrayController::startupCommand());
+        QVERIFY(command.startsWith('"'));
+        QVERIFY(command.endsWith(QStringLiteral("\" --autostart")));
+        QVERIFY(
+            command.contains(QDir::toNativeSeparators(QCoreApplication::applicationFilePath())));
+    }
+
+    void withoutAnAutostartStoreOnlyTheCheckMarkChanges()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("Windows has a store of its own: the Run key");
+#else
+        TrayController tray(trayIs(true), nullptr);
+        QSignalSpy balloons(&tray, &TrayController::balloonShown);
+        QVERIFY(!tray.autostartAction()->isChecked()); // no store reads as off
+        tray.autostartAction()->trigger();
+        QVERIFY(tray.autostartAction()->isChecked());
+        QCOMPARE(balloons.size(), 0);
+#endif
+    }
+
+    void balloonsToolTipAndHidingGoThroughTheIcon()
+    {
+        TrayController tray(trayIs(true), &m_autostart);
+        QSignalSpy balloons(&tray, &TrayController::balloonShown);
+        tray.showBalloon(
+            {QStringLiteral("題"), QStringLiteral("本文"), QSystemTrayIcon::Warning, 1234});
+        QCOMPARE(balloons.size(), 1);
+        const Balloon shown = balloonAt(balloons, 0);
+        QCOMPARE(shown.title, QStringLiteral("題"));
+        QCOMPARE(shown.text, QStringLiteral("本文"));
+        QCOMPARE(shown.icon, QSystemTrayIcon::Warning);
+        QCOMPARE(shown.durationMs, 1234);
+
+        tray.setToolTip(QStringLiteral("ORVI Tickora for Windows｜重要IR 1件 / NEWS 0件"));
+        QCOMPARE(tray.icon()->toolTip(),
+                 QStringLiteral("ORVI Tickora for Windows｜重要IR 1件 / NEWS 0件"));
+
+        tray.hideIcon();
+        QVERIFY(!tray.icon()->isVisible());
+        QVERIFY(tray.hasTray()); // hidden, not gone: the program is ending
+    }
+};
+
+QTEST_MAIN(TestTrayController)
+#include "tst_tray_controller.moc"
