@@ -108,12 +108,40 @@ private slots:
         QStringList entries;
         for (QAction* action : tray.menu()->actions())
             entries << (action->isSeparator() ? QStringLiteral("---") : action->text());
-        QCOMPARE(entries, QStringList({"Tickoraを開く", "重要IR", "ORIVEX NEWS", "ORIVEXを開く",
-                                       "---", "Windows起動時に自動起動", "---", "Tickoraを終了"}));
+        QCOMPARE(entries,
+                 QStringList({"Tickoraを開く", "重要IR", "ORIVEX NEWS", "ORIVEXを開く", "自動更新",
+                              "---", "Windows起動時に自動起動", "---", "Tickoraを終了"}));
+        QCOMPARE(entry(tray, QStringLiteral("自動更新"))->menu(), tray.refreshMenu());
         QCOMPARE(tray.irCentreAction(), entry(tray, QStringLiteral("重要IR")));
         QCOMPARE(tray.newsCentreAction(), entry(tray, QStringLiteral("ORIVEX NEWS")));
         QCOMPARE(tray.autostartAction(), entry(tray, QStringLiteral("Windows起動時に自動起動")));
         QVERIFY(tray.autostartAction()->isCheckable());
+    }
+
+    // The refresh submenu: one checked choice, moved by the owner or by a
+    // pick, and each pick reported.
+    void theRefreshChoice()
+    {
+        TrayController tray(trayIs(true), &m_autostart);
+        QSignalSpy chosen(&tray, &TrayController::refreshSecondsChosen);
+        const auto checked = [&tray] {
+            QStringList out;
+            for (QAction* a : tray.refreshMenu()->actions())
+                if (a->isChecked())
+                    out << a->text();
+            return out;
+        };
+        QCOMPARE(checked(), QStringList{"1分"});
+        tray.setRefreshSeconds(0);
+        QCOMPARE(checked(), QStringList{"オフ"});
+        QCOMPARE(chosen.size(), 0); // set by the owner, not chosen
+        tray.refreshMenu()->actions().at(1)->trigger();
+        QCOMPARE(checked(), QStringList{"15秒"});
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen[0][0].toInt(), 15);
+        TrayController none(trayIs(false), &m_autostart);
+        QVERIFY(!none.refreshMenu());
+        none.setRefreshSeconds(30); // nothing to check, nothing breaks
     }
 
     void activationReasons_data()
