@@ -22,9 +22,13 @@ void IdSetStore::load()
 
 IdSet IdSetStore::loadIdSet(const QString& key) const
 {
-    QString text = m_settings.value(key, QStringLiteral("[]")).toString();
+    return idSetFromText(m_settings.value(key).toString());
+}
+
+IdSet IdSetStore::idSetFromText(const QString& text)
+{
     if (text.isEmpty())
-        text = QStringLiteral("[]");
+        return {};
     const core::JsonRead read = core::readJson(text.toUtf8());
     IdSet ids;
     if (!read.ok() || !read.value->is_array())

@@ -58,6 +58,8 @@ public:
     // control characters are escaped; everything else, Japanese included,
     // is written as itself.
     static QString idSetText(const IdSet& ids, int cap);
+    // A stored text read back by the rules of loadIdSet.
+    static IdSet idSetFromText(const QString& text);
 
 private:
     void writeSet(const QString& key, const IdSet& ids, int cap);

@@ -94,6 +94,7 @@ void QuoteRefresher::recheck()
 
 void QuoteRefresher::refreshNow()
 {
+    emit refreshDue();
     if (m_session.refresh())
         emit refreshSent();
 }

@@ -61,6 +61,9 @@ signals:
     void stateChanged(tickora::market::MarketState state);
     // A refresh was sent (by the interval or after a close).
     void refreshSent();
+    // Time for a refresh (each interval and after a close), whether or not
+    // a company is on show; other live figures follow it.
+    void refreshDue();
 
 private:
     void refreshNow();

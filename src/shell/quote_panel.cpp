@@ -54,6 +54,14 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     auto* companyRow = new QHBoxLayout;
     m_companyName = makeLabel(kAppShortName, QStringLiteral("companyName"), result);
     companyRow->addWidget(m_companyName, 1);
+    m_watchButton = makeButton(QStringLiteral("☆"), QStringLiteral("watch_button"), result);
+    m_watchButton->setFlat(true);
+    m_watchButton->setFixedSize(26, 24);
+    m_watchButton->setEnabled(false);
+    m_watchButton->setStyleSheet(kWatchButtonStyle);
+    setWatched(false);
+    connect(m_watchButton, &QPushButton::clicked, this, &QuotePanel::watchToggled);
+    companyRow->addWidget(m_watchButton);
     m_companyCode = makeLabel(QStringLiteral("Windows"), QStringLiteral("muted"), result);
     companyRow->addWidget(m_companyCode);
     resultLayout->addLayout(companyRow);
@@ -121,6 +129,7 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     voteLayout->addWidget(m_voteStatus);
 
     // Actions.
+    m_belowVoteIndex = layout->count();
     auto* actions = new QHBoxLayout;
     actions->setSpacing(7);
     m_newsButton = makeButton(QStringLiteral("ORIVEX NEWS"), QStringLiteral("newsButton"), this);
@@ -139,9 +148,28 @@ QString QuotePanel::searchText() const
     return m_searchInput->text();
 }
 
+void QuotePanel::setSearchText(const QString& text)
+{
+    m_searchInput->setText(text);
+}
+
 void QuotePanel::setStatus(const QString& text)
 {
     m_status->setText(text);
+}
+
+void QuotePanel::addBelowVote(QWidget* widget)
+{
+    static_cast<QVBoxLayout*>(layout())->insertWidget(m_belowVoteIndex++, widget);
+}
+
+void QuotePanel::setWatched(bool watched)
+{
+    m_watchButton->setText(watched ? QStringLiteral("★") : QStringLiteral("☆"));
+    setAccessible(m_watchButton,
+                  watched ? QStringLiteral("ウォッチリストから外す")
+                          : QStringLiteral("ウォッチリストに追加"),
+                  QStringLiteral("表示中の企業をウォッチリストに出し入れします"));
 }
 
 void QuotePanel::setNewsButtonText(const QString& text)
@@ -155,6 +183,7 @@ void QuotePanel::showCompany(const company::Company& company)
     m_searchInput->setText(code);
     m_companyName->setText(company.name.isEmpty() ? QStringLiteral("銘柄名未取得") : company.name);
     m_companyCode->setText(code);
+    m_watchButton->setEnabled(!code.isEmpty());
 
     showPrice(market::kPricePendingText, market::kChangePendingText);
     // The last company's colour goes with its figures.

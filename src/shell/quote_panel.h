@@ -25,8 +25,11 @@ public:
     explicit QuotePanel(QWidget* parent = nullptr);
 
     QString searchText() const;
+    void setSearchText(const QString& text);
     void setStatus(const QString& text);
     void setNewsButtonText(const QString& text);
+    // Puts `widget` below the vote box, above the news and card buttons.
+    void addBelowVote(QWidget* widget);
 
     // A company has become the one on show: its name and code, and the
     // result and vote areas reset while its requests are on their way.
@@ -50,6 +53,10 @@ public:
     QPushButton* searchButton() const { return m_searchButton; }
     QLabel* status() const { return m_status; }
     QLabel* companyName() const { return m_companyName; }
+    // "☆" when the company on show is not on the watchlist, "★" when it
+    // is; disabled while no company is on show.
+    QPushButton* watchButton() const { return m_watchButton; }
+    void setWatched(bool watched);
     QLabel* companyCode() const { return m_companyCode; }
     QLabel* price() const { return m_price; }
     QLabel* change() const { return m_change; }
@@ -69,6 +76,7 @@ signals:
     void voteRequested(const QString& vote);
     void newsRequested();
     void cardRequested();
+    void watchToggled();
 
 private:
     void showPrice(const QString& price, const QString& change);
@@ -79,6 +87,7 @@ private:
     QPushButton* m_searchButton = nullptr;
     QLabel* m_status = nullptr;
     QLabel* m_companyName = nullptr;
+    QPushButton* m_watchButton = nullptr;
     QLabel* m_companyCode = nullptr;
     QLabel* m_price = nullptr;
     QLabel* m_change = nullptr;
@@ -92,6 +101,7 @@ private:
     QLabel* m_voteStatus = nullptr;
     QPushButton* m_newsButton = nullptr;
     QPushButton* m_cardButton = nullptr;
+    int m_belowVoteIndex = 0;
 };
 
 } // namespace tickora::shell

@@ -33,6 +33,17 @@ inline const QString kRefreshFailureStyle = QStringLiteral("color:#98a2b3;font-s
 inline const QString kMarketStateStyle =
     QStringLiteral("color:#475467;font-size:11px;font-weight:700;");
 
+// The watchlist star beside the company name.
+inline const QString kWatchButtonStyle = QStringLiteral(
+    "QPushButton{border:0;background:transparent;color:#f5b301;font-size:17px;font-weight:900;}"
+    "QPushButton:disabled{color:#d0d5dd;}");
+
+// The watchlist's frame, matching the vote box, with its rows on it.
+inline const QString kWatchlistStyle = QStringLiteral(
+    "QFrame#watchlist{background:#f8fafc;border:1px solid #edf0f4;border-radius:10px;}"
+    "QLabel#watchlistTitle{color:#344054;font-weight:800;}"
+    "QListWidget#watchlistRows{background:transparent;border:0;}");
+
 // The colour of a card's meta line: red for high, amber for normal, blue
 // for low priority; and the line's whole style.
 QString cardMetaColour(alerts::Priority priority);

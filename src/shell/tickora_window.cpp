@@ -3,6 +3,7 @@
 #include "alerts/centre_cards.h"
 #include "alerts/feed_poller.h"
 #include "alerts/feed_rules.h"
+#include "alerts/watchlist.h"
 #include "core/app_constants.h"
 #include "market/endpoints.h"
 #include "market/quote_refresher.h"
@@ -15,6 +16,8 @@
 #include "shell/style.h"
 #include "shell/system_events.h"
 #include "shell/tray_controller.h"
+#include "shell/watchlist_controller.h"
+#include "shell/watchlist_panel.h"
 #include "shell/window_placement.h"
 
 #include <QCloseEvent>
@@ -30,6 +33,7 @@
 #include <QPointer>
 #include <QSessionManager>
 #include <QSettings>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -70,6 +74,7 @@ TickoraWindow::TickoraWindow(const WindowOptions& options) : QWidget(nullptr)
     setFixedWidth(320);
     buildWidgets();
 
+    buildWatchlist(options);
     m_tray = new TrayController(options.systemTrayAvailable, options.autostart, this);
     m_placement = new WindowPlacement(*this, *m_edgeTab, *m_settings, this);
     m_placement->restore();
@@ -80,6 +85,7 @@ TickoraWindow::TickoraWindow(const WindowOptions& options) : QWidget(nullptr)
     setRefreshSeconds(
         market::refreshSecondsFromStored(m_settings->value(market::kRefreshSecondsKey)));
     m_refresher->recheck();
+    m_watch->refresh(); // the rows' figures once at start-up
     if (options.startPolling)
         m_feeds->start();
 }
@@ -163,6 +169,28 @@ void TickoraWindow::connectUnits()
     // that was set meanwhile costs no wake-up of its own.
     connect(m_feeds, &alerts::FeedPoller::irPollFinished, m_refresher,
             &market::QuoteRefresher::recheck);
+    connect(m_panel, &QuotePanel::watchToggled, this,
+            [this] { m_watch->toggle(m_quotes->code()); });
+    connect(m_quotes, &market::QuoteSession::companyChanged, this, &TickoraWindow::showWatchState);
+    connect(m_watch, &WatchlistController::listChanged, this, [this] {
+        showWatchState();
+        // The window follows the watchlist's height once the layout has
+        // taken it in; the placement keeps it on screen.
+        QTimer::singleShot(0, this, [this] { adjustSize(); });
+    });
+    connect(m_watch, &WatchlistController::companyChosen, this, [this](const QString& code) {
+        m_panel->setSearchText(code);
+        search();
+    });
+    connect(m_watch, &WatchlistController::statusMessage, m_panel, &QuotePanel::setStatus);
+    connect(m_watch, &WatchlistController::alertRaised, this, [this](const Balloon& balloon) {
+        if (m_tray->hasTray())
+            m_tray->showBalloon(balloon);
+        else
+            m_panel->setStatus(balloon.text);
+    });
+    connect(m_refresher, &market::QuoteRefresher::refreshDue, m_watch,
+            &WatchlistController::refresh);
     connect(m_systemEvents, &SystemEvents::resumed, this, &TickoraWindow::catchUp);
     connect(m_systemEvents, &SystemEvents::networkReachable, this, &TickoraWindow::catchUp);
 
@@ -173,6 +201,34 @@ void TickoraWindow::connectUnits()
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
             [this](QSessionManager&) { quit(); });
 #endif
+}
+
+void TickoraWindow::buildWatchlist(const WindowOptions& options)
+{
+    const auto companyOf = [this](const QString& code) -> const company::Company* {
+        return m_companies ? m_companies->byCode(code) : nullptr;
+    };
+    m_watch = new WatchlistController(
+        *m_network, *m_settings,
+        [companyOf](const QString& code) {
+            const company::Company* c = companyOf(code);
+            return c ? c->name : QString();
+        },
+        [companyOf](const QString& code) {
+            if (const company::Company* c = companyOf(code))
+                return market::quoteSymbol(*c);
+            company::Company unlisted;
+            unlisted.code = code;
+            return market::quoteSymbol(unlisted);
+        },
+        m_panel, this);
+    m_watch->setRequestLimits(options.requestTimeoutMs, options.requestDeadlineMs);
+    m_panel->addBelowVote(m_watch->panel());
+}
+
+void TickoraWindow::showWatchState()
+{
+    m_panel->setWatched(m_watch->watchlist()->contains(m_quotes->code()));
 }
 
 void TickoraWindow::setRefreshSeconds(int seconds)
@@ -192,8 +248,10 @@ void TickoraWindow::chooseRefreshSeconds(int seconds)
 void TickoraWindow::catchUp()
 {
     m_refresher->recheck();
-    if (m_refresher->state() == market::MarketState::Open && m_refreshSeconds > 0)
+    if (m_refresher->state() == market::MarketState::Open && m_refreshSeconds > 0) {
         m_quotes->refresh();
+        m_watch->refresh();
+    }
     m_feeds->pollIr();
     m_feeds->pollNews();
 }

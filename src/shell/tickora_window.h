@@ -28,6 +28,7 @@ class HeaderBar;
 class QuotePanel;
 class SystemEvents;
 class TrayController;
+class WatchlistController;
 class WindowPlacement;
 
 // The folder the executable lives in, absolute with links resolved, and the
@@ -96,6 +97,7 @@ public:
     market::QuoteSession* quotes() const { return m_quotes; }
     market::QuoteRefresher* refresher() const { return m_refresher; }
     SystemEvents* systemEvents() const { return m_systemEvents; }
+    WatchlistController* watchlist() const { return m_watch; }
 
     // The refresh interval the user chose, in seconds (0: off); kept in
     // the settings.
@@ -117,6 +119,8 @@ private:
     void updateBadges(int ir, int news);
     // After a wake-up or a reconnection: the quote and both feeds at once.
     void catchUp();
+    void buildWatchlist(const WindowOptions& options);
+    void showWatchState();
     // The user's pick: applied and stored.
     void chooseRefreshSeconds(int seconds);
 
@@ -132,6 +136,7 @@ private:
     market::QuoteSession* m_quotes = nullptr;
     market::QuoteRefresher* m_refresher = nullptr;
     SystemEvents* m_systemEvents = nullptr;
+    WatchlistController* m_watch = nullptr;
     std::function<QDateTime()> m_clock;
     int m_refreshMsPerSecond = 1000;
     int m_refreshSeconds = 0;
