@@ -114,13 +114,17 @@ protected:
             return;
         const QString code = item->data(CodeRole).toString();
         QMenu menu;
+        // Queued: the request runs once the menu has closed, and may open
+        // a dialog of its own.
         QAction* alert = menu.addAction(QStringLiteral("価格アラートを設定…"));
+        connect(
+            alert, &QAction::triggered, &m_panel,
+            [panel = &m_panel, code] { emit panel->alertRequested(code); }, Qt::QueuedConnection);
         QAction* remove = menu.addAction(QStringLiteral("ウォッチリストから外す"));
-        QAction* picked = menu.exec(event->globalPos());
-        if (picked == alert)
-            emit m_panel.alertRequested(code);
-        else if (picked == remove)
-            emit m_panel.removeRequested(code);
+        connect(
+            remove, &QAction::triggered, &m_panel,
+            [panel = &m_panel, code] { emit panel->removeRequested(code); }, Qt::QueuedConnection);
+        menu.exec(event->globalPos());
     }
 
 private:
