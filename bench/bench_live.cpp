@@ -11,6 +11,7 @@
 #include "market/quote_session.h"
 #include "run_limit.h"
 #include "shell/quote_panel.h"
+#include "shell/watchlist_panel.h"
 
 #include <QApplication>
 #include <QNetworkAccessManager>
@@ -106,6 +107,39 @@ void BM_ApplyRefreshReply(benchmark::State& state)
         panel.showRefreshedQuote(readReply());
 }
 BENCHMARK(BM_ApplyRefreshReply)->Unit(benchmark::kMicrosecond);
+
+// Twenty searches' reply handling against one refresh of a twenty-row
+// watchlist, each row read from its reply's bytes.
+void BM_HandleTwentySearchReplies(benchmark::State& state)
+{
+    shell::QuotePanel panel;
+    company::Company c;
+    c.code = QStringLiteral("7203");
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i) {
+            panel.showCompany(c);
+            panel.showQuote(readReply());
+        }
+    }
+}
+BENCHMARK(BM_HandleTwentySearchReplies)->Unit(benchmark::kMicrosecond);
+
+void BM_RefreshTwentyWatchlistRows(benchmark::State& state)
+{
+    shell::WatchlistPanel panel;
+    QList<QPair<QString, QString>> rows;
+    for (int i = 0; i < 20; ++i)
+        rows << qMakePair(QString::number(1000 + i), QStringLiteral("会社%1").arg(i));
+    panel.setCompanies(rows);
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i) {
+            const core::JsonRead read = core::readJson(kReply);
+            const market::QuoteResult quote = market::readQuote(*read.value);
+            panel.showQuote(rows[i].first, *quote.reading);
+        }
+    }
+}
+BENCHMARK(BM_RefreshTwentyWatchlistRows)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

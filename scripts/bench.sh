@@ -30,6 +30,16 @@ gbench=(--benchmark_repetitions=5 --benchmark_min_time=0.2 --benchmark_report_ag
 step 300 "$bin/bench_resolve" "${gbench[@]}"
 step 300 "$bin/bench_number_format" "${gbench[@]}"
 step 300 hyperfine -N --warmup 5 --runs 40 "$bin/startup_probe bare" "$bin/startup_probe window"
+# Start-up with a twenty-company watchlist against none, each with settings
+# of its own.
+watch_home=$(mktemp -d)
+empty_home=$(mktemp -d)
+mkdir -p "$watch_home/ORIVEX"
+printf '[watchlist]\ncodes="[\\"%s\\"]"\n' \
+  "$(seq -s '\", \"' 1301 1320)" >"$watch_home/ORIVEX/ORVI Tickora for Windows.conf"
+step 300 hyperfine -N --warmup 5 --runs 40 \
+  -n "no watchlist" "env XDG_CONFIG_HOME=$empty_home $bin/startup_probe window" \
+  -n "20-company watchlist" "env XDG_CONFIG_HOME=$watch_home $bin/startup_probe window"
 step 300 "$bin/bench_alerts" "${gbench[@]}"
 step 300 "$bin/bench_centres" "${gbench[@]}"
 step 300 "$bin/bench_live" "${gbench[@]}"

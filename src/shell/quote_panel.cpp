@@ -58,7 +58,6 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     m_watchButton->setFlat(true);
     m_watchButton->setFixedSize(26, 24);
     m_watchButton->setEnabled(false);
-    m_watchButton->setStyleSheet(kWatchButtonStyle);
     setWatched(false);
     connect(m_watchButton, &QPushButton::clicked, this, &QuotePanel::watchToggled);
     companyRow->addWidget(m_watchButton);
@@ -87,12 +86,10 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     m_updated = makeLabel(QString(), QStringLiteral("updated"), result);
     updateRow->addWidget(m_updated);
     m_refreshFailure = makeLabel(QString(), QStringLiteral("refreshFailure"), result);
-    m_refreshFailure->setStyleSheet(kRefreshFailureStyle);
     m_refreshFailure->hide();
     updateRow->addWidget(m_refreshFailure);
     updateRow->addStretch(1);
     m_marketState = makeLabel(QString(), QStringLiteral("market_state"), result);
-    m_marketState->setStyleSheet(kMarketStateStyle);
     m_marketState->setAccessibleDescription(QStringLiteral("東京証券取引所の取引状況"));
     updateRow->addWidget(m_marketState);
     resultLayout->addLayout(updateRow);

@@ -27,19 +27,17 @@ inline const QString kCardTitleStyle = QStringLiteral("font-weight:900;font-size
 inline const QString kCardBodyStyle = QStringLiteral("color:#344054;border:0;");
 inline const QString kCardTimeStyle = QStringLiteral("color:#667085;font-size:11px;border:0;");
 
-// The update line's additions: the grey mark of a failed quote refresh and
-// the market's state.
-inline const QString kRefreshFailureStyle = QStringLiteral("color:#98a2b3;font-size:11px;");
-inline const QString kMarketStateStyle =
-    QStringLiteral("color:#475467;font-size:11px;font-weight:700;");
-
-// The watchlist star beside the company name.
-inline const QString kWatchButtonStyle = QStringLiteral(
-    "QPushButton{border:0;background:transparent;color:#f5b301;font-size:17px;font-weight:900;}"
-    "QPushButton:disabled{color:#d0d5dd;}");
-
-// The watchlist's frame, matching the vote box, with its rows on it.
-inline const QString kWatchlistStyle = QStringLiteral(
+// Rules for what the window shows beyond its original widgets: the grey
+// mark of a failed quote refresh and the market's state on the update line,
+// the watchlist star, and the watchlist's frame and rows. They ride on the
+// window's one sheet, after its own rules: a sheet per widget would cost a
+// style computation of its own at start-up.
+inline const QString kAdditionsStyleSheet = QStringLiteral(
+    "QLabel#refreshFailure{color:#98a2b3;font-size:11px;}"
+    "QLabel#market_state{color:#475467;font-size:11px;font-weight:700;}"
+    "QPushButton#watch_button{border:0;background:transparent;color:#f5b301;font-size:17px;"
+    "font-weight:900;}"
+    "QPushButton#watch_button:disabled{color:#d0d5dd;}"
     "QFrame#watchlist{background:#f8fafc;border:1px solid #edf0f4;border-radius:10px;}"
     "QLabel#watchlistTitle{color:#344054;font-weight:800;}"
     "QListWidget#watchlistRows{background:transparent;border:0;}");

@@ -39,6 +39,12 @@
 
 namespace tickora::shell {
 
+namespace {
+
+constexpr int kFirstWatchlistRefreshMs = 600;
+
+} // namespace
+
 QString baseDir()
 {
     const QString dir = QCoreApplication::applicationDirPath();
@@ -85,7 +91,9 @@ TickoraWindow::TickoraWindow(const WindowOptions& options) : QWidget(nullptr)
     setRefreshSeconds(
         market::refreshSecondsFromStored(m_settings->value(market::kRefreshSecondsKey)));
     m_refresher->recheck();
-    m_watch->refresh(); // the rows' figures once at start-up
+    // The rows' figures once at start-up, after the first frame, as the
+    // feeds' early polls are.
+    QTimer::singleShot(kFirstWatchlistRefreshMs, m_watch, &WatchlistController::refresh);
     if (options.startPolling)
         m_feeds->start();
 }
@@ -112,7 +120,7 @@ void TickoraWindow::buildWidgets()
     layout->addWidget(m_header);
     m_panel = new QuotePanel(frame);
     layout->addWidget(m_panel);
-    setStyleSheet(mainWindowStyleSheet());
+    setStyleSheet(mainWindowStyleSheet() + kAdditionsStyleSheet);
 }
 
 void TickoraWindow::connectUnits()

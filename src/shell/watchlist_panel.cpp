@@ -136,7 +136,6 @@ private:
 WatchlistPanel::WatchlistPanel(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("watchlist"));
-    setStyleSheet(kWatchlistStyle);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(4);
