@@ -143,6 +143,21 @@ constexpr qsizetype kExactBase = 100000;
 constexpr qsizetype kPrefixBase = 10000;
 constexpr qsizetype kContainsBase = 1000;
 
+// The search field's text as resolution reads it: NFKC, trimmed.
+QString prepared(const QString& raw)
+{
+    return core::trimWhitespace(raw.normalized(QString::NormalizationForm_KC));
+}
+
+// Whether a search for the record's code, as the program shows it, finds
+// this very record: the code has a code's shape and no later record has
+// taken it.
+bool foundByItsCode(const CompanyMaster& master, const Company& company)
+{
+    const QString upper = prepared(company.displayCode()).toUpper();
+    return isDirectCode(upper) && master.byCode(upper) == &company;
+}
+
 } // namespace
 
 std::optional<CompanyMaster> CompanyMaster::load(const QString& path, QString* error)
@@ -309,7 +324,7 @@ const CompanyMaster::LabelIndex& CompanyMaster::labels() const
 
 CompanyMaster::Resolution CompanyMaster::resolve(const QString& raw) const
 {
-    const QString value = core::trimWhitespace(raw.normalized(QString::NormalizationForm_KC));
+    const QString value = prepared(raw);
     if (value.isEmpty())
         return {nullptr, kNoInput};
 
@@ -334,6 +349,44 @@ CompanyMaster::Resolution CompanyMaster::resolve(const QString& raw) const
     if (bestLabel < 0)
         return {nullptr, kUnknownName};
     return {&m_rows[size_t(index.row[size_t(bestLabel)])], {}};
+}
+
+std::vector<const Company*> CompanyMaster::suggest(const QString& raw, int limit) const
+{
+    std::vector<const Company*> out;
+    const QString value = prepared(raw);
+    if (value.isEmpty() || limit <= 0)
+        return out;
+    const auto take = [&](const Company* company) {
+        if (company && foundByItsCode(*this, *company) &&
+            std::find(out.begin(), out.end(), company) == out.end())
+            out.push_back(company);
+    };
+
+    const QString upper = value.toUpper();
+    if (isDirectCode(upper))
+        take(byCode(upper));
+
+    // Every matching label, best first; a record's first label in that order
+    // is its best one.
+    struct Match {
+        qsizetype score;
+        int label;
+    };
+    std::vector<Match> matches;
+    const LabelIndex& index = labels();
+    index.match(normalize(value), simplify(value), [&](int label, qsizetype score) {
+        matches.push_back({score, label});
+    });
+    std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+        return a.score != b.score ? a.score > b.score : a.label < b.label;
+    });
+    for (const Match& m : matches) {
+        if (out.size() >= size_t(limit))
+            break;
+        take(&m_rows[size_t(index.row[size_t(m.label)])]);
+    }
+    return out;
 }
 
 } // namespace tickora::company
