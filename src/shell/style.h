@@ -33,6 +33,15 @@ inline const QString kRefreshFailureStyle = QStringLiteral("color:#98a2b3;font-s
 inline const QString kMarketStateStyle =
     QStringLiteral("color:#475467;font-size:11px;font-weight:700;");
 
+// The search suggestions under the search field: a white list in a thin
+// grey border, the line under the pointer grey, the selected one light blue.
+inline const QString kSuggestionPopupStyle = QStringLiteral(
+    "QFrame#suggestions{background:white;border:1px solid #ccd4e0;}"
+    "QListWidget#suggestionList{background:white;border:0;outline:0;}"
+    "QListWidget#suggestionList::item{padding:5px 9px;border:0;background:white;color:#14213d;}"
+    "QListWidget#suggestionList::item:hover{background:#f6f8fb;}"
+    "QListWidget#suggestionList::item:selected{background:#e8f0fc;color:#14213d;}");
+
 // The colour of a card's meta line: red for high, amber for normal, blue
 // for low priority; and the line's whole style.
 QString cardMetaColour(alerts::Priority priority);
