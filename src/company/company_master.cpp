@@ -367,8 +367,8 @@ std::vector<const Company*> CompanyMaster::suggest(const QString& raw, int limit
     if (isDirectCode(upper))
         take(byCode(upper));
 
-    // Every matching label, best first; a record's first label in that order
-    // is its best one.
+    // Every matching label, taken best first; a record's first label in that
+    // order is its best one.
     struct Match {
         qsizetype score;
         int label;
@@ -378,13 +378,20 @@ std::vector<const Company*> CompanyMaster::suggest(const QString& raw, int limit
     index.match(normalize(value), simplify(value), [&](int label, qsizetype score) {
         matches.push_back({score, label});
     });
-    std::sort(matches.begin(), matches.end(), [](const Match& a, const Match& b) {
+    const auto better = [](const Match& a, const Match& b) {
         return a.score != b.score ? a.score > b.score : a.label < b.label;
-    });
-    for (const Match& m : matches) {
-        if (out.size() >= size_t(limit))
-            break;
-        take(&m_rows[size_t(index.row[size_t(m.label)])]);
+    };
+    // A single letter meets thousands of labels, and a few dozen of the best
+    // usually fill the list: the order is settled a stretch at a time, each
+    // four times the last, rather than all at once.
+    size_t ordered = 0;
+    for (size_t i = 0; i < matches.size() && out.size() < size_t(limit); ++i) {
+        if (i == ordered) {
+            ordered = std::min(matches.size(), std::max<size_t>(32, 4 * ordered));
+            std::partial_sort(matches.begin() + qsizetype(i), matches.begin() + qsizetype(ordered),
+                              matches.end(), better);
+        }
+        take(&m_rows[size_t(index.row[size_t(matches[i].label)])]);
     }
     return out;
 }

@@ -249,9 +249,9 @@ private slots:
         QByteArray json = "[";
         for (int r = 0; r < 150; ++r) {
             QStringList aliases;
-            for (int a = int(random.bounded(3)); a > 0; --a)
+            for (int a = int(random.bounded(5)); a > 0; --a)
                 aliases << QStringLiteral("\"%1\"").arg(text(5));
-            const QString code = r % 17 == 0 ? QString() : QString::number(5000 + r % 130);
+            const QString code = r % 17 == 0 ? QString() : QString::number(5000 + r % 40);
             json += QStringLiteral("%1{\"code\": \"%2\", \"name\": \"%3\", \"aliases\": [%4]}")
                         .arg(r ? "," : "")
                         .arg(code, text(6), aliases.join(","))
@@ -263,7 +263,7 @@ private slots:
         for (int i = 0; i < 600; ++i) {
             QString query = text(4);
             if (i % 10 == 0) // a code, in full-width digits every other time
-                query = QString::number(5000 + random.bounded(140));
+                query = QString::number(5000 + random.bounded(50));
             if (i % 20 == 0) {
                 for (QChar& c : query)
                     c = QChar(0xFF10 + c.digitValue());
