@@ -261,10 +261,15 @@ struct CompanyMaster::LabelIndex {
         // where the label ends is the whole label.
         const auto search = [&](const QString& needle, const QString& haystack,
                                 const std::vector<qsizetype>& starts) {
-            const QStringMatcher matcher(needle);
+            // One or two characters, the first keystrokes, are found faster
+            // by QString's own search (a single one by a vectorised scan);
+            // longer texts skip ahead with the matcher's table.
+            const bool shortNeedle = needle.size() <= 2;
+            const QStringMatcher matcher(shortNeedle ? QString() : needle);
             qsizetype from = 0;
             while (true) {
-                const qsizetype pos = matcher.indexIn(haystack, from);
+                const qsizetype pos =
+                    shortNeedle ? haystack.indexOf(needle, from) : matcher.indexIn(haystack, from);
                 if (pos < 0)
                     return;
                 const auto next = std::upper_bound(starts.begin(), starts.end(), pos);
