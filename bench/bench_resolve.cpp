@@ -1,8 +1,10 @@
-// Name and code resolution over the shipped master, and loading it.
+// Name and code resolution and suggestions over the shipped master, and
+// loading it.
 //
 // Baselines in the same run: a scan that normalises every label anew for
-// each query (what the rules describe literally), and parsing the master's
-// JSON without building anything from it.
+// each query (what the rules describe literally), resolution of the texts
+// that suggestions are asked for, and parsing the master's JSON without
+// building anything from it.
 #include "company/company_master.h"
 #include "company/name_match.h"
 #include "core/json_reader.h"
@@ -93,6 +95,72 @@ void BM_NaiveScanBaseline(benchmark::State& state)
         benchmark::DoNotOptimize(naiveResolve(query));
 }
 BENCHMARK(BM_NaiveScanBaseline)->DenseRange(0, 2)->Unit(benchmark::kMicrosecond);
+
+// What is in the field after each of the first five keystrokes: the
+// beginnings of a few names in full-width and half-width kana, kanji and
+// Latin letters, and of a code (which has a code's shape at four).
+const char* const kTypedNames[] = {"トヨタ自動車", "ソニーグループ", "三菱商事",
+                                   "ｿﾌﾄﾊﾞﾝｸ",      "nintendo",       "72035"};
+
+QStringList typedPrefixes(int length)
+{
+    QStringList out;
+    for (const char* name : kTypedNames)
+        out << QString::fromUtf8(name).left(length);
+    return out;
+}
+
+// Suggestions for every text of one length, per text; the label index is
+// built beforehand, as the first keystroke of a session builds it.
+void BM_Suggest(benchmark::State& state)
+{
+    const QStringList queries = typedPrefixes(int(state.range(0)));
+    state.SetLabel(queries.join(QLatin1Char(' ')).toStdString());
+    master().suggest(queries.first());
+    for (auto _ : state) {
+        for (const QString& query : queries)
+            benchmark::DoNotOptimize(master().suggest(query));
+    }
+    state.counters["per_text"] =
+        benchmark::Counter(double(queries.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_Suggest)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
+
+// Resolution of the same texts: what Enter costs at that point.
+void BM_ResolveTyped(benchmark::State& state)
+{
+    const QStringList queries = typedPrefixes(int(state.range(0)));
+    state.SetLabel(queries.join(QLatin1Char(' ')).toStdString());
+    master().resolve(queries.first());
+    for (auto _ : state) {
+        for (const QString& query : queries)
+            benchmark::DoNotOptimize(master().resolve(query).company);
+    }
+    state.counters["per_text"] =
+        benchmark::Counter(double(queries.size()), benchmark::Counter::kIsIterationInvariantRate |
+                                                       benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_ResolveTyped)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
+
+// The costliest keystroke: ー, which more than a third of the labels hold.
+void BM_SuggestCommonestLetter(benchmark::State& state)
+{
+    const QString query = QStringLiteral("ー");
+    master().suggest(query);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(master().suggest(query));
+}
+BENCHMARK(BM_SuggestCommonestLetter)->Unit(benchmark::kMicrosecond);
+
+void BM_ResolveCommonestLetter(benchmark::State& state)
+{
+    const QString query = QStringLiteral("ー");
+    master().resolve(query);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(master().resolve(query).company);
+}
+BENCHMARK(BM_ResolveCommonestLetter)->Unit(benchmark::kMicrosecond);
 
 void BM_LoadMaster(benchmark::State& state)
 {

@@ -1,18 +1,22 @@
 // The company master: a JSON file beside the executable that anyone can
-// edit, read by a streaming reader of its own; then name resolution on
-// queries drawn from it.
+// edit, read by a streaming reader of its own; then name resolution and
+// suggestions on queries drawn from it.
 
 #include "company/company_master.h"
+#include "company/name_match.h"
 #include "core/json_reader.h"
 #include "core/lenient_utf8.h"
+#include "core/text.h"
 #include "fuzz_check.h"
 
 #include <QStringList>
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
 using tickora::company::Company;
 using tickora::company::CompanyMaster;
+using tickora::company::isDirectCode;
 using tickora::core::Json;
 namespace core = tickora::core;
 
@@ -53,6 +57,15 @@ QStringList aliasesOf(const Json& record)
     return out;
 }
 
+// Whether a search for the record's code finds it by that code.
+bool foundByItsCode(const CompanyMaster& master, const Company& company)
+{
+    const QString upper =
+        core::trimWhitespace(company.displayCode().normalized(QString::NormalizationForm_KC))
+            .toUpper();
+    return isDirectCode(upper) && master.byCode(upper) == &company;
+}
+
 void checkResolve(const CompanyMaster& master, const QString& query)
 {
     const CompanyMaster::Resolution r = master.resolve(query);
@@ -66,6 +79,19 @@ void checkResolve(const CompanyMaster& master, const QString& query)
                            r.message == kAmbiguous,
                        r.message);
     }
+
+    // Suggestions: at most eight records of the master, each once, each
+    // found by a search for its code; the resolved record comes first when
+    // its code finds it too.
+    const std::vector<const Company*> suggested = master.suggest(query);
+    FUZZ_CHECK(suggested.size() <= 8);
+    for (const Company* c : suggested) {
+        FUZZ_CHECK(c >= rows.data() && c < rows.data() + rows.size());
+        FUZZ_CHECK(std::count(suggested.begin(), suggested.end(), c) == 1);
+        FUZZ_CHECK_MSG(master.resolve(c->displayCode()).company == c, c->code);
+    }
+    if (r.company && foundByItsCode(master, *r.company))
+        FUZZ_CHECK_MSG(!suggested.empty() && suggested.front() == r.company, query);
 }
 
 } // namespace

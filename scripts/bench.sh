@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Builds the benchmarks in Release and runs each of them once, every one
-# under a time limit, so the script always comes to an end: resolution and
-# master loading, number formatting, the feeds and the centres with Google
-# Benchmark (medians of 5 repetitions), whole-process start-up with
-# hyperfine, and the memory of repeated centre openings. About five minutes
-# on a two-core machine.
+# under a time limit, so the script always comes to an end: resolution,
+# suggestions and master loading, number formatting, the feeds and the
+# centres with Google Benchmark (medians of 5 repetitions), whole-process
+# start-up with hyperfine, and the memory of repeated centre openings. About
+# five minutes on a two-core machine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh libbenchmark-dev hyperfine

@@ -143,6 +143,21 @@ constexpr qsizetype kExactBase = 100000;
 constexpr qsizetype kPrefixBase = 10000;
 constexpr qsizetype kContainsBase = 1000;
 
+// The search field's text as resolution reads it: NFKC, trimmed.
+QString prepared(const QString& raw)
+{
+    return core::trimWhitespace(raw.normalized(QString::NormalizationForm_KC));
+}
+
+// Whether a search for the record's code, as the program shows it, finds
+// this very record: the code has a code's shape and no later record has
+// taken it.
+bool foundByItsCode(const CompanyMaster& master, const Company& company)
+{
+    const QString upper = prepared(company.displayCode()).toUpper();
+    return isDirectCode(upper) && master.byCode(upper) == &company;
+}
+
 } // namespace
 
 std::optional<CompanyMaster> CompanyMaster::load(const QString& path, QString* error)
@@ -199,8 +214,7 @@ struct CompanyMaster::LabelIndex {
     std::vector<qsizetype> simplifiedStart;
     std::vector<qsizetype> length; // code points of the normalised label
     std::vector<int> row;
-    QHash<QString, int> exactNormalized; // text -> first label with it
-    QHash<QString, int> exactSimplified; // text -> longest, then first, label with it
+    std::vector<int> emptySimplified; // labels that simplify to nothing
 
     explicit LabelIndex(const std::vector<Company>& rows)
     {
@@ -220,23 +234,70 @@ struct CompanyMaster::LabelIndex {
         if (n.isEmpty())
             return;
         const QString s = simplify(label);
-        const int index = int(row.size());
-        const qsizetype len = core::codePointLength(n);
+        if (s.isEmpty())
+            emptySimplified.push_back(int(row.size()));
         normalizedStart.push_back(allNormalized.size());
         allNormalized += n;
         allNormalized += QLatin1Char('\n');
         simplifiedStart.push_back(allSimplified.size());
         allSimplified += s;
         allSimplified += QLatin1Char('\n');
-        length.push_back(len);
+        length.push_back(core::codePointLength(n));
         row.push_back(r);
-        if (!exactNormalized.contains(n))
-            exactNormalized.insert(n, index);
-        auto it = exactSimplified.find(s);
-        if (it == exactSimplified.end())
-            exactSimplified.insert(s, index);
-        else if (length[size_t(*it)] < len)
-            *it = index;
+    }
+
+    // The one ranking of labels that resolution and suggestions share: hands
+    // offer(label, score) every label whose normalised form holds the
+    // normalised query q, or whose simplified form holds the simplified
+    // query sq. A label equal to the query scores kExactBase, one starting
+    // with it kPrefixBase, one containing it kContainsBase, each plus the
+    // label's length, so that the longer of two labels in a tier wins. A
+    // label may be offered twice, once per form.
+    template <typename Offer>
+    void match(const QString& q, const QString& sq, const Offer& offer) const
+    {
+        // The first occurrence of the query in each label decides, since an
+        // occurrence at the label's start comes first; one that also ends
+        // where the label ends is the whole label.
+        const auto search = [&](const QString& needle, const QString& haystack,
+                                const std::vector<qsizetype>& starts) {
+            // One or two characters, the first keystrokes, are found faster
+            // by QString's own search (a single one by a vectorised scan);
+            // longer texts skip ahead with the matcher's table.
+            const bool shortNeedle = needle.size() <= 2;
+            const QStringMatcher matcher(shortNeedle ? QString() : needle);
+            qsizetype from = 0;
+            while (true) {
+                const qsizetype pos =
+                    shortNeedle ? haystack.indexOf(needle, from) : matcher.indexIn(haystack, from);
+                if (pos < 0)
+                    return;
+                const auto next = std::upper_bound(starts.begin(), starts.end(), pos);
+                const int label = int(next - starts.begin()) - 1;
+                const qsizetype start = starts[size_t(label)];
+                const qsizetype base = pos != start                         ? kContainsBase
+                                       : *next - 1 - start == needle.size() ? kExactBase
+                                                                            : kPrefixBase;
+                offer(label, base + length[size_t(label)]);
+                from = *next;
+            }
+        };
+
+        // Labels are well-formed text; a query holding a lone surrogate has
+        // a code point that no label holds, so it cannot match in any tier.
+        if (!q.isEmpty() && core::isWellFormedUtf16(q))
+            search(q, allNormalized, normalizedStart);
+        if (core::isWellFormedUtf16(sq)) {
+            // A query of 株式会社 alone simplifies to nothing: it equals the
+            // labels that do too, and since every label holds the empty
+            // text, it is not searched for.
+            if (sq.isEmpty()) {
+                for (const int label : emptySimplified)
+                    offer(label, kExactBase + length[size_t(label)]);
+            } else {
+                search(sq, allSimplified, simplifiedStart);
+            }
+        }
     }
 };
 
@@ -268,7 +329,7 @@ const CompanyMaster::LabelIndex& CompanyMaster::labels() const
 
 CompanyMaster::Resolution CompanyMaster::resolve(const QString& raw) const
 {
-    const QString value = core::trimWhitespace(raw.normalized(QString::NormalizationForm_KC));
+    const QString value = prepared(raw);
     if (value.isEmpty())
         return {nullptr, kNoInput};
 
@@ -280,55 +341,64 @@ CompanyMaster::Resolution CompanyMaster::resolve(const QString& raw) const
     }
 
     const LabelIndex& index = labels();
-    const QString q = normalize(value);
-    const QString sq = simplify(value);
-
     // The winner is the label with the highest score; among equal scores
     // the earliest label, which is what a scan in file order keeps.
     qsizetype best = -1;
     int bestLabel = -1;
-    const auto offer = [&](int label, qsizetype base) {
-        const qsizetype score = base + index.length[size_t(label)];
+    index.match(normalize(value), simplify(value), [&](int label, qsizetype score) {
         if (score > best || (score == best && label < bestLabel)) {
             best = score;
             bestLabel = label;
         }
-    };
-    // Prefix and contains: the first occurrence of the query in each label
-    // decides, since an occurrence at the label's start comes first.
-    const auto search = [&](const QString& needle, const QString& haystack,
-                            const std::vector<qsizetype>& starts) {
-        const QStringMatcher matcher(needle);
-        qsizetype from = 0;
-        while (true) {
-            const qsizetype pos = matcher.indexIn(haystack, from);
-            if (pos < 0)
-                return;
-            const auto next = std::upper_bound(starts.begin(), starts.end(), pos);
-            const int label = int(next - starts.begin()) - 1;
-            offer(label, pos == starts[size_t(label)] ? kPrefixBase : kContainsBase);
-            from = *next;
-        }
-    };
-
-    // Labels are well-formed text; a query holding a lone surrogate has a
-    // code point that no label holds, so it cannot match in any tier.
-    if (core::isWellFormedUtf16(q)) {
-        const auto exact = index.exactNormalized.constFind(q);
-        if (exact != index.exactNormalized.constEnd())
-            offer(*exact, kExactBase);
-        search(q, index.allNormalized, index.normalizedStart);
-    }
-    if (core::isWellFormedUtf16(sq)) {
-        const auto exact = index.exactSimplified.constFind(sq);
-        if (exact != index.exactSimplified.constEnd())
-            offer(*exact, kExactBase);
-        if (!sq.isEmpty())
-            search(sq, index.allSimplified, index.simplifiedStart);
-    }
+    });
     if (bestLabel < 0)
         return {nullptr, kUnknownName};
     return {&m_rows[size_t(index.row[size_t(bestLabel)])], {}};
+}
+
+std::vector<const Company*> CompanyMaster::suggest(const QString& raw, int limit) const
+{
+    std::vector<const Company*> out;
+    const QString value = prepared(raw);
+    if (value.isEmpty() || limit <= 0)
+        return out;
+    const auto take = [&](const Company* company) {
+        if (company && foundByItsCode(*this, *company) &&
+            std::find(out.begin(), out.end(), company) == out.end())
+            out.push_back(company);
+    };
+
+    const QString upper = value.toUpper();
+    if (isDirectCode(upper))
+        take(byCode(upper));
+
+    // Every matching label, taken best first; a record's first label in that
+    // order is its best one.
+    struct Match {
+        qsizetype score;
+        int label;
+    };
+    std::vector<Match> matches;
+    const LabelIndex& index = labels();
+    index.match(normalize(value), simplify(value), [&](int label, qsizetype score) {
+        matches.push_back({score, label});
+    });
+    const auto better = [](const Match& a, const Match& b) {
+        return a.score != b.score ? a.score > b.score : a.label < b.label;
+    };
+    // A single letter meets thousands of labels, and a few dozen of the best
+    // usually fill the list: the order is settled a stretch at a time, each
+    // four times the last, rather than all at once.
+    size_t ordered = 0;
+    for (size_t i = 0; i < matches.size() && out.size() < size_t(limit); ++i) {
+        if (i == ordered) {
+            ordered = std::min(matches.size(), std::max<size_t>(32, 4 * ordered));
+            std::partial_sort(matches.begin() + qsizetype(i), matches.begin() + qsizetype(ordered),
+                              matches.end(), better);
+        }
+        take(&m_rows[size_t(index.row[size_t(matches[i].label)])]);
+    }
+    return out;
 }
 
 } // namespace tickora::company

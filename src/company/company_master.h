@@ -31,6 +31,15 @@ public:
     // messages.
     Resolution resolve(const QString& raw) const;
 
+    // Up to `limit` records for what has been typed so far, best first, each
+    // once, ranked the way resolve() ranks: the record a code-shaped text
+    // names, then every record by its best label (exact, then prefix, then
+    // contains; within a tier the longer label, then the earlier one). The
+    // first is what resolve() finds, unless that record is left out: only
+    // records that a search for their own code finds are suggested, since
+    // choosing one searches its code. White space alone suggests nothing.
+    std::vector<const Company*> suggest(const QString& raw, int limit = 8) const;
+
     const std::vector<Company>& rows() const { return m_rows; }
     const Company* byCode(const QString& key) const;
 

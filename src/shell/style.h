@@ -42,6 +42,15 @@ inline const QString kAdditionsStyleSheet = QStringLiteral(
     "QLabel#watchlistTitle{color:#344054;font-weight:800;}"
     "QListWidget#watchlistRows{background:transparent;border:0;}");
 
+// The search suggestions under the search field: a white list in a thin
+// grey border, the line under the pointer grey, the selected one light blue.
+inline const QString kSuggestionPopupStyle = QStringLiteral(
+    "QFrame#suggestions{background:white;border:1px solid #ccd4e0;}"
+    "QListWidget#suggestionList{background:white;border:0;outline:0;}"
+    "QListWidget#suggestionList::item{padding:5px 9px;border:0;background:white;color:#14213d;}"
+    "QListWidget#suggestionList::item:hover{background:#f6f8fb;}"
+    "QListWidget#suggestionList::item:selected{background:#e8f0fc;color:#14213d;}");
+
 // The colour of a card's meta line: red for high, amber for normal, blue
 // for low priority; and the line's whole style.
 QString cardMetaColour(alerts::Priority priority);

@@ -14,6 +14,7 @@
 #include "shell/quote_panel.h"
 #include "shell/refresh_menu.h"
 #include "shell/style.h"
+#include "shell/suggestion_popup.h"
 #include "shell/system_events.h"
 #include "shell/tray_controller.h"
 #include "shell/watchlist_controller.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMenu>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -120,6 +122,8 @@ void TickoraWindow::buildWidgets()
     layout->addWidget(m_header);
     m_panel = new QuotePanel(frame);
     layout->addWidget(m_panel);
+    m_suggestions =
+        new SuggestionPopup(m_panel->searchInput(), m_companies ? &*m_companies : nullptr);
     setStyleSheet(mainWindowStyleSheet() + kAdditionsStyleSheet);
 }
 
@@ -133,6 +137,11 @@ void TickoraWindow::connectUnits()
     connect(m_edgeTab.get(), &EdgeTab::restoreRequested, this, &TickoraWindow::restoreFromAnywhere);
 
     connect(m_panel, &QuotePanel::searchRequested, this, &TickoraWindow::search);
+    // A chosen suggestion is searched by its code, as if typed.
+    connect(m_suggestions, &SuggestionPopup::codeChosen, this, [this](const QString& code) {
+        m_panel->searchInput()->setText(code);
+        search();
+    });
     connect(m_panel, &QuotePanel::voteRequested, m_quotes, &market::QuoteSession::sendVote);
     connect(m_panel, &QuotePanel::newsRequested, this, &TickoraWindow::openNewsCentre);
     connect(m_panel, &QuotePanel::cardRequested, this, &TickoraWindow::openCompanyCard);

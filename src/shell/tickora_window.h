@@ -26,6 +26,7 @@ class AutostartStore;
 class EdgeTab;
 class HeaderBar;
 class QuotePanel;
+class SuggestionPopup;
 class SystemEvents;
 class TrayController;
 class WatchlistController;
@@ -90,6 +91,7 @@ public:
     // The units, for tests and tools.
     HeaderBar* header() const { return m_header; }
     QuotePanel* panel() const { return m_panel; }
+    SuggestionPopup* suggestions() const { return m_suggestions; }
     EdgeTab* edgeTab() const { return m_edgeTab.get(); }
     TrayController* tray() const { return m_tray; }
     WindowPlacement* placement() const { return m_placement; }
@@ -130,6 +132,7 @@ private:
     std::unique_ptr<EdgeTab> m_edgeTab;
     HeaderBar* m_header = nullptr;
     QuotePanel* m_panel = nullptr;
+    SuggestionPopup* m_suggestions = nullptr;
     TrayController* m_tray = nullptr;
     WindowPlacement* m_placement = nullptr;
     alerts::FeedPoller* m_feeds = nullptr;
@@ -140,6 +143,8 @@ private:
     std::function<QDateTime()> m_clock;
     int m_refreshMsPerSecond = 1000;
     int m_refreshSeconds = 0;
+    // Loaded once before the widgets are built and never replaced: the
+    // suggestion popup keeps a pointer to it.
     std::optional<company::CompanyMaster> m_companies;
     bool m_quitting = false;
 };

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QFrame>
+#include <QPointer>
+#include <QStringList>
+
+class QLineEdit;
+class QListWidget;
+
+namespace tickora::company {
+class CompanyMaster;
+}
+
+namespace tickora::shell {
+
+// The companies the master suggests for what is being typed into the search
+// field, listed under the field in a frameless popup, one "7203 トヨタ自動車"
+// a line, best first. Every edit of the text asks the master again.
+//
+// The field keeps the keyboard: an event filter on it moves through the list
+// with Up and Down, chooses the selected line with Enter and closes the list
+// with Escape, leaving the text as it is. A click on a line chooses it too.
+// Enter with no line selected is left to the field, so a plain search runs
+// as it always has. The list closes when the field loses the focus or its
+// window moves or hides.
+class SuggestionPopup : public QFrame {
+    Q_OBJECT
+public:
+    // A popup window of `field`, deleted with it. `master` may be null (the
+    // master did not load), and then nothing is ever suggested; otherwise it
+    // must outlive the popup.
+    SuggestionPopup(QLineEdit* field, const company::CompanyMaster* master);
+
+    QListWidget* list() const { return m_list; }
+    // The lines on show, best first; empty while the popup is closed.
+    QStringList texts() const;
+
+signals:
+    // The user chose a line: the company's code, as the program shows it.
+    void codeChosen(const QString& code);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void suggestFor(const QString& text);
+    void moveSelection(int step);
+    void choose(int row);
+    void placeUnderField();
+    void watchWindow();
+
+    QLineEdit* m_field;
+    const company::CompanyMaster* m_master;
+    QListWidget* m_list;
+    // The field's top-level window, watched while the list is open.
+    QPointer<QWidget> m_window;
+};
+
+} // namespace tickora::shell

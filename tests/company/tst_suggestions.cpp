@@ -1,0 +1,297 @@
+// Suggestions for what is typed so far: the master's own ranking of labels,
+// each company once, cut to a limit, and only companies that a search for
+// their code finds.
+#include "company/company_master.h"
+#include "company/name_match.h"
+#include "core/text.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTest>
+#include <algorithm>
+
+using tickora::company::Company;
+using tickora::company::CompanyMaster;
+using tickora::company::isDirectCode;
+using tickora::company::normalize;
+using tickora::company::simplify;
+
+namespace {
+
+// Records whose order decides ties. Ten サクラ companies go past the limit;
+// the last two records are not found by their codes (none, and a code that
+// a later record takes).
+const QByteArray kFixture = R"([
+  {"code": "1001", "name": "株式会社アオバホールディングス", "aliases": ["アオバ"]},
+  {"code": "1002", "name": "アオバ電機", "aliases": []},
+  {"code": "1005", "name": "アオバ電工"},
+  {"code": "1006", "name": "アオバ電子工業"},
+  {"code": "130A", "name": "ミドリグループ", "aliases": ["ミドリG"]},
+  {"code": "2001", "name": "ヤマトアオバ", "aliases": ["アオバ運輸"]},
+  {"code": "3001", "name": "1001ホールディングス"},
+  {"code": "6501", "name": "日立製作所", "aliases": ["日立", "Hitachi"]},
+  {"code": "9001", "name": "スマイル😀食堂"},
+  {"code": "8001", "name": "サクラ商事"},
+  {"code": "8002", "name": "サクラ工業"},
+  {"code": "8003", "name": "サクラ電機"},
+  {"code": "8004", "name": "サクラ物産"},
+  {"code": "8005", "name": "サクラ製薬"},
+  {"code": "8006", "name": "サクラ建設"},
+  {"code": "8007", "name": "サクラ運輸"},
+  {"code": "8008", "name": "サクラ食品"},
+  {"code": "8009", "name": "サクラ化学"},
+  {"code": "8010", "name": "サクラ銀行"},
+  {"name": "コードナシ商事"},
+  {"code": "5001", "name": "フタゴ前"},
+  {"code": "5001", "name": "フタゴ後"}
+])";
+
+const CompanyMaster& fixtureMaster()
+{
+    static const CompanyMaster master = [] {
+        QString error;
+        auto loaded = CompanyMaster::fromJson(kFixture, &error);
+        if (!loaded)
+            qFatal("fixture does not load: %s", qPrintable(error));
+        return *loaded;
+    }();
+    return master;
+}
+
+QStringList codesOf(const std::vector<const Company*>& companies)
+{
+    QStringList out;
+    for (const Company* c : companies)
+        out << c->displayCode();
+    return out;
+}
+
+// Whether the search field, given this record's code, shows this record.
+bool foundByItsCode(const CompanyMaster& master, const Company& company)
+{
+    const QString upper = tickora::core::trimWhitespace(
+                              company.displayCode().normalized(QString::NormalizationForm_KC))
+                              .toUpper();
+    return isDirectCode(upper) && master.byCode(upper) == &company;
+}
+
+// The rules as written: every label of every record normalised anew, each
+// record ranked by its best label (the highest score, then the earliest
+// label), the record a code names first.
+std::vector<const Company*> literalSuggest(const CompanyMaster& master, const QString& raw,
+                                           int limit)
+{
+    std::vector<const Company*> out;
+    const QString value =
+        tickora::core::trimWhitespace(raw.normalized(QString::NormalizationForm_KC));
+    if (value.isEmpty())
+        return out;
+    const QString q = normalize(value);
+    const QString sq = simplify(value);
+    struct Ranked {
+        qsizetype score;
+        int label;
+        const Company* company;
+    };
+    std::vector<Ranked> ranked;
+    int labelNumber = 0;
+    for (const Company& company : master.rows()) {
+        QStringList labels = company.aliases;
+        if (!company.name.isEmpty())
+            labels.prepend(company.name);
+        Ranked best{-1, 0, &company};
+        for (const QString& label : labels) {
+            const QString n = normalize(label);
+            const QString s = simplify(label);
+            if (n.isEmpty())
+                continue;
+            const int number = labelNumber++;
+            const qsizetype len = n.toUcs4().size();
+            qsizetype score = -1;
+            if (q == n || sq == s)
+                score = 100000 + len;
+            else if (n.startsWith(q) || (!sq.isEmpty() && s.startsWith(sq)))
+                score = 10000 + len;
+            else if (n.contains(q) || (!sq.isEmpty() && s.contains(sq)))
+                score = 1000 + len;
+            if (score > best.score)
+                best = {score, number, &company};
+        }
+        if (best.score >= 0)
+            ranked.push_back(best);
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
+        return a.score != b.score ? a.score > b.score : a.label < b.label;
+    });
+    const auto take = [&](const Company* company) {
+        if (company && int(out.size()) < limit && foundByItsCode(master, *company) &&
+            std::find(out.begin(), out.end(), company) == out.end())
+            out.push_back(company);
+    };
+    const QString upper = value.toUpper();
+    if (isDirectCode(upper))
+        take(master.byCode(upper));
+    for (const Ranked& r : ranked)
+        take(r.company);
+    return out;
+}
+
+} // namespace
+
+class TestSuggestions : public QObject {
+    Q_OBJECT
+private slots:
+    void suggest_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<int>("limit");
+        QTest::addColumn<QStringList>("codes");
+        const QStringList eightSakura = {"8001", "8002", "8003", "8004",
+                                         "8005", "8006", "8007", "8008"};
+
+        // Exact, then prefix, then contains; within a tier the longer label
+        // first, then the earlier one; each company by its best label (2001
+        // by its alias's prefix, not its name's middle).
+        QTest::newRow("ranks and ties")
+            << QStringLiteral("アオバ") << 8 << QStringList{"1001", "1006", "1002", "1005", "2001"};
+        QTest::newRow("longer prefix label first")
+            << QStringLiteral("アオバ電") << 8 << QStringList{"1006", "1002", "1005"};
+        QTest::newRow("exact name") << QStringLiteral("アオバ電機") << 8 << QStringList{"1002"};
+        QTest::newRow("contains only")
+            << QStringLiteral("オバ") << 8 << QStringList{"1001", "1006", "2001", "1002", "1005"};
+        QTest::newRow("alias exact") << QStringLiteral("日立") << 8 << QStringList{"6501"};
+        QTest::newRow("half-width kana")
+            << QStringLiteral("ｱｵﾊﾞ") << 8 << QStringList{"1001", "1006", "1002", "1005", "2001"};
+        QTest::newRow("full-width Latin, alias prefix")
+            << QStringLiteral("ｈｉｔａ") << 8 << QStringList{"6501"};
+        QTest::newRow("simplified: kabushiki dropped")
+            << QStringLiteral("株式会社アオバ") << 8
+            << QStringList{"1001", "1006", "1002", "1005", "2001"};
+        QTest::newRow("simplified: HD") << QStringLiteral("アオバＨＤ") << 8 << QStringList{"1001"};
+        QTest::newRow("simplified: G") << QStringLiteral("ミドリＧ") << 8 << QStringList{"130A"};
+        QTest::newRow("code") << "6501" << 8 << QStringList{"6501"};
+        QTest::newRow("full-width code") << QStringLiteral("６５０１") << 8 << QStringList{"6501"};
+        QTest::newRow("lower-case letter code") << "130a" << 8 << QStringList{"130A"};
+        QTest::newRow("code first, then labels holding it")
+            << "1001" << 8 << QStringList{"1001", "3001"};
+        QTest::newRow("unknown code") << "9999" << 8 << QStringList();
+        QTest::newRow("three digits are no code yet") << "650" << 8 << QStringList();
+        QTest::newRow("limit of 8") << QStringLiteral("サクラ") << 8 << eightSakura;
+        QTest::newRow("smaller limit")
+            << QStringLiteral("サクラ") << 3 << QStringList{"8001", "8002", "8003"};
+        QTest::newRow("limit 0") << QStringLiteral("サクラ") << 0 << QStringList();
+        QTest::newRow("without a code") << QStringLiteral("コードナシ") << 8 << QStringList();
+        QTest::newRow("code taken by a later record")
+            << QStringLiteral("フタゴ") << 8 << QStringList{"5001"};
+        QTest::newRow("empty") << "" << 8 << QStringList();
+        QTest::newRow("white space only")
+            << QStringLiteral(" \u3000\t\u00A0 ") << 8 << QStringList();
+        QTest::newRow("emoji in a name") << QStringLiteral("😀") << 8 << QStringList{"9001"};
+        QTest::newRow("emoji in no name") << QStringLiteral("📈🚀") << 8 << QStringList();
+        QTest::newRow("half an emoji") << QString(QChar(0xD83D)) << 8 << QStringList();
+        QTest::newRow("10,000 characters") << QString(10000, QChar(0x30A2)) << 8 << QStringList();
+        QTest::newRow("10,000 characters of emoji")
+            << QStringLiteral("😀").repeated(5000) << 8 << QStringList();
+    }
+    void suggest()
+    {
+        QFETCH(QString, input);
+        QFETCH(int, limit);
+        QFETCH(QStringList, codes);
+        const CompanyMaster& master = fixtureMaster();
+        const auto suggested = master.suggest(input, limit);
+        QCOMPARE(codesOf(suggested), codes);
+        // The first suggestion is what a search for the text shows.
+        const auto resolved = master.resolve(input);
+        if (resolved.company && foundByItsCode(master, *resolved.company) && limit > 0)
+            QCOMPARE(suggested.front(), resolved.company);
+    }
+
+    void theLimitDefaultsToEight()
+    {
+        QCOMPARE(fixtureMaster().suggest(QStringLiteral("サクラ")).size(), size_t(8));
+    }
+
+    void anEmptyMasterSuggestsNothing()
+    {
+        const auto master = CompanyMaster::fromJson("[]");
+        QVERIFY(master);
+        QVERIFY(master->suggest("1001").empty());
+        QVERIFY(master->suggest(QStringLiteral("アオバ")).empty());
+    }
+
+    void suggestionsAgreeWithALiteralScan()
+    {
+        // Random labels and queries over pieces the rules treat specially,
+        // so that ties, prefixes and simplifications collide; some codes are
+        // missing or given twice, and some queries are codes.
+        const QStringList pieces = {QStringLiteral("ア"),
+                                    QStringLiteral("イ"),
+                                    QStringLiteral("ｱ"),
+                                    QStringLiteral("株式会社"),
+                                    QStringLiteral("ホールディングス"),
+                                    QStringLiteral("グループ"),
+                                    "g",
+                                    "h",
+                                    "d",
+                                    "G",
+                                    "5",
+                                    QStringLiteral("　"),
+                                    QStringLiteral("😀")};
+        QRandomGenerator random(20261217);
+        const auto text = [&](int maxPieces) {
+            QString t;
+            const int count = 1 + int(random.bounded(maxPieces));
+            for (int i = 0; i < count; ++i)
+                t += pieces[int(random.bounded(pieces.size()))];
+            return t;
+        };
+        QByteArray json = "[";
+        for (int r = 0; r < 150; ++r) {
+            QStringList aliases;
+            for (int a = int(random.bounded(5)); a > 0; --a)
+                aliases << QStringLiteral("\"%1\"").arg(text(5));
+            const QString code = r % 17 == 0 ? QString() : QString::number(5000 + r % 40);
+            json += QStringLiteral("%1{\"code\": \"%2\", \"name\": \"%3\", \"aliases\": [%4]}")
+                        .arg(r ? "," : "")
+                        .arg(code, text(6), aliases.join(","))
+                        .toUtf8();
+        }
+        json += "]";
+        const auto master = CompanyMaster::fromJson(json);
+        QVERIFY(master);
+        for (int i = 0; i < 600; ++i) {
+            QString query = text(4);
+            if (i % 10 == 0) // a code, in full-width digits every other time
+                query = QString::number(5000 + random.bounded(50));
+            if (i % 20 == 0) {
+                for (QChar& c : query)
+                    c = QChar(0xFF10 + c.digitValue());
+            }
+            const int limit = i % 3 == 0 ? 3 : 8;
+            const QStringList expected = codesOf(literalSuggest(*master, query, limit));
+            const QStringList got = codesOf(master->suggest(query, limit));
+            QVERIFY2(
+                got == expected,
+                qPrintable(
+                    QStringLiteral("%1: %2 != %3").arg(query, got.join(' '), expected.join(' '))));
+        }
+    }
+
+    void aLongQueryTakesLittleTime()
+    {
+        // Every keystroke asks for suggestions; a pasted text of any length
+        // must not hold the window up.
+        const CompanyMaster& master = fixtureMaster();
+        QElapsedTimer timer;
+        timer.start();
+        for (const QString& query :
+             {QString(10000, QChar(0x30A2)), QString(10000, QLatin1Char('a')),
+              QStringLiteral("😀").repeated(5000)})
+            QVERIFY(master.suggest(query).empty());
+        QVERIFY2(timer.elapsed() < 2000, qPrintable(QString::number(timer.elapsed())));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSuggestions)
+#include "tst_suggestions.moc"
