@@ -35,8 +35,13 @@ private:
 class SystemEvents::NativeFilter {};
 #endif
 
-SystemEvents::SystemEvents(QObject* parent) : QObject(parent)
+SystemEvents::SystemEvents(QObject* parent) : QObject(parent) {}
+
+void SystemEvents::watch()
 {
+    if (m_watching)
+        return;
+    m_watching = true;
 #ifdef Q_OS_WIN
     m_nativeFilter = std::make_unique<NativeFilter>(*this);
     QCoreApplication::instance()->installNativeEventFilter(m_nativeFilter.get());
@@ -67,7 +72,8 @@ SystemEvents::SystemEvents(QObject* parent) : QObject(parent)
 SystemEvents::~SystemEvents()
 {
 #ifdef Q_OS_WIN
-    if (QCoreApplication* app = QCoreApplication::instance())
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app && m_nativeFilter)
         app->removeNativeEventFilter(m_nativeFilter.get());
 #endif
 }

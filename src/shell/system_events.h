@@ -16,6 +16,11 @@ public:
     explicit SystemEvents(QObject* parent = nullptr);
     ~SystemEvents() override;
 
+    // Starts listening. Reaching the system bus and loading a network
+    // backend take a while, so the owner calls this once its first frame
+    // is on screen.
+    void watch();
+
     bool watchesSleep() const { return m_watchesSleep; }
     bool watchesNetwork() const { return m_watchesNetwork; }
 
@@ -31,6 +36,7 @@ private:
     std::unique_ptr<NativeFilter> m_nativeFilter;
     bool m_watchesSleep = false;
     bool m_watchesNetwork = false;
+    bool m_watching = false;
 };
 
 } // namespace tickora::shell

@@ -98,6 +98,7 @@ TickoraWindow::TickoraWindow(const WindowOptions& options) : QWidget(nullptr)
     QTimer::singleShot(kFirstWatchlistRefreshMs, m_watch, &WatchlistController::refresh);
     if (options.startPolling)
         m_feeds->start();
+    QTimer::singleShot(0, m_systemEvents, &SystemEvents::watch);
 }
 
 TickoraWindow::~TickoraWindow()
