@@ -1,3 +1,4 @@
+#include "colliding_text.h"
 #include "company/company_master.h"
 #include "company/name_match.h"
 
@@ -203,26 +204,9 @@ private slots:
     {
         // Random labels and queries over a few pieces that the rules treat
         // specially, so that ties, prefixes and simplifications collide.
-        const QStringList pieces = {QStringLiteral("ア"),
-                                    QStringLiteral("イ"),
-                                    QStringLiteral("ｱ"),
-                                    QStringLiteral("株式会社"),
-                                    QStringLiteral("ホールディングス"),
-                                    QStringLiteral("グループ"),
-                                    "g",
-                                    "h",
-                                    "d",
-                                    "G",
-                                    QStringLiteral("　"),
-                                    QStringLiteral("😀")};
-        QRandomGenerator random(20261216);
-        const auto text = [&](int maxPieces) {
-            QString t;
-            const int count = 1 + int(random.bounded(maxPieces));
-            for (int i = 0; i < count; ++i)
-                t += pieces[int(random.bounded(pieces.size()))];
-            return t;
-        };
+        tickora::test::CollidingText colliding(20261216);
+        const auto text = [&](int maxPieces) { return colliding.text(maxPieces); };
+        QRandomGenerator& random = colliding.random();
         QByteArray json = "[";
         for (int r = 0; r < 150; ++r) {
             QStringList aliases;

@@ -1,6 +1,7 @@
 // Suggestions for what is typed so far: the master's own ranking of labels,
 // each company once, cut to a limit, and only companies that a search for
 // their code finds.
+#include "colliding_text.h"
 #include "company/company_master.h"
 #include "company/name_match.h"
 #include "core/text.h"
@@ -225,27 +226,9 @@ private slots:
         // Random labels and queries over pieces the rules treat specially,
         // so that ties, prefixes and simplifications collide; some codes are
         // missing or given twice, and some queries are codes.
-        const QStringList pieces = {QStringLiteral("ア"),
-                                    QStringLiteral("イ"),
-                                    QStringLiteral("ｱ"),
-                                    QStringLiteral("株式会社"),
-                                    QStringLiteral("ホールディングス"),
-                                    QStringLiteral("グループ"),
-                                    "g",
-                                    "h",
-                                    "d",
-                                    "G",
-                                    "5",
-                                    QStringLiteral("　"),
-                                    QStringLiteral("😀")};
-        QRandomGenerator random(20261217);
-        const auto text = [&](int maxPieces) {
-            QString t;
-            const int count = 1 + int(random.bounded(maxPieces));
-            for (int i = 0; i < count; ++i)
-                t += pieces[int(random.bounded(pieces.size()))];
-            return t;
-        };
+        tickora::test::CollidingText colliding(20261217);
+        const auto text = [&](int maxPieces) { return colliding.text(maxPieces); };
+        QRandomGenerator& random = colliding.random();
         QByteArray json = "[";
         for (int r = 0; r < 150; ++r) {
             QStringList aliases;
