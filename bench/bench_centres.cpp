@@ -1,8 +1,12 @@
-// Building a centre dialog from the call to a laid-out dialog: the news
-// centre with 50 cards and the IR centre with 30, against an empty dialog
-// as the baseline in the same run.
+// Opening a centre dialog, from the call to its first painted frame: the
+// news centre with 50 cards and the IR centre with 30, against an empty
+// dialog as the baseline in the same run; and the news centre until all 50
+// cards are in its list. Each dialog is a child of a widget with the main
+// window's style sheet, as in the program, since that sheet reaches every
+// widget of a centre.
 #include "run_limit.h"
 #include "shell/centre_dialog.h"
+#include "shell/style.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -19,13 +23,38 @@ void layOut(CentreDialog& dialog)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     dialog.layout()->activate();
     dialog.listWidget()->layout()->activate();
+    dialog.repaint();
+}
+
+QWidget& windowParent()
+{
+    static QWidget parent;
+    static const bool styled = [] {
+        parent.setStyleSheet(tickora::shell::mainWindowStyleSheet() +
+                             tickora::shell::kAdditionsStyleSheet);
+        return true;
+    }();
+    Q_UNUSED(styled);
+    return parent;
+}
+
+QList<CardContent> newsCards()
+{
+    const NoticeItem item{"id",
+                          QStringLiteral("改善：通知の表示をより見やすくしました"),
+                          QStringLiteral("タイトルと本文を2行に分けて表示します。"),
+                          "https://news.example/1",
+                          "high",
+                          "update",
+                          QStringLiteral("新機能・アップデート"),
+                          "2026-12-16 10:00"};
+    return QList<CardContent>(50, newsCard(item));
 }
 
 void BM_EmptyDialog(benchmark::State& state)
 {
     for (auto _ : state) {
-        CentreDialog dialog(kNewsCentre, nullptr);
-        dialog.addStretch();
+        CentreDialog dialog(kNewsCentre, &windowParent());
         layOut(dialog);
     }
 }
@@ -33,23 +62,30 @@ BENCHMARK(BM_EmptyDialog)->Unit(benchmark::kMillisecond);
 
 void BM_NewsCentre50Cards(benchmark::State& state)
 {
-    NoticeItem item{"id",
-                    QStringLiteral("改善：通知の表示をより見やすくしました"),
-                    QStringLiteral("タイトルと本文を2行に分けて表示します。"),
-                    "https://news.example/1",
-                    "high",
-                    "update",
-                    QStringLiteral("新機能・アップデート"),
-                    "2026-12-16 10:00"};
+    const QList<CardContent> cards = newsCards();
     for (auto _ : state) {
-        CentreDialog dialog(kNewsCentre, nullptr);
-        for (int i = 0; i < 50; ++i)
-            dialog.addCard(newsCard(item));
-        dialog.addStretch();
+        CentreDialog dialog(kNewsCentre, &windowParent());
+        dialog.showCards(cards);
         layOut(dialog);
     }
 }
 BENCHMARK(BM_NewsCentre50Cards)->Unit(benchmark::kMillisecond);
+
+// The same dialog until the last card is laid out: what the event loop
+// spends right after the first frame.
+void BM_NewsCentre50CardsWholeList(benchmark::State& state)
+{
+    const QList<CardContent> cards = newsCards();
+    for (auto _ : state) {
+        CentreDialog dialog(kNewsCentre, &windowParent());
+        dialog.showCards(cards);
+        layOut(dialog);
+        while (!dialog.isListComplete())
+            QCoreApplication::processEvents();
+        layOut(dialog);
+    }
+}
+BENCHMARK(BM_NewsCentre50CardsWholeList)->Unit(benchmark::kMillisecond);
 
 void BM_IrCentre30Cards(benchmark::State& state)
 {
@@ -61,11 +97,10 @@ void BM_IrCentre30Cards(benchmark::State& state)
                 "2026-12-16 11:00",
                 "7203",
                 tickora::core::Json(96.5)};
+    const QList<CardContent> cards(30, irCard(item));
     for (auto _ : state) {
-        CentreDialog dialog(kIrCentre, nullptr);
-        for (int i = 0; i < 30; ++i)
-            dialog.addCard(irCard(item));
-        dialog.addStretch();
+        CentreDialog dialog(kIrCentre, &windowParent());
+        dialog.showCards(cards);
         layOut(dialog);
     }
 }

@@ -15,13 +15,26 @@ namespace tickora::shell {
 namespace {
 
 // Service texts are shown as they are, never as rich text.
-QLabel* plainLabel(const QString& text, const QString& style, QWidget* parent)
+QLabel* plainLabel(const QString& text, const char* name, QWidget* parent)
 {
     auto* label = new QLabel(parent);
+    label->setObjectName(QLatin1String(name));
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
-    label->setStyleSheet(style);
     return label;
+}
+
+const char* priorityName(alerts::Priority priority)
+{
+    switch (priority) {
+    case alerts::Priority::High:
+        return "high";
+    case alerts::Priority::Low:
+        return "low";
+    case alerts::Priority::Normal:
+        break;
+    }
+    return "normal";
 }
 
 } // namespace
@@ -32,14 +45,11 @@ CentreDialog::CentreDialog(const alerts::CentreFrame& frame, QWidget* parent) : 
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(true);
     resize(frame.size);
+    setStyleSheet(centreStyleSheet());
 
     auto* layout = new QVBoxLayout(this);
-    auto* heading = plainLabel(frame.heading, kCentreHeadingStyle, this);
-    heading->setObjectName(QStringLiteral("centreHeading"));
-    layout->addWidget(heading);
-    auto* subtitle = plainLabel(frame.subtitle, kCentreSubtitleStyle, this);
-    subtitle->setObjectName(QStringLiteral("centreSubtitle"));
-    layout->addWidget(subtitle);
+    layout->addWidget(plainLabel(frame.heading, "centreHeading", this));
+    layout->addWidget(plainLabel(frame.subtitle, "centreSubtitle", this));
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -47,6 +57,7 @@ CentreDialog::CentreDialog(const alerts::CentreFrame& frame, QWidget* parent) : 
     m_list->setObjectName(QStringLiteral("centreList"));
     m_listLayout = new QVBoxLayout(m_list);
     m_listLayout->setSpacing(8);
+    m_listLayout->addStretch();
     scroll->setWidget(m_list);
     layout->addWidget(scroll, 1);
 
@@ -54,50 +65,72 @@ CentreDialog::CentreDialog(const alerts::CentreFrame& frame, QWidget* parent) : 
     close->setObjectName(QStringLiteral("centreClose"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(close);
+
+    m_moreCards.setSingleShot(true);
+    m_moreCards.setInterval(0);
+    connect(&m_moreCards, &QTimer::timeout, this, [this] { addPendingCards(kCardsPerTurn); });
 }
 
 void CentreDialog::clearList()
 {
-    while (QLayoutItem* item = m_listLayout->takeAt(0)) {
+    m_pending.clear();
+    m_moreCards.stop();
+    // Everything but the closing stretch goes.
+    while (m_listLayout->count() > 1) {
+        QLayoutItem* item = m_listLayout->takeAt(0);
         if (QWidget* widget = item->widget())
             widget->deleteLater();
         delete item;
     }
 }
 
-void CentreDialog::addNote(const QString& text, const QString& style, bool wordWrap)
+void CentreDialog::showNote(const QString& text, NoteKind kind)
 {
-    QLabel* note = plainLabel(text, style, m_list);
-    note->setObjectName(QStringLiteral("centreNote"));
-    note->setWordWrap(wordWrap);
-    m_listLayout->addWidget(note);
+    clearList();
+    QLabel* note = plainLabel(text, "centreNote", m_list);
+    note->setProperty("failure", kind == NoteKind::Failure);
+    note->setWordWrap(kind == NoteKind::Failure);
+    m_listLayout->insertWidget(0, note);
+}
+
+void CentreDialog::showCards(const QList<alerts::CardContent>& cards)
+{
+    clearList();
+    m_pending = cards;
+    addPendingCards(kFirstScreenCards);
+}
+
+void CentreDialog::addPendingCards(int count)
+{
+    const qsizetype now = std::min<qsizetype>(count, m_pending.size());
+    for (qsizetype i = 0; i < now; ++i)
+        addCard(m_pending[i]);
+    m_pending.remove(0, now);
+    if (!m_pending.isEmpty())
+        m_moreCards.start();
+    else if (now > 0)
+        emit listCompleted();
 }
 
 void CentreDialog::addCard(const alerts::CardContent& content)
 {
     auto* card = new QFrame(m_list);
     card->setObjectName(QStringLiteral("centreCard"));
-    card->setStyleSheet(kCardFrameStyle);
     auto* rows = new QVBoxLayout(card);
 
-    auto* meta = plainLabel(content.meta, cardMetaStyle(content.priority), card);
-    meta->setObjectName(QStringLiteral("cardMeta"));
+    QLabel* meta = plainLabel(content.meta, "cardMeta", card);
+    meta->setProperty("priority", QLatin1String(priorityName(content.priority)));
     rows->addWidget(meta);
-    auto* title = plainLabel(content.title, kCardTitleStyle, card);
-    title->setObjectName(QStringLiteral("cardTitle"));
+    QLabel* title = plainLabel(content.title, "cardTitle", card);
     title->setWordWrap(true);
     rows->addWidget(title);
     if (!content.body.isEmpty()) {
-        auto* body = plainLabel(content.body, kCardBodyStyle, card);
-        body->setObjectName(QStringLiteral("cardBody"));
+        QLabel* body = plainLabel(content.body, "cardBody", card);
         body->setWordWrap(true);
         rows->addWidget(body);
     }
-    if (!content.publishedAt.isEmpty()) {
-        auto* time = plainLabel(content.publishedAt, kCardTimeStyle, card);
-        time->setObjectName(QStringLiteral("cardTime"));
-        rows->addWidget(time);
-    }
+    if (!content.publishedAt.isEmpty())
+        rows->addWidget(plainLabel(content.publishedAt, "cardTime", card));
     if (!content.url.isEmpty()) {
         auto* link = new QPushButton(content.linkText, card);
         link->setObjectName(QStringLiteral("cardLink"));
@@ -106,12 +139,11 @@ void CentreDialog::addCard(const alerts::CardContent& content)
         connect(link, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
         rows->addWidget(link);
     }
-    m_listLayout->addWidget(card);
-}
-
-void CentreDialog::addStretch()
-{
-    m_listLayout->addStretch();
+    m_listLayout->insertWidget(m_listLayout->count() - 1, card);
+    // A layout shows a widget added to a visible list only on a later turn
+    // of the event loop; the card is complete, so it shows now.
+    if (m_list->isVisible())
+        card->show();
 }
 
 } // namespace tickora::shell

@@ -3,32 +3,57 @@
 #include "alerts/centre_cards.h"
 
 #include <QDialog>
+#include <QList>
+#include <QTimer>
 
-class QFrame;
 class QVBoxLayout;
 
 namespace tickora::shell {
 
 // The frame both centres share: heading, subtitle, a scrolling list of
 // entries that always ends with a stretch, and a close button.
+//
+// One style sheet on the dialog styles every entry by object name: a sheet
+// per card or row costs a style computation of its own, which made a long
+// list slow to open. Cards beyond the first screen are built right after
+// the dialog appears, a few per turn of the event loop.
 class CentreDialog : public QDialog {
     Q_OBJECT
 public:
     CentreDialog(const alerts::CentreFrame& frame, QWidget* parent);
 
-    // Removes every entry of the list, the stretch included; the removed
-    // widgets are released.
-    void clearList();
-    // A one-line note such as the empty or loading text, as plain text.
-    void addNote(const QString& text, const QString& style, bool wordWrap = false);
-    void addCard(const alerts::CardContent& card);
-    void addStretch();
+    enum class NoteKind {
+        Plain,   // grey, one line: loading, nothing to show
+        Failure, // red, wrapped: a reply that could not be read
+    };
+    // Replaces the list with one note, shown as plain text.
+    void showNote(const QString& text, NoteKind kind = NoteKind::Plain);
+    // Replaces the list with these cards, in order.
+    void showCards(const QList<alerts::CardContent>& cards);
 
+    // True once every card given last is in the list.
+    bool isListComplete() const { return m_pending.isEmpty(); }
     QWidget* listWidget() const { return m_list; }
 
+    // How many cards are built before the dialog first shows: enough to
+    // fill the list's first screen in either centre (a card is at least
+    // about 70 px tall, the list under 400 px).
+    static constexpr int kFirstScreenCards = 6;
+    // How many more are built per turn of the event loop after that.
+    static constexpr int kCardsPerTurn = 8;
+
+signals:
+    void listCompleted();
+
 private:
+    void clearList();
+    void addCard(const alerts::CardContent& card);
+    void addPendingCards(int count);
+
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listLayout = nullptr;
+    QList<alerts::CardContent> m_pending;
+    QTimer m_moreCards;
 };
 
 } // namespace tickora::shell

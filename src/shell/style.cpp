@@ -201,9 +201,24 @@ QString cardMetaColour(alerts::Priority priority)
     return QStringLiteral("#b54708");
 }
 
-QString cardMetaStyle(alerts::Priority priority)
+QString centreStyleSheet()
 {
-    return QStringLiteral("font-weight:800;color:%1;border:0;").arg(cardMetaColour(priority));
+    // Rules of one card are scoped to it: the card's frame rule would
+    // otherwise reach its labels, which are frames too.
+    return QStringLiteral("QLabel#centreHeading{font-size:18px;font-weight:900;color:#111827;}"
+                          "QLabel#centreSubtitle{color:#667085;}"
+                          "QLabel#centreNote{padding:18px;color:#667085;}"
+                          "QLabel#centreNote[failure=\"true\"]{color:#b42318;}"
+                          "QFrame#centreCard{border:1px solid #e4e7ec;border-radius:9px;"
+                          "background:white;}"
+                          "QLabel#cardMeta{font-weight:800;color:%1;}"
+                          "QLabel#cardMeta[priority=\"high\"]{color:%2;}"
+                          "QLabel#cardMeta[priority=\"low\"]{color:%3;}"
+                          "QLabel#cardTitle{font-weight:900;font-size:14px;}"
+                          "QLabel#cardBody{color:#344054;}"
+                          "QLabel#cardTime{color:#667085;font-size:11px;}")
+        .arg(cardMetaColour(alerts::Priority::Normal), cardMetaColour(alerts::Priority::High),
+             cardMetaColour(alerts::Priority::Low));
 }
 
 QString changeStyle(market::Direction direction)

@@ -14,18 +14,10 @@ QString mainWindowStyleSheet();
 // Style sheet of the edge tab: a navy button rounded on its left side.
 QString edgeTabStyleSheet();
 
-// Inline styles of the two centres: heading, subtitle, the one-line notes
-// (loading, empty, failure) and the rows of a card.
-inline const QString kCentreHeadingStyle =
-    QStringLiteral("font-size:18px;font-weight:900;color:#111827;");
-inline const QString kCentreSubtitleStyle = QStringLiteral("color:#667085;");
-inline const QString kCentreNoteStyle = QStringLiteral("padding:18px;color:#667085;");
-inline const QString kCentreFailureStyle = QStringLiteral("padding:18px;color:#b42318;");
-inline const QString kCardFrameStyle =
-    QStringLiteral("QFrame{border:1px solid #e4e7ec;border-radius:9px;background:white;}");
-inline const QString kCardTitleStyle = QStringLiteral("font-weight:900;font-size:14px;border:0;");
-inline const QString kCardBodyStyle = QStringLiteral("color:#344054;border:0;");
-inline const QString kCardTimeStyle = QStringLiteral("color:#667085;font-size:11px;border:0;");
+// Style sheet of the two centres, set on the dialog: heading, subtitle,
+// the one-line notes (grey, red with the property failure=true) and the
+// rows of a card, the meta line coloured by its property priority.
+QString centreStyleSheet();
 
 // Rules for what the window shows beyond its original widgets: the grey
 // mark of a failed quote refresh and the market's state on the update line,
@@ -52,9 +44,8 @@ inline const QString kSuggestionPopupStyle = QStringLiteral(
     "QListWidget#suggestionList::item:selected{background:#e8f0fc;color:#14213d;}");
 
 // The colour of a card's meta line: red for high, amber for normal, blue
-// for low priority; and the line's whole style.
+// for low priority.
 QString cardMetaColour(alerts::Priority priority);
-QString cardMetaStyle(alerts::Priority priority);
 
 // The change label's style: red for a rise, blue for a fall, grey when
 // flat or unknown.

@@ -380,11 +380,14 @@ void TickoraWindow::openIrCentre()
     restoreFromAnywhere();
     QPointer<CentreDialog> dialog = new CentreDialog(alerts::kIrCentre, this);
     const QList<alerts::IrItem>& items = m_feeds->irItems();
-    if (items.isEmpty())
-        dialog->addNote(alerts::kIrCentre.emptyText, kCentreNoteStyle);
-    for (qsizetype i = 0; i < items.size() && i < alerts::kIrCentreMaxCards; ++i)
-        dialog->addCard(alerts::irCard(items[i]));
-    dialog->addStretch();
+    if (items.isEmpty()) {
+        dialog->showNote(alerts::kIrCentre.emptyText);
+    } else {
+        QList<alerts::CardContent> cards;
+        for (qsizetype i = 0; i < items.size() && i < alerts::kIrCentreMaxCards; ++i)
+            cards.append(alerts::irCard(items[i]));
+        dialog->showCards(cards);
+    }
 
     // Everything listed counts as read before the user sees it.
     m_feeds->markIrRead();
@@ -398,22 +401,21 @@ void TickoraWindow::openNewsCentre()
 {
     restoreFromAnywhere();
     QPointer<CentreDialog> dialog = new CentreDialog(alerts::kNewsCentre, this);
-    dialog->addNote(alerts::kNewsLoadingText, kCentreNoteStyle);
-    dialog->addStretch();
+    dialog->showNote(alerts::kNewsLoadingText);
 
     // The reply may outlive the dialog; it then still replaces the list.
     m_feeds->fetchNewsList(dialog, [this, dialog](const QString& failure) {
-        dialog->clearList();
+        const QList<alerts::NoticeItem>& items = m_feeds->newsItems();
         if (!failure.isEmpty()) {
-            dialog->addNote(alerts::kNewsFailedPrefix + failure, kCentreFailureStyle, true);
+            dialog->showNote(alerts::kNewsFailedPrefix + failure, CentreDialog::NoteKind::Failure);
+        } else if (items.isEmpty()) {
+            dialog->showNote(alerts::kNewsCentre.emptyText);
         } else {
-            const QList<alerts::NoticeItem>& items = m_feeds->newsItems();
-            if (items.isEmpty())
-                dialog->addNote(alerts::kNewsCentre.emptyText, kCentreNoteStyle);
+            QList<alerts::CardContent> cards;
             for (const alerts::NoticeItem& item : items)
-                dialog->addCard(alerts::newsCard(item));
+                cards.append(alerts::newsCard(item));
+            dialog->showCards(cards);
         }
-        dialog->addStretch();
     });
 
     emit centreOpened(dialog);

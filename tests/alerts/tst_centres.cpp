@@ -70,6 +70,13 @@ QString noteText(QDialog* dialog)
     return notes.size() == 1 ? notes[0]->text() : QStringLiteral("<%1 notes>").arg(notes.size());
 }
 
+// The colour a label's text is drawn in, once its style is applied.
+QColor textColour(QLabel* label)
+{
+    label->ensurePolished();
+    return label->palette().color(QPalette::WindowText);
+}
+
 void clickClose(QDialog* dialog)
 {
     QTest::mouseClick(dialog->findChild<QPushButton*>(QStringLiteral("centreClose")),
@@ -131,11 +138,12 @@ private slots:
             QVERIFY(d->windowFlags() & Qt::WindowStaysOnTopHint);
             QCOMPARE(d->findChild<QLabel*>("centreHeading")->text(),
                      QStringLiteral("🔥 重要IR速報"));
-            QCOMPARE(d->findChild<QLabel*>("centreHeading")->styleSheet(),
-                     QStringLiteral("font-size:18px;font-weight:900;color:#111827;"));
+            QCOMPARE(textColour(d->findChild<QLabel*>("centreHeading")), QColor("#111827"));
             QCOMPARE(d->findChild<QLabel*>("centreSubtitle")->text(),
                      QStringLiteral("重要度85点以上｜ORIVEX"));
-            QCOMPARE(cards(d).size(), 30);
+            // The first screen at once, the rest right after.
+            QVERIFY(!cards(d).isEmpty());
+            QTRY_COMPARE(cards(d).size(), 30);
             QCOMPARE(cards(d)[1]->findChild<QLabel*>("cardMeta")->text(), QStringLiteral("🔴 HIGH"));
             QCOMPARE(cards(d)[1]->findChild<QLabel*>("cardTitle")->text(), QStringLiteral("決算1"));
             // Read before the dialog shows.
@@ -233,7 +241,7 @@ private slots:
         const bool fails = note.startsWith(QStringLiteral("NEWSを取得できませんでした"));
         whenCentreRuns(*w, [&](QDialog* d) {
             QTRY_VERIFY(noteText(d) != QStringLiteral("NEWSを取得しています…"));
-            QCOMPARE(cards(d).size(), cardCount);
+            QTRY_COMPARE(cards(d).size(), cardCount);
             if (note.isEmpty()) {
                 QCOMPARE(noteText(d), QStringLiteral("<0 notes>"));
             } else if (note.endsWith('*')) {
@@ -245,7 +253,7 @@ private slots:
             if (fails) {
                 auto* label = d->findChild<QLabel*>("centreNote");
                 QVERIFY(label->wordWrap());
-                QCOMPARE(label->styleSheet(), QStringLiteral("padding:18px;color:#b42318;"));
+                QCOMPARE(textColour(label), QColor("#b42318"));
             }
             clickClose(d);
         });

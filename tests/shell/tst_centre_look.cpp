@@ -5,6 +5,7 @@
 #include "alerts/centre_cards.h"
 #include "routed_server.h"
 #include "settings.h"
+#include "shell/centre_dialog.h"
 #include "window_fixture.h"
 
 #include <QDialog>
@@ -126,6 +127,9 @@ class TestCentreLook : public QObject {
     // except for a few hundredths of a percent of them.
     void compareLook(QDialog* dialog, const QString& name)
     {
+        auto* centre = qobject_cast<tickora::shell::CentreDialog*>(dialog);
+        QVERIFY(centre);
+        QTRY_VERIFY(centre->isListComplete());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QImage image = dialog->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         if (!writeDir.isEmpty()) {

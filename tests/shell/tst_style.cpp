@@ -55,13 +55,44 @@ private slots:
         QTest::newRow("high") << cardMetaColour(Priority::High) << "#b42318";
         QTest::newRow("normal") << cardMetaColour(Priority::Normal) << "#b54708";
         QTest::newRow("low") << cardMetaColour(Priority::Low) << "#175cd3";
-        QTest::newRow("meta line")
-            << cardMetaStyle(Priority::Low) << "font-weight:800;color:#175cd3;border:0;";
     }
     void coloursOfDirectionAndPriority()
     {
         QFETCH(QString, style);
         QTEST(style, "expected");
+    }
+
+    // The centres' one sheet colours a card's meta line by its priority
+    // property, and a note red only when it reports a failure.
+    void centreSheetColoursByProperty_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("high") << "cardMeta" << QByteArray("priority") << QVariant("high")
+                              << QColor("#b42318");
+        QTest::newRow("normal") << "cardMeta" << QByteArray("priority") << QVariant("normal")
+                                << QColor("#b54708");
+        QTest::newRow("low") << "cardMeta" << QByteArray("priority") << QVariant("low")
+                             << QColor("#175cd3");
+        QTest::newRow("note") << "centreNote" << QByteArray("failure") << QVariant(false)
+                              << QColor("#667085");
+        QTest::newRow("failure") << "centreNote" << QByteArray("failure") << QVariant(true)
+                                 << QColor("#b42318");
+    }
+    void centreSheetColoursByProperty()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        QWidget dialog;
+        dialog.setStyleSheet(centreStyleSheet());
+        auto* label = new QLabel(&dialog);
+        label->setObjectName(name);
+        label->setProperty(property.constData(), value);
+        label->ensurePolished();
+        QTEST(label->palette().color(QPalette::WindowText), "colour");
     }
 
     void mainSheetRulesInOrder()
