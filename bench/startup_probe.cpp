@@ -1,4 +1,4 @@
-// Starts, shows one window and ends after its first paint. Timed as a
+// Starts, shows one window and ends right after its first paint. Timed as a
 // whole process, "bare" (an empty QWidget) is the baseline for "window".
 #include "alerts/feed_poller.h"
 #include "core/app_constants.h"
@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -26,10 +28,14 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        // exit(), not quit(): quit() first asks every window to close, and
-        // the real window refuses (closing only hides it).
+        // The figure is start to first frame: the process ends as soon as
+        // the frame is painted, without tearing down what it built, which
+        // a real start never does either.
         if (event->type() == QEvent::Paint)
-            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QTimer::singleShot(0, qApp, [] {
+                std::fflush(nullptr);
+                std::_Exit(0);
+            });
         return QObject::eventFilter(watched, event);
     }
 };

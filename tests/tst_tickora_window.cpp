@@ -141,10 +141,11 @@ private slots:
         const QString path =
             missing ? dir.filePath("nowhere.json") : writeMaster("broken.json", bytes);
         auto w = makeWindow(path);
-        QCOMPARE(w->panel()->status()->text(),
-                 QStringLiteral("企業マスターを読み込めませんでした。"));
+        // Said right after the first frame, which does not wait for the master.
         w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QTRY_COMPARE(w->panel()->status()->text(),
+                     QStringLiteral("企業マスターを読み込めませんでした。"));
         search(*w, "1001");
         QCOMPARE(w->panel()->status()->text(),
                  QStringLiteral("企業マスターを読み込めないため検索できません。"));

@@ -26,11 +26,11 @@ QString lineOf(const company::Company& company)
 
 } // namespace
 
-SuggestionPopup::SuggestionPopup(QLineEdit* field, const company::CompanyMaster* master)
+SuggestionPopup::SuggestionPopup(QLineEdit* field, MasterSource master)
     // A tool tip window takes neither the focus nor the activation, so the
     // field keeps both while the list is open.
     : QFrame(field, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
-      m_field(field), m_master(master)
+      m_field(field), m_master(std::move(master))
 {
     setObjectName(QStringLiteral("suggestions"));
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -71,8 +71,9 @@ QStringList SuggestionPopup::texts() const
 void SuggestionPopup::suggestFor(const QString& text)
 {
     m_list->clear();
-    if (m_master && m_field->isVisible()) {
-        for (const company::Company* company : m_master->suggest(text)) {
+    const company::CompanyMaster* master = m_field->isVisible() ? m_master() : nullptr;
+    if (master) {
+        for (const company::Company* company : master->suggest(text)) {
             m_list->addItem(lineOf(*company));
             m_list->item(m_list->count() - 1)->setData(Qt::UserRole, company->displayCode());
         }

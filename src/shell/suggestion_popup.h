@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 
 class QLineEdit;
 class QListWidget;
@@ -26,10 +27,13 @@ namespace tickora::shell {
 class SuggestionPopup : public QFrame {
     Q_OBJECT
 public:
-    // A popup window of `field`, deleted with it. `master` may be null (the
-    // master did not load), and then nothing is ever suggested; otherwise it
-    // must outlive the popup.
-    SuggestionPopup(QLineEdit* field, const company::CompanyMaster* master);
+    // Gives the master to suggest from, or null when there is none (it did
+    // not load), and then nothing is suggested. Asked on every edit, so the
+    // master may be loaded on first use.
+    using MasterSource = std::function<const company::CompanyMaster*()>;
+
+    // A popup window of `field`, deleted with it.
+    SuggestionPopup(QLineEdit* field, MasterSource master);
 
     QListWidget* list() const { return m_list; }
     // The lines on show, best first; empty while the popup is closed.
@@ -50,7 +54,7 @@ private:
     void watchWindow();
 
     QLineEdit* m_field;
-    const company::CompanyMaster* m_master;
+    MasterSource m_master;
     QListWidget* m_list;
     // The field's top-level window, watched while the list is open.
     QPointer<QWidget> m_window;

@@ -73,8 +73,7 @@ TickoraWindow::TickoraWindow(const WindowOptions& options) : QWidget(nullptr)
     m_refresher = new market::QuoteRefresher(*m_quotes, m_clock, this);
     m_systemEvents = new SystemEvents(this);
 
-    const QString path = options.companiesPath.isEmpty() ? companiesPath() : options.companiesPath;
-    m_companies = company::CompanyMaster::load(path);
+    m_companiesPath = options.companiesPath.isEmpty() ? companiesPath() : options.companiesPath;
 
     setWindowTitle(kAppName);
     setWindowFlags(Qt::FramelessWindowHint | Qt::Tool | Qt::WindowStaysOnTopHint);
@@ -88,8 +87,6 @@ TickoraWindow::TickoraWindow(const WindowOptions& options) : QWidget(nullptr)
     m_placement->restore();
     connectUnits();
 
-    if (!m_companies)
-        m_panel->setStatus(QStringLiteral("企業マスターを読み込めませんでした。"));
     setRefreshSeconds(
         market::refreshSecondsFromStored(m_settings->value(market::kRefreshSecondsKey)));
     m_refresher->recheck();
@@ -123,9 +120,30 @@ void TickoraWindow::buildWidgets()
     layout->addWidget(m_header);
     m_panel = new QuotePanel(frame);
     layout->addWidget(m_panel);
-    m_suggestions =
-        new SuggestionPopup(m_panel->searchInput(), m_companies ? &*m_companies : nullptr);
+    m_suggestions = new SuggestionPopup(m_panel->searchInput(), [this] { return companies(); });
     setStyleSheet(mainWindowStyleSheet() + kAdditionsStyleSheet);
+}
+
+const company::CompanyMaster* TickoraWindow::companies()
+{
+    if (!m_companiesRead) {
+        m_companiesRead = true;
+        m_companies = company::CompanyMaster::load(m_companiesPath);
+        if (!m_companies)
+            m_panel->setStatus(QStringLiteral("企業マスターを読み込めませんでした。"));
+    }
+    return m_companies ? &*m_companies : nullptr;
+}
+
+void TickoraWindow::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    if (m_firstFramePainted)
+        return;
+    m_firstFramePainted = true;
+    // Reading the master takes longer than building the whole window; the
+    // first frame does not wait for it.
+    QTimer::singleShot(0, this, [this] { companies(); });
 }
 
 void TickoraWindow::connectUnits()
@@ -224,7 +242,8 @@ void TickoraWindow::connectUnits()
 void TickoraWindow::buildWatchlist(const WindowOptions& options)
 {
     const auto companyOf = [this](const QString& code) -> const company::Company* {
-        return m_companies ? m_companies->byCode(code) : nullptr;
+        const company::CompanyMaster* master = companies();
+        return master ? master->byCode(code) : nullptr;
     };
     m_watch = new WatchlistController(
         *m_network, *m_settings,
@@ -338,11 +357,12 @@ void TickoraWindow::closeEvent(QCloseEvent* event)
 
 void TickoraWindow::search()
 {
-    if (!m_companies) {
+    const company::CompanyMaster* master = companies();
+    if (!master) {
         m_panel->setStatus(QStringLiteral("企業マスターを読み込めないため検索できません。"));
         return;
     }
-    const auto resolution = m_companies->resolve(m_panel->searchText());
+    const auto resolution = master->resolve(m_panel->searchText());
     if (!resolution.company) {
         m_panel->setStatus(resolution.message);
         return;

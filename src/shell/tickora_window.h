@@ -114,9 +114,16 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     // Without a tray, the refresh choice is offered here instead.
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // The first frame starts the work it does not need.
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildWidgets();
+    // The company master, loaded on first use: right after the first frame,
+    // or earlier when something asks for it (a search, a suggestion, a
+    // watchlist row's name). Null when it could not be loaded; that is said
+    // once on the status line.
+    const company::CompanyMaster* companies();
     void connectUnits();
     void updateBadges(int ir, int news);
     // After a wake-up or a reconnection: the quote and both feeds at once.
@@ -143,9 +150,11 @@ private:
     std::function<QDateTime()> m_clock;
     int m_refreshMsPerSecond = 1000;
     int m_refreshSeconds = 0;
-    // Loaded once before the widgets are built and never replaced: the
-    // suggestion popup keeps a pointer to it.
+    // Loaded once and never replaced: the units keep pointers into it.
+    QString m_companiesPath;
     std::optional<company::CompanyMaster> m_companies;
+    bool m_companiesRead = false;
+    bool m_firstFramePainted = false;
     bool m_quitting = false;
 };
 

@@ -66,7 +66,7 @@ struct Host {
         layout->addWidget(field);
         other = new QPushButton(QStringLiteral("other"), &window);
         layout->addWidget(other);
-        popup = new SuggestionPopup(field, master);
+        popup = new SuggestionPopup(field, [master] { return master; });
         window.resize(320, 120);
         window.show();
         window.activateWindow();
