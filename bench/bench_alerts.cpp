@@ -1,12 +1,15 @@
 // The feed work done on the GUI thread per poll and at start-up.
 //
 // Each measured path has its baseline in the same run: parsing the reply
-// alone, building the stored text alone, parsing the stored texts alone.
+// alone, building the stored text alone, parsing the stored texts alone;
+// the streamed IR apply also has the apply through the whole parsed reply.
 #include "alerts/feed_rules.h"
 #include "alerts/id_set_store.h"
 #include "alerts/ir_item.h"
+#include "alerts/ir_reply.h"
 #include "alerts/notice_item.h"
 #include "core/json_reader.h"
+#include "market/service_client.h"
 #include "run_limit.h"
 
 #include <QSettings>
@@ -120,21 +123,53 @@ void BM_ParseIrReply10k(benchmark::State& state)
 }
 BENCHMARK(BM_ParseIrReply10k)->Unit(benchmark::kMillisecond);
 
-// A large IR reply after the baseline: parse, normalise, derive IDs and
-// find nothing new.
+// A large IR reply after the baseline, the way the poller applies it: read
+// the list item by item as the text streams past, find nothing new, count
+// the unread.
 void BM_ApplyIrReply10k(benchmark::State& state)
+{
+    SettingsFile file;
+    IdSetStore store(*file.settings);
+    const QByteArray bytes = irReply(10000);
+    const std::string_view text(bytes.constData(), size_t(bytes.size()));
+    applyIrItems(readIrReply(text, false).items, store);
+    for (auto _ : state) {
+        const QList<IrItem> items = readIrReply(text, false).items;
+        benchmark::DoNotOptimize(applyIrItems(items, store));
+        benchmark::DoNotOptimize(unreadIrCount(items, store.readIrIds));
+    }
+}
+BENCHMARK(BM_ApplyIrReply10k)->Unit(benchmark::kMillisecond);
+
+// The same through the whole reply as one value: parse, check the
+// envelope, walk it and normalise, then apply and count.
+void BM_ApplyIrReply10kDom(benchmark::State& state)
 {
     SettingsFile file;
     IdSetStore store(*file.settings);
     const QByteArray bytes = irReply(10000);
     applyIrItems(irItemsFromEnvelope(*readJson(bytes).value, false), store);
     for (auto _ : state) {
-        const QList<IrItem> items = irItemsFromEnvelope(*readJson(bytes).value, false);
+        const tickora::core::JsonRead read = readJson(bytes);
+        const Json& value = *read.value;
+        benchmark::DoNotOptimize(
+            tickora::market::checkFeedEnvelope(value, tickora::market::kIrFormatError));
+        const QList<IrItem> items = irItemsFromEnvelope(value, false);
         benchmark::DoNotOptimize(applyIrItems(items, store));
         benchmark::DoNotOptimize(unreadIrCount(items, store.readIrIds));
     }
 }
-BENCHMARK(BM_ApplyIrReply10k)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ApplyIrReply10kDom)->Unit(benchmark::kMillisecond);
+
+// The streamed read alone, for the part of the apply it takes.
+void BM_ReadIrReply10k(benchmark::State& state)
+{
+    const QByteArray bytes = irReply(10000);
+    const std::string_view text(bytes.constData(), size_t(bytes.size()));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(readIrReply(text, false));
+}
+BENCHMARK(BM_ReadIrReply10k)->Unit(benchmark::kMillisecond);
 
 void BM_IdSetText500(benchmark::State& state)
 {

@@ -30,7 +30,7 @@ max_len() {
     number_format) echo 256 ;;
     placement) echo 64 ;;
     quote | vote) echo 4096 ;;
-    feed_items) echo 16384 ;;
+    feed_items | ir_reply) echo 16384 ;;
     *) echo 8192 ;;
   esac
 }

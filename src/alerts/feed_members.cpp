@@ -23,7 +23,11 @@ QString firstText(const Json& item, std::initializer_list<const char*> names)
 
 QString joinedId(std::initializer_list<QString> parts)
 {
+    qsizetype length = qsizetype(parts.size()) - 1;
+    for (const QString& part : parts)
+        length += part.size();
     QString joined;
+    joined.reserve(length);
     bool first = true;
     bool onlySeparators = true;
     for (const QString& part : parts) {

@@ -1,6 +1,7 @@
 #include "alerts/feed_poller.h"
 
 #include "alerts/feed_rules.h"
+#include "alerts/ir_reply.h"
 #include "core/app_constants.h"
 #include "market/endpoints.h"
 #include "market/service_client.h"
@@ -78,11 +79,15 @@ void FeedPoller::requestIr(const QString& url, bool fallback)
 void FeedPoller::irFinished(QNetworkReply* reply, bool fallback)
 {
     reply->deleteLater();
+    // A large list is read item by item as the body streams past, never
+    // held as one value.
     const QString failure =
-        market::readReplyInto(*reply, [&](const core::Json& value) -> std::optional<QString> {
-            if (const auto bad = market::checkFeedEnvelope(value, market::kIrFormatError))
-                return bad;
-            applyIrItems(irItemsFromEnvelope(value, fallback));
+        market::readReplyBodyInto(*reply, [&](const QByteArray& body) -> std::optional<QString> {
+            IrReplyRead read =
+                readIrReply(std::string_view(body.constData(), size_t(body.size())), fallback);
+            if (!read.ok())
+                return read.error;
+            applyIrItems(read.items);
             return std::nullopt;
         });
     // Failures are never shown: the primary falls back once to the news

@@ -1,5 +1,7 @@
 #include "core/json_reader.h"
 
+#include <QStringDecoder>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -147,6 +149,30 @@ int overflowSign(std::string_view token)
     return negative ? -1 : 1;
 }
 
+// The position just past the quotation mark that closes the string whose
+// contents start at `from`, or the end of the text. A quotation mark is
+// escaped when an odd number of reverse solidi stand right before it, which
+// is where stepping over "\\x" pairs one by one would find it too; the
+// search for quotation marks goes at memchr's speed.
+size_t stringEnd(std::string_view text, size_t from)
+{
+    const char* const data = text.data();
+    size_t at = from;
+    while (at < text.size()) {
+        const void* quote = std::memchr(data + at, '"', text.size() - at);
+        if (quote == nullptr)
+            break;
+        const size_t q = size_t(static_cast<const char*>(quote) - data);
+        size_t backslashes = 0;
+        while (q - backslashes > from && data[q - backslashes - 1] == '\\')
+            ++backslashes;
+        if (backslashes % 2 == 0)
+            return q + 1;
+        at = q + 1;
+    }
+    return text.size();
+}
+
 // One pass over the text outside strings: checks the nesting depth and
 // finds the special number tokens. Syntax is left to the library; this pass
 // only has to agree with it on texts it accepts. Overflowing tokens are
@@ -163,10 +189,7 @@ bool scanText(std::string_view text, std::vector<SpecialNumber>& special, std::s
     while (i < n) {
         const char c = text[i];
         if (c == '"') {
-            ++i;
-            while (i < n && text[i] != '"')
-                i += (text[i] == '\\') ? 2 : 1;
-            ++i;
+            i = stringEnd(text, i + 1);
         } else if (c == '[' || c == '{') {
             if (++depth > kMaxJsonDepth) {
                 error = QStringLiteral("JSON nesting deeper than %1 levels").arg(kMaxJsonDepth);
@@ -218,16 +241,17 @@ QString describe(const nlohmann::json::exception& e)
 
 namespace {
 
-// Checks that come before the JSON grammar: UTF-8, byte-order mark, depth and
+// Checks that come before the JSON grammar: byte-order mark, NUL, depth and
 // the special numbers.
+//
+// UTF-8 is checked only once a text has been refused (see refused()): the
+// library checks every byte of a string against the same rules as
+// firstInvalidUtf8, and takes no other byte above 0x7F, so a text it
+// accepts is well-formed, and a separate pass over every accepted reply
+// would find nothing.
 bool precheck(std::string_view bytes, std::vector<SpecialNumber>& special, std::string& patched,
               QString& error)
 {
-    const qsizetype bad = firstInvalidUtf8(bytes);
-    if (bad >= 0) {
-        error = QStringLiteral("invalid UTF-8 at byte %1").arg(bad);
-        return false;
-    }
     if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") {
         error = QStringLiteral("JSON text begins with a byte-order mark");
         return false;
@@ -241,6 +265,16 @@ bool precheck(std::string_view bytes, std::vector<SpecialNumber>& special, std::
         return false;
     }
     return scanText(bytes, special, patched, error);
+}
+
+// A refused text fails with its first invalid UTF-8 byte, wherever that
+// stands, before any other reason: UTF-8 is the first thing a text must be.
+bool refused(std::string_view bytes, QString& error)
+{
+    const qsizetype bad = firstInvalidUtf8(bytes);
+    if (bad >= 0)
+        error = QStringLiteral("invalid UTF-8 at byte %1").arg(bad);
+    return false;
 }
 
 // Hands every event on, with the special numbers set back to their values.
@@ -309,13 +343,13 @@ bool readJsonSax(std::string_view bytes, nlohmann::json_sax<Json>& handler, QStr
     std::vector<SpecialNumber> special;
     std::string patched;
     if (!precheck(bytes, special, patched, error))
-        return false;
+        return refused(bytes, error);
     RestoringSax restoring(handler, special);
     const std::string_view text = patched.empty() ? bytes : std::string_view(patched);
-    const bool ok = Json::sax_parse(text.begin(), text.end(), &restoring);
-    if (!ok)
-        error = restoring.error;
-    return ok;
+    if (Json::sax_parse(text.begin(), text.end(), &restoring))
+        return true;
+    error = restoring.error;
+    return refused(bytes, error);
 }
 
 JsonRead readJson(std::string_view bytes)
@@ -323,8 +357,10 @@ JsonRead readJson(std::string_view bytes)
     JsonRead out;
     std::vector<SpecialNumber> special;
     std::string patched;
-    if (!precheck(bytes, special, patched, out.error))
+    if (!precheck(bytes, special, patched, out.error)) {
+        refused(bytes, out.error);
         return out;
+    }
     try {
         if (special.empty()) {
             out.value = Json::parse(bytes.begin(), bytes.end());
@@ -349,8 +385,25 @@ JsonRead readJson(std::string_view bytes)
     } catch (const Json::exception& e) {
         out.value.reset();
         out.error = describe(e);
+        refused(bytes, out.error);
     }
     return out;
+}
+
+QString toQString(const std::string& s)
+{
+    const QByteArrayView utf8(s.data(), qsizetype(s.size()));
+    if (utf8.isEmpty())
+        return QString::fromUtf8(utf8);
+    // QString::fromUtf8 allocates one UTF-16 unit per byte and keeps all of
+    // them: three times what Japanese text needs, for as long as the text
+    // lives. The text is decoded on the stack and copied at its length.
+    // The decoder keeps a leading U+FEFF, which belongs to the value.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless |
+                                                     QStringDecoder::Flag::ConvertInitialBom);
+    QVarLengthArray<QChar, 256> buffer(decoder.requiredSpace(utf8.size()));
+    const QChar* end = decoder.appendToBuffer(buffer.data(), utf8);
+    return QString(buffer.constData(), qsizetype(end - buffer.constData()));
 }
 
 } // namespace tickora::core

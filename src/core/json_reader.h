@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <QStringDecoder>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
@@ -50,13 +49,6 @@ bool readJsonSax(std::string_view bytes, nlohmann::json_sax<Json>& handler, QStr
 // UTF-8 text of a JSON string value as a QString. A leading U+FEFF belongs
 // to the value and is kept; QString::fromUtf8 would drop it as a byte-order
 // mark, and an ID "\uFEFFa" would then become the ID "a".
-inline QString toQString(const std::string& s)
-{
-    const QByteArrayView utf8(s.data(), qsizetype(s.size()));
-    if (!utf8.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(utf8);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
-    return decoder.decode(utf8);
-}
+QString toQString(const std::string& s);
 
 } // namespace tickora::core

@@ -125,17 +125,27 @@ ReplyRead readJsonReply(QNetworkReply& reply)
     return {std::move(read.value), std::move(read.error)};
 }
 
-QString readReplyInto(QNetworkReply& reply,
-                      const std::function<std::optional<QString>(const Json&)>& use)
+QString readReplyBodyInto(QNetworkReply& reply,
+                          const std::function<std::optional<QString>(const QByteArray&)>& use)
 {
     try {
-        const ReplyRead read = readJsonReply(reply);
-        if (!read.ok())
-            return read.error;
-        return use(*read.value).value_or(QString());
+        if (reply.error() != QNetworkReply::NoError)
+            return replyErrorText(reply);
+        return use(replyBody(reply)).value_or(QString());
     } catch (const std::exception& e) {
         return QString::fromUtf8(e.what());
     }
+}
+
+QString readReplyInto(QNetworkReply& reply,
+                      const std::function<std::optional<QString>(const Json&)>& use)
+{
+    return readReplyBodyInto(reply, [&use](const QByteArray& body) -> std::optional<QString> {
+        const core::JsonRead read = core::readJson(body);
+        if (!read.ok())
+            return read.error;
+        return use(*read.value);
+    });
 }
 
 std::optional<QString> checkFeedEnvelope(const Json& value, const QString& failureMessage)

@@ -90,6 +90,15 @@ struct ReplyRead {
 // text in UTF-8 (core::readJson), of any JSON type.
 ReplyRead readJsonReply(QNetworkReply& reply);
 
+// Reads a finished reply and hands its whole body, as received, to `use`,
+// which gives back a failure text or nothing. Returns the failure: the
+// reply's own (an error the reply reports fails with replyErrorText, and
+// its body is left unread), the one `use` gives, or the text of an
+// exception thrown on the way; empty when the body was used. For a reader
+// that takes the body apart itself instead of as one JSON value.
+QString readReplyBodyInto(QNetworkReply& reply,
+                          const std::function<std::optional<QString>(const QByteArray&)>& use);
+
 // Reads a finished reply and hands its value to `use`, which gives back a
 // failure text or nothing. Returns the failure: the reply's own (see
 // readJsonReply), the one `use` gives, or the text of an exception thrown

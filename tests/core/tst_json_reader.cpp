@@ -129,6 +129,63 @@ private slots:
         QCOMPARE(tickora::core::toQString(v.at(1).get<std::string>()), QStringLiteral("\uFEFFa"));
         QCOMPARE(tickora::core::toQString(v.at(2).get<std::string>()), QStringLiteral("a\uFEFF"));
     }
+
+    // The reason a text is refused: broken UTF-8 first, wherever it stands,
+    // then a leading byte-order mark, a NUL byte, the depth, the grammar. The
+    // streamed reading gives the same reason.
+    void refusesForTheFirstReason_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QString>("error");
+        const QByteArray deep(600, '[');
+        QTest::newRow("UTF-8 in a string")
+            << QByteArray("[\"\xC3\x28\"]") << QStringLiteral("invalid UTF-8 at byte 2");
+        QTest::newRow("UTF-8 after a syntax error")
+            << QByteArray("[1,] \"\xC0\"") << QStringLiteral("invalid UTF-8 at byte 6");
+        QTest::newRow("UTF-8 after a byte-order mark")
+            << QByteArray("\xEF\xBB\xBF[\"\xC0\"]") << QStringLiteral("invalid UTF-8 at byte 5");
+        QTest::newRow("UTF-8 after a NUL")
+            << QByteArray("[1]\0\xFF", 5) << QStringLiteral("invalid UTF-8 at byte 4");
+        QTest::newRow("UTF-8 after too deep")
+            << deep + "\xFF" << QStringLiteral("invalid UTF-8 at byte 600");
+        QTest::newRow("byte-order mark before a NUL")
+            << QByteArray("\xEF\xBB\xBF\0", 4)
+            << QStringLiteral("JSON text begins with a byte-order mark");
+        QTest::newRow("NUL before too deep")
+            << QByteArray(1, '\0') + deep << QStringLiteral("NUL byte at byte 0");
+        QTest::newRow("too deep before the grammar")
+            << deep << QStringLiteral("JSON nesting deeper than 512 levels");
+    }
+    void refusesForTheFirstReason()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QString, error);
+        QCOMPARE(readJson(text).error, error);
+
+        struct AcceptAll final : nlohmann::json_sax<Json> {
+            bool null() override { return true; }
+            bool boolean(bool) override { return true; }
+            bool number_integer(number_integer_t) override { return true; }
+            bool number_unsigned(number_unsigned_t) override { return true; }
+            bool number_float(number_float_t, const string_t&) override { return true; }
+            bool string(string_t&) override { return true; }
+            bool binary(binary_t&) override { return true; }
+            bool start_object(std::size_t) override { return true; }
+            bool key(string_t&) override { return true; }
+            bool end_object() override { return true; }
+            bool start_array(std::size_t) override { return true; }
+            bool end_array() override { return true; }
+            bool parse_error(std::size_t, const std::string&,
+                             const nlohmann::detail::exception&) override
+            {
+                return false;
+            }
+        } handler;
+        QString streamed;
+        QVERIFY(!tickora::core::readJsonSax(std::string_view(text.constData(), size_t(text.size())),
+                                            handler, streamed));
+        QCOMPARE(streamed, error);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestJsonReader)
