@@ -52,9 +52,14 @@ def fmt(value, unit):
 rows = []
 
 
-def row(figure, baseline_name, baseline, value, unit, goal, met):
+def row(figure, baseline_name, baseline, value, unit, goal, met=None):
     ratio = "n/a" if baseline is None or value is None or baseline == 0 else f"{value / baseline:.2f}×"
-    verdict = "n/a" if value is None or baseline is None else ("met" if met(value, baseline) else "missed")
+    if met is None:
+        verdict = ""
+    elif value is None or baseline is None:
+        verdict = "n/a"
+    else:
+        verdict = "met" if met(value, baseline) else "missed"
     rows.append((figure, f"{baseline_name} {fmt(baseline, unit)}", fmt(value, unit), ratio, goal, verdict))
 
 
@@ -64,7 +69,7 @@ row("news centre, 50 cards: call to first frame", "empty dialog", empty,
 row("IR centre, 30 cards: call to first frame", "empty dialog", empty,
     gbench("bench_centres.json", "BM_IrCentre30Cards"), "ms", "≤ 16 ms", lambda v, b: v <= 16)
 row("news centre, 50 cards: whole list in", "empty dialog", empty,
-    gbench("bench_centres.json", "BM_NewsCentre50CardsWholeList"), "ms", "(no goal)", lambda v, b: True)
+    gbench("bench_centres.json", "BM_NewsCentre50CardsWholeList"), "ms", "")
 bare = hyperfine("startup.json", "bare")
 row("start to first painted frame", "bare QWidget", bare, hyperfine("startup.json", "window"), "ms",
     "≤ 1.5× bare", lambda v, b: v <= 1.5 * b)
@@ -76,7 +81,7 @@ row("10,000-item IR reply applied (as the poller does)", "parse alone", parse,
     gbench("bench_alerts.json", "BM_ApplyIrReply10k"), "ms", "≤ 30 ms", lambda v, b: v <= 30)
 
 row("the same reply through the whole document (before)", "parse alone", parse,
-    gbench("bench_alerts.json", "BM_ApplyIrReply10kDom"), "ms", "(for comparison)", lambda v, b: True)
+    gbench("bench_alerts.json", "BM_ApplyIrReply10kDom"), "ms", "")
 
 headers = ("figure", "baseline (same run)", "now", "ratio", "goal", "")
 widths = [max(len(str(r[i])) for r in rows + [headers]) for i in range(len(headers))]

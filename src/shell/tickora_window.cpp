@@ -95,7 +95,6 @@ TickoraWindow::TickoraWindow(const WindowOptions& options) : QWidget(nullptr)
     QTimer::singleShot(kFirstWatchlistRefreshMs, m_watch, &WatchlistController::refresh);
     if (options.startPolling)
         m_feeds->start();
-    QTimer::singleShot(0, m_systemEvents, &SystemEvents::watch);
 }
 
 TickoraWindow::~TickoraWindow()
@@ -141,9 +140,14 @@ void TickoraWindow::paintEvent(QPaintEvent* event)
     if (m_firstFramePainted)
         return;
     m_firstFramePainted = true;
-    // Reading the master takes longer than building the whole window; the
-    // first frame does not wait for it.
-    QTimer::singleShot(0, this, [this] { companies(); });
+    // Reading the master takes longer than building the whole window, and
+    // reaching the system bus and loading a network backend take a while
+    // too; the first frame waits for neither. (A zero timer started before
+    // the frame would run before it.)
+    QTimer::singleShot(0, this, [this] {
+        companies();
+        m_systemEvents->watch();
+    });
 }
 
 void TickoraWindow::connectUnits()
