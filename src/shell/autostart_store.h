@@ -20,16 +20,32 @@ public:
     virtual bool setEnabled(bool enabled, const QString& command, QString* error) = 0;
 };
 
-// The store of this system: the current user's Run key on Windows. On other
-// systems there is none and the result is null; autostart then reads as off
-// and nothing is written anywhere.
+// The store of this system: the current user's Run key on Windows, an
+// entry in the user's autostart directory on Linux and the other
+// freedesktop systems. On any other system there is none and the result is
+// null; autostart then reads as off and nothing is written anywhere.
 std::unique_ptr<AutostartStore> makeSystemAutostartStore();
 
-// The command that starts the program at logon: the executable's path in
-// the system's native form, quoted, followed by " --autostart".
+// The command that starts the program at logon from the Run key: the
+// executable's path in the system's native form, quoted, followed by
+// " --autostart".
 QString startupCommand(const QString& nativeExecutablePath);
 
-// startupCommand() for the running executable.
+// The start command of the running executable in the form this system's
+// store keeps: startupCommand() on Windows, an Exec value elsewhere.
 QString ownStartupCommand();
+
+// What the tray says about autostart: the menu entry and the balloons after
+// a switch. Windows starts the program with the system, the freedesktop
+// desktops with the user's session.
+struct AutostartTexts {
+    QString entry;
+    QString switchedOn;
+    QString switchedOff;
+};
+enum class AutostartKind { RunKey, SessionLogon };
+AutostartTexts autostartTexts(AutostartKind kind);
+// The kind of this system.
+AutostartKind systemAutostartKind();
 
 } // namespace tickora::shell

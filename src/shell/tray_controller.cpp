@@ -54,7 +54,7 @@ void TrayController::build()
         emit refreshSecondsChosen(seconds);
     });
     m_menu->addSeparator();
-    m_autostartAction = m_menu->addAction(QStringLiteral("Windows起動時に自動起動"));
+    m_autostartAction = m_menu->addAction(autostartTexts(systemAutostartKind()).entry);
     m_autostartAction->setCheckable(true);
     // The initial state is set before the handler is connected, so reading
     // it never writes anything.
@@ -113,9 +113,8 @@ void TrayController::setAutostart(bool enabled)
         return; // no autostart on this system: only the check mark changes
     QString error;
     if (m_autostart->setEnabled(enabled, startupCommand(), &error)) {
-        showBalloon({kAppShortName,
-                     enabled ? QStringLiteral("Windows起動時の自動起動をONにしました。")
-                             : QStringLiteral("Windows起動時の自動起動をOFFにしました。"),
+        const AutostartTexts texts = autostartTexts(systemAutostartKind());
+        showBalloon({kAppShortName, enabled ? texts.switchedOn : texts.switchedOff,
                      QSystemTrayIcon::Information, 2200});
     } else {
         // The check mark keeps the state the user chose.

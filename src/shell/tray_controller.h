@@ -46,8 +46,8 @@ public:
     // Takes the icon off the tray, as the program ends.
     void hideIcon();
 
-    // The command autostart registers: the executable, quoted, with
-    // " --autostart".
+    // The command autostart registers: the executable, quoted as the
+    // system's store wants it, with " --autostart".
     static QString startupCommand();
 
 signals:

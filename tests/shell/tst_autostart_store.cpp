@@ -1,4 +1,7 @@
 #include "shell/autostart_store.h"
+#ifdef TICKORA_XDG_AUTOSTART
+#include "shell/xdg/xdg_autostart_store.h"
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,19 +39,45 @@ private slots:
 
     void ownCommandNamesThisExecutable()
     {
+#ifdef TICKORA_XDG_AUTOSTART
+        QCOMPARE(tickora::shell::xdg::splitExec(ownStartupCommand()),
+                 QStringList({QCoreApplication::applicationFilePath(), "--autostart"}));
+#else
         const QString native = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
         QCOMPARE(ownStartupCommand(), startupCommand(native));
+#endif
         QVERIFY(QFileInfo(QCoreApplication::applicationFilePath()).isExecutable());
     }
 
     void systemStore()
     {
         const auto store = makeSystemAutostartStore();
-#ifdef Q_OS_WIN
+#if defined(Q_OS_WIN) || defined(TICKORA_XDG_AUTOSTART)
         QVERIFY(store);
 #else
         QVERIFY(!store);
 #endif
+    }
+
+    void texts_data()
+    {
+        using tickora::shell::AutostartKind;
+        QTest::addColumn<AutostartKind>("kind");
+        QTest::addColumn<QStringList>("expected"); // entry, on, off
+        QTest::newRow("Run key") << AutostartKind::RunKey
+                                 << QStringList{"Windows起動時に自動起動",
+                                                "Windows起動時の自動起動をONにしました。",
+                                                "Windows起動時の自動起動をOFFにしました。"};
+        QTest::newRow("session logon")
+            << AutostartKind::SessionLogon
+            << QStringList{"ログイン時に自動起動", "ログイン時の自動起動をONにしました。",
+                           "ログイン時の自動起動をOFFにしました。"};
+    }
+    void texts()
+    {
+        QFETCH(tickora::shell::AutostartKind, kind);
+        const auto texts = tickora::shell::autostartTexts(kind);
+        QTEST((QStringList{texts.entry, texts.switchedOn, texts.switchedOff}), "expected");
     }
 };
 

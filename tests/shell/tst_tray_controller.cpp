@@ -3,6 +3,9 @@
 // store, and pages the desktop would open are caught.
 #include "balloons.h"
 #include "shell/autostart_store.h"
+#ifdef TICKORA_XDG_AUTOSTART
+#include "shell/xdg/xdg_autostart_store.h"
+#endif
 #include "shell/tray_controller.h"
 #include "url_catcher.h"
 
@@ -18,6 +21,18 @@ using tickora::shell::TrayController;
 using tickora::test::balloonAt;
 
 namespace {
+
+// The autostart entry and its balloons: Windows starts the program with the
+// system, the other desktops with the user's session.
+#ifdef Q_OS_WIN
+const QString kAutostartEntry = QStringLiteral("Windows起動時に自動起動");
+const QString kAutostartOn = QStringLiteral("Windows起動時の自動起動をONにしました。");
+const QString kAutostartOff = QStringLiteral("Windows起動時の自動起動をOFFにしました。");
+#else
+const QString kAutostartEntry = QStringLiteral("ログイン時に自動起動");
+const QString kAutostartOn = QStringLiteral("ログイン時の自動起動をONにしました。");
+const QString kAutostartOff = QStringLiteral("ログイン時の自動起動をOFFにしました。");
+#endif
 
 // Remembers every read and write and answers from memory; fails every
 // write when told to.
@@ -110,11 +125,11 @@ private slots:
             entries << (action->isSeparator() ? QStringLiteral("---") : action->text());
         QCOMPARE(entries,
                  QStringList({"Tickoraを開く", "重要IR", "ORIVEX NEWS", "ORIVEXを開く", "自動更新",
-                              "---", "Windows起動時に自動起動", "---", "Tickoraを終了"}));
+                              "---", kAutostartEntry, "---", "Tickoraを終了"}));
         QCOMPARE(entry(tray, QStringLiteral("自動更新"))->menu(), tray.refreshMenu());
         QCOMPARE(tray.irCentreAction(), entry(tray, QStringLiteral("重要IR")));
         QCOMPARE(tray.newsCentreAction(), entry(tray, QStringLiteral("ORIVEX NEWS")));
-        QCOMPARE(tray.autostartAction(), entry(tray, QStringLiteral("Windows起動時に自動起動")));
+        QCOMPARE(tray.autostartAction(), entry(tray, kAutostartEntry));
         QVERIFY(tray.autostartAction()->isCheckable());
     }
 
@@ -178,8 +193,7 @@ private slots:
         // The service's home page is opened here, in the browser.
         QTest::newRow("home page") << QStringLiteral("ORIVEXを開く") << QStringList()
                                    << QList<QUrl>{QUrl("https://orivex.test/")};
-        QTest::newRow("autostart")
-            << QStringLiteral("Windows起動時に自動起動") << QStringList() << QList<QUrl>();
+        QTest::newRow("autostart") << kAutostartEntry << QStringList() << QList<QUrl>();
         QTest::newRow("quit") << QStringLiteral("Tickoraを終了") << QStringList{"quit"}
                               << QList<QUrl>();
     }
@@ -222,11 +236,9 @@ private slots:
         QTest::addColumn<QSystemTrayIcon::MessageIcon>("icon");
         QTest::addColumn<int>("duration");
         QTest::newRow("switch on")
-            << false << false << QStringLiteral("Windows起動時の自動起動をONにしました。")
-            << QSystemTrayIcon::Information << 2200;
+            << false << false << kAutostartOn << QSystemTrayIcon::Information << 2200;
         QTest::newRow("switch off")
-            << true << false << QStringLiteral("Windows起動時の自動起動をOFFにしました。")
-            << QSystemTrayIcon::Information << 2200;
+            << true << false << kAutostartOff << QSystemTrayIcon::Information << 2200;
         QTest::newRow("failure") << false << true
                                  << QStringLiteral(
                                         "自動起動設定を変更できませんでした。\nAccess denied. (5)")
@@ -262,16 +274,22 @@ private slots:
         tray.autostartAction()->trigger();
         const QString command = m_autostart.calls.last().mid(3);
         QCOMPARE(command, TrayController::startupCommand());
+#ifdef TICKORA_XDG_AUTOSTART
+        // An Exec value: read back, it starts this executable.
+        QCOMPARE(tickora::shell::xdg::splitExec(command),
+                 QStringList({QCoreApplication::applicationFilePath(), "--autostart"}));
+#else
         QVERIFY(command.startsWith('"'));
         QVERIFY(command.endsWith(QStringLiteral("\" --autostart")));
         QVERIFY(
             command.contains(QDir::toNativeSeparators(QCoreApplication::applicationFilePath())));
+#endif
     }
 
     void withoutAnAutostartStoreOnlyTheCheckMarkChanges()
     {
-#ifdef Q_OS_WIN
-        QSKIP("Windows has a store of its own: the Run key");
+#if defined(Q_OS_WIN) || defined(TICKORA_XDG_AUTOSTART)
+        QSKIP("this system has a store of its own");
 #else
         TrayController tray(trayIs(true), nullptr);
         QSignalSpy balloons(&tray, &TrayController::balloonShown);

@@ -9,6 +9,9 @@ namespace tickora::test {
 void useSettingsIn(const QString& directory)
 {
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, directory);
+    // The user's configuration folder holds the autostart entry on the
+    // freedesktop systems; a test writes its own.
+    qputenv("XDG_CONFIG_HOME", directory.toUtf8());
 }
 
 void clearStoredSettings()
