@@ -2,7 +2,9 @@
 #include "shell/tickora_window.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QIcon>
+#include <QTimer>
 
 namespace {
 
@@ -17,6 +19,27 @@ QIcon applicationIcon()
     return icon;
 }
 
+// Gives the application its icon right after the first frame. On X11 every
+// window is handed the pixels of every size of its icon as it is created,
+// so an icon set before the window is shown is read, converted and sent
+// before the first frame (some 15 ms); afterwards the window and all later
+// ones get it without delaying anything.
+class IconAfterFirstFrame : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            qApp->removeEventFilter(this);
+            // A zero timer started now runs once the frame is on screen.
+            QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(applicationIcon()); });
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -29,7 +52,8 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(tickora::kAppOrg);
     // Ties the windows to the installed menu entry, orvi-tickora.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("orvi-tickora"));
-    QApplication::setWindowIcon(applicationIcon());
+    IconAfterFirstFrame icon;
+    app.installEventFilter(&icon);
 
     tickora::shell::TickoraWindow window;
     window.show();
