@@ -546,6 +546,48 @@ private slots:
         QVERIFY(process.waitForFinished());
     }
 
+    // --log-requests: one line per request on standard error, method and
+    // target as sent; nothing more on standard output than the port.
+    void executableLogsRequests()
+    {
+        QProcess process;
+        process.start(QStringLiteral(TICKORA_RUNTIME_DIR "/orivex-sample-service"),
+                      {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--master"),
+                       masterPath, QStringLiteral("--log-requests")});
+        QVERIFY(process.waitForStarted());
+        QTRY_VERIFY(process.canReadLine() || process.state() == QProcess::NotRunning);
+        const QByteArray line = process.readLine();
+        QVERIFY2(line.startsWith("PORT "), line.constData());
+        const QString base =
+            QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(5).trimmed());
+
+        QByteArray errors;
+        const auto logged = [&](const QByteArray& wanted) {
+            errors += process.readAllStandardError();
+            return errors.contains(wanted);
+        };
+        for (const char* target : {"/api/quote?symbol=7203.T", "/api/tickora/notices?limit=5"}) {
+            QNetworkReply* reply =
+                network->get(QNetworkRequest(QUrl(base + QLatin1String(target))));
+            QTRY_VERIFY(reply->isFinished());
+            QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
+            reply->deleteLater();
+            QTRY_VERIFY2(logged("orivex-sample-service: GET " + QByteArray(target) + '\n'),
+                         errors.constData());
+        }
+        QNetworkRequest post(QUrl(base + QStringLiteral("/api/stock-vote")));
+        post.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
+        QNetworkReply* reply =
+            network->post(post, QByteArrayLiteral(R"({"code":"7203","vote":"buy"})"));
+        QTRY_VERIFY(reply->isFinished());
+        reply->deleteLater();
+        QTRY_VERIFY2(logged("orivex-sample-service: POST /api/stock-vote\n"), errors.constData());
+        QVERIFY(process.readAllStandardOutput().isEmpty());
+
+        process.kill();
+        QVERIFY(process.waitForFinished());
+    }
+
     void executableRefusesBadOptions_data()
     {
         QTest::addColumn<QStringList>("arguments");

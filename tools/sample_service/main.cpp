@@ -73,8 +73,11 @@ int main(int argc, char* argv[])
     const QCommandLineOption failIrOption(
         QStringLiteral("fail-ir"),
         QStringLiteral("Answer the important-IR endpoint with HTTP 500."));
+    const QCommandLineOption logOption(
+        QStringLiteral("log-requests"),
+        QStringLiteral("Print each request's method and target on standard error."));
     parser.addOptions(
-        {portOption, masterOption, certOption, keyOption, intervalOption, failIrOption});
+        {portOption, masterOption, certOption, keyOption, intervalOption, failIrOption, logOption});
     parser.process(app);
     if (!parser.positionalArguments().isEmpty())
         fatal(QStringLiteral("unexpected argument %1").arg(parser.positionalArguments().first()));
@@ -103,6 +106,13 @@ int main(int argc, char* argv[])
     tickora::sample::SampleService service(std::move(*master));
     service.setFeedIntervalSeconds(interval);
     service.setFailIr(parser.isSet(failIrOption));
+    if (parser.isSet(logOption)) {
+        service.setRequestObserver([](const tickora::httpd::HttpRequest& request) {
+            std::fprintf(stderr, "orivex-sample-service: %s %s\n", request.method.constData(),
+                         request.target.constData());
+            std::fflush(stderr);
+        });
+    }
 
     bool listening = false;
     if (parser.isSet(certOption)) {

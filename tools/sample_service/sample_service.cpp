@@ -89,6 +89,8 @@ SampleService::SampleService(company::CompanyMaster master, QObject* parent)
             m_bySymbol.insert(c.symbol.toUpper(), i);
     }
     m_server->setHandler([this](const HttpRequest& request, HttpResponder& responder) {
+        if (m_observer)
+            m_observer(request);
         handle(request, responder);
     });
 }

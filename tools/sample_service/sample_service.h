@@ -45,6 +45,9 @@ public:
     // notices endpoint.
     void setFailIr(bool fail) { m_failIr = fail; }
     bool failIr() const { return m_failIr; }
+    // Called with each request before it is answered, e.g. to log it.
+    using RequestObserver = std::function<void(const httpd::HttpRequest&)>;
+    void setRequestObserver(RequestObserver observer) { m_observer = std::move(observer); }
 
     const company::CompanyMaster& master() const { return m_master; }
 
@@ -67,6 +70,7 @@ private:
     Clock m_clock;
     int m_feedInterval = kDefaultFeedIntervalSeconds;
     bool m_failIr = false;
+    RequestObserver m_observer;
 };
 
 } // namespace tickora::sample
