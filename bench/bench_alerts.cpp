@@ -9,7 +9,6 @@
 #include "alerts/ir_reply.h"
 #include "alerts/notice_item.h"
 #include "core/json_reader.h"
-#include "market/service_client.h"
 #include "run_limit.h"
 
 #include <QSettings>
@@ -148,13 +147,10 @@ void BM_ApplyIrReply10kDom(benchmark::State& state)
     SettingsFile file;
     IdSetStore store(*file.settings);
     const QByteArray bytes = irReply(10000);
-    applyIrItems(irItemsFromEnvelope(*readJson(bytes).value, false), store);
+    const std::string_view text(bytes.constData(), size_t(bytes.size()));
+    applyIrItems(readIrReplyWhole(text, false).items, store);
     for (auto _ : state) {
-        const tickora::core::JsonRead read = readJson(bytes);
-        const Json& value = *read.value;
-        benchmark::DoNotOptimize(
-            tickora::market::checkFeedEnvelope(value, tickora::market::kIrFormatError));
-        const QList<IrItem> items = irItemsFromEnvelope(value, false);
+        const QList<IrItem> items = readIrReplyWhole(text, false).items;
         benchmark::DoNotOptimize(applyIrItems(items, store));
         benchmark::DoNotOptimize(unreadIrCount(items, store.readIrIds));
     }

@@ -6,7 +6,6 @@
 #include "alerts/ir_reply.h"
 #include "core/json_reader.h"
 #include "fuzz_check.h"
-#include "market/service_client.h"
 
 #include <cmath>
 #include <cstdint>
@@ -15,26 +14,8 @@
 
 using tickora::core::Json;
 namespace alerts = tickora::alerts;
-namespace core = tickora::core;
-namespace market = tickora::market;
 
 namespace {
-
-alerts::IrReplyRead readThroughValue(std::string_view bytes, bool fallback)
-{
-    alerts::IrReplyRead read;
-    const core::JsonRead value = core::readJson(bytes);
-    if (!value.ok()) {
-        read.error = value.error;
-        return read;
-    }
-    if (const auto bad = market::checkFeedEnvelope(*value.value, market::kIrFormatError)) {
-        read.error = *bad;
-        return read;
-    }
-    read.items = alerts::irItemsFromEnvelope(*value.value, fallback);
-    return read;
-}
 
 // Two raw scores are the same when they have the same type and the same
 // value, a float down to its bits (so -0 and the infinities count).
@@ -69,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     for (const bool fallback : {false, true}) {
-        const alerts::IrReplyRead expected = readThroughValue(bytes, fallback);
+        const alerts::IrReplyRead expected = alerts::readIrReplyWhole(bytes, fallback);
         const alerts::IrReplyRead streamed = alerts::readIrReply(bytes, fallback);
         FUZZ_CHECK_MSG(streamed.error == expected.error,
                        streamed.error + QLatin1String(" / ") + expected.error);

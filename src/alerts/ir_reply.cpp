@@ -5,6 +5,7 @@
 #include "core/json_text.h"
 #include "market/service_client.h"
 
+#include <optional>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -75,98 +76,36 @@ public:
     bool number_float(number_float_t value, const string_t&) override { return scalar(value); }
     bool binary(binary_t&) override { return true; } // never in a JSON text
 
-    bool string(string_t& value) override
-    {
-        if (m_skipDepth > 0)
-            return true;
-        if (m_building) {
-            m_builder.scalar(Json(value));
-            return true;
-        }
-        switch (next()) {
-        case Next::Ok:
-            m_okIsFalse = false;
-            break;
-        case Next::Items:
-            dropItems();
-            break;
-        case Next::Member:
-            setText(value);
-            break;
-        default:
-            break;
-        }
-        return true;
-    }
+    bool string(string_t& value) override { return scalar(value); }
 
     bool start_object(std::size_t) override
     {
-        if (m_skipDepth > 0) {
-            ++m_skipDepth;
-            return true;
-        }
-        if (m_building) {
-            m_builder.open(Json::object());
-            return true;
-        }
-        switch (next()) {
-        case Next::Envelope:
-            m_envelopeIsObject = true;
-            m_level = Level::Envelope;
-            break;
-        case Next::Element:
-            m_record = IrRecord();
-            m_level = Level::Item;
-            break;
-        case Next::Member:
-            m_building = true;
-            m_builder.open(Json::object());
-            break;
-        case Next::Ok:
-            m_okIsFalse = false;
-            m_skipDepth = 1;
-            break;
-        case Next::Items:
-            dropItems();
-            m_skipDepth = 1;
-            break;
-        case Next::Unread:
-            m_skipDepth = 1;
-            break;
+        if (const std::optional<Next> at = open(Json::object())) {
+            if (*at == Next::Envelope) {
+                m_envelopeIsObject = true;
+                m_level = Level::Envelope;
+            } else if (*at == Next::Element) {
+                m_record = IrRecord();
+                m_level = Level::Item;
+            } else { // `items` holding no array
+                dropItems();
+                m_skipDepth = 1;
+            }
         }
         return true;
     }
 
     bool start_array(std::size_t) override
     {
-        if (m_skipDepth > 0) {
-            ++m_skipDepth;
-            return true;
-        }
-        if (m_building) {
-            m_builder.open(Json::array());
-            return true;
-        }
-        switch (next()) {
-        case Next::Items:
-            // A later `items` replaces an earlier one.
-            m_items.clear();
-            m_itemsIsArray = true;
-            m_level = Level::Items;
-            break;
-        case Next::Member:
-            m_building = true;
-            m_builder.open(Json::array());
-            break;
-        case Next::Ok:
-            m_okIsFalse = false;
-            m_skipDepth = 1;
-            break;
-        case Next::Envelope: // no object: refused once the text has been read
-        case Next::Element:  // no object: no item
-        case Next::Unread:
-            m_skipDepth = 1;
-            break;
+        if (const std::optional<Next> at = open(Json::array())) {
+            if (*at == Next::Items) {
+                // A later `items` replaces an earlier one.
+                m_items.clear();
+                m_itemsIsArray = true;
+                m_level = Level::Items;
+            } else { // an envelope or an item that is no object: refused, no item
+                m_skipDepth = 1;
+            }
         }
         return true;
     }
@@ -237,6 +176,8 @@ private:
         return Next::Unread;
     }
 
+    // Any value that holds no other: texts go to the record as they are,
+    // without becoming a value first.
     template <typename Value> bool scalar(Value&& value)
     {
         if (m_skipDepth > 0)
@@ -256,12 +197,47 @@ private:
             dropItems();
             break;
         case Next::Member:
-            setValue(Json(std::forward<Value>(value)));
+            if constexpr (std::is_same_v<std::decay_t<Value>, std::string>)
+                setText(value);
+            else
+                setValue(Json(std::forward<Value>(value)));
             break;
         default:
             break;
         }
         return true;
+    }
+
+    // The part of an opening that does not depend on the container's kind:
+    // within a value passed over or being built, a member kept as a value,
+    // `ok` holding no boolean, anything not read. Gives where the container
+    // goes when that is for the caller to decide.
+    std::optional<Next> open(Json&& empty)
+    {
+        if (m_skipDepth > 0) {
+            ++m_skipDepth;
+            return std::nullopt;
+        }
+        if (m_building) {
+            m_builder.open(std::move(empty));
+            return std::nullopt;
+        }
+        const Next at = next();
+        switch (at) {
+        case Next::Member:
+            m_building = true;
+            m_builder.open(std::move(empty));
+            return std::nullopt;
+        case Next::Ok:
+            m_okIsFalse = false;
+            m_skipDepth = 1;
+            return std::nullopt;
+        case Next::Unread:
+            m_skipDepth = 1;
+            return std::nullopt;
+        default:
+            return at;
+        }
     }
 
     // True when the end belonged to a value passed over or being built.
@@ -367,6 +343,19 @@ IrReplyRead readIrReply(std::string_view bytes, bool fallback)
         read.error = market::kIrFormatError;
     else
         read.items = handler.takeItems();
+    return read;
+}
+
+IrReplyRead readIrReplyWhole(std::string_view bytes, bool fallback)
+{
+    IrReplyRead read;
+    const core::JsonRead value = core::readJson(bytes);
+    if (!value.ok())
+        read.error = value.error;
+    else if (const auto bad = market::checkFeedEnvelope(*value.value, market::kIrFormatError))
+        read.error = *bad;
+    else
+        read.items = irItemsFromEnvelope(*value.value, fallback);
     return read;
 }
 

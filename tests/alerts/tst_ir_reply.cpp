@@ -4,7 +4,6 @@
 #include "alerts/ir_item.h"
 #include "alerts/ir_reply.h"
 #include "core/json_reader.h"
-#include "market/service_client.h"
 
 #include <QTest>
 #include <cmath>
@@ -12,28 +11,8 @@
 
 using namespace tickora::alerts;
 using tickora::core::Json;
-namespace core = tickora::core;
-namespace market = tickora::market;
 
 namespace {
-
-// The reading through the whole value, as the poller did it before the
-// streamed reader.
-IrReplyRead readThroughValue(const QByteArray& bytes, bool fallback)
-{
-    IrReplyRead read;
-    const core::JsonRead value = core::readJson(bytes);
-    if (!value.ok()) {
-        read.error = value.error;
-        return read;
-    }
-    if (const auto bad = market::checkFeedEnvelope(*value.value, market::kIrFormatError)) {
-        read.error = *bad;
-        return read;
-    }
-    read.items = irItemsFromEnvelope(*value.value, fallback);
-    return read;
-}
 
 // A raw score as a text that tells every stored kind apart: the type, the
 // compact text and, for a float, its exact value with its sign.
@@ -223,7 +202,7 @@ private slots:
         QFETCH(bool, accepted);
         const std::string_view bytes(reply.constData(), size_t(reply.size()));
         for (const bool fallback : {false, true}) {
-            const IrReplyRead expected = readThroughValue(reply, fallback);
+            const IrReplyRead expected = readIrReplyWhole(bytes, fallback);
             const IrReplyRead streamed = readIrReply(bytes, fallback);
             QCOMPARE(expected.ok(), accepted);
             QCOMPARE(streamed.error, expected.error);
