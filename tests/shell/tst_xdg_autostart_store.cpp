@@ -83,6 +83,40 @@ private slots:
         QTEST(autostartDirectory(xdgConfigHome, QStringLiteral("/home/u")), "expected");
     }
 
+    // String values: what is escaped on writing, and what reading makes of
+    // every escape, including ones we never write.
+    void valueEscapes_data()
+    {
+        QTest::addColumn<QString>("plain");
+        QTest::addColumn<QString>("escaped");
+        QTest::addColumn<bool>("written"); // escapeValue gives `escaped` too
+        QTest::newRow("backslash") << "a\\b"
+                                   << "a\\\\b" << true;
+        QTest::newRow("line break") << "a\nb"
+                                    << "a\\nb" << true;
+        QTest::newRow("tab and return") << "a\tb\rc"
+                                        << "a\\tb\\rc" << true;
+        QTest::newRow("leading space") << " a b"
+                                       << "\\sa b" << true;
+        QTest::newRow("space inside") << "a b"
+                                      << "a\\sb" << false;
+        QTest::newRow("not an escape") << "a\\qb"
+                                       << "a\\qb" << false;
+        QTest::newRow("backslash at the end") << "a\\"
+                                              << "a\\" << false;
+        QTest::newRow("Japanese") << "株価"
+                                  << "株価" << true;
+    }
+    void valueEscapes()
+    {
+        QFETCH(QString, plain);
+        QFETCH(QString, escaped);
+        QFETCH(bool, written);
+        QCOMPARE(unescapeValue(escaped), plain);
+        if (written)
+            QCOMPARE(escapeValue(plain), escaped);
+    }
+
     // How an executable's path is written on the Exec line, and that a
     // desktop reads the same path back from the file.
     void execLine_data()

@@ -6,7 +6,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cerrno>
+#include <iterator>
 
 namespace tickora::shell::xdg {
 
@@ -17,6 +19,14 @@ bool isReserved(QChar c)
     static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#`()");
     return reserved.contains(c);
 }
+
+// The escapes of a string value: the letter after the backslash and the
+// character it stands for. (\s, a space, is only written at the start.)
+struct Escape {
+    char letter;
+    char plain;
+};
+constexpr Escape kEscapes[] = {{'\\', '\\'}, {'n', '\n'}, {'t', '\t'}, {'r', '\r'}};
 
 // Booleans as desktops read them ("true"/"false", also "1"/"0").
 bool isTrue(const QString& value)
@@ -153,22 +163,14 @@ QString escapeValue(const QString& value)
     QString escaped;
     escaped.reserve(value.size());
     for (const QChar c : value) {
-        switch (c.unicode()) {
-        case '\\':
-            escaped += QStringLiteral("\\\\");
-            break;
-        case '\n':
-            escaped += QStringLiteral("\\n");
-            break;
-        case '\t':
-            escaped += QStringLiteral("\\t");
-            break;
-        case '\r':
-            escaped += QStringLiteral("\\r");
-            break;
-        default:
+        const auto* escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                          [c](const Escape& e) { return c == e.plain; });
+        if (escape == std::end(kEscapes)) {
             escaped += c;
+            continue;
         }
+        escaped += QLatin1Char('\\');
+        escaped += QLatin1Char(escape->letter);
     }
     // A leading space would be taken for the space around "=".
     if (escaped.startsWith(QLatin1Char(' ')))
@@ -185,28 +187,19 @@ QString unescapeValue(const QString& value)
             plain += value[i];
             continue;
         }
-        const QChar next = value[i + 1];
-        switch (next.unicode()) {
-        case 's':
+        const QChar next = value[++i];
+        if (next == QLatin1Char('s')) {
             plain += QLatin1Char(' ');
-            break;
-        case 'n':
-            plain += QLatin1Char('\n');
-            break;
-        case 't':
-            plain += QLatin1Char('\t');
-            break;
-        case 'r':
-            plain += QLatin1Char('\r');
-            break;
-        case '\\':
+            continue;
+        }
+        const auto* escape = std::find_if(std::begin(kEscapes), std::end(kEscapes),
+                                          [next](const Escape& e) { return next == e.letter; });
+        if (escape != std::end(kEscapes)) {
+            plain += QLatin1Char(escape->plain);
+        } else { // not an escape: kept as it stands
             plain += QLatin1Char('\\');
-            break;
-        default:
-            plain += value[i];
             plain += next;
         }
-        ++i;
     }
     return plain;
 }
