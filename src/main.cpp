@@ -2,9 +2,7 @@
 #include "shell/tickora_window.h"
 
 #include <QApplication>
-#include <QEvent>
 #include <QIcon>
-#include <QTimer>
 
 namespace {
 
@@ -19,27 +17,6 @@ QIcon applicationIcon()
     return icon;
 }
 
-// Gives the application its icon right after the first frame. On X11 every
-// window is handed the pixels of every size of its icon as it is created,
-// so an icon set before the window is shown is read, converted and sent
-// before the first frame (some 15 ms); afterwards the window and all later
-// ones get it without delaying anything.
-class IconAfterFirstFrame : public QObject {
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint) {
-            qApp->removeEventFilter(this);
-            // A zero timer started now runs once the frame is on screen.
-            QTimer::singleShot(0, this, [] { QApplication::setWindowIcon(applicationIcon()); });
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 } // namespace
 
 int main(int argc, char* argv[])
@@ -52,10 +29,13 @@ int main(int argc, char* argv[])
     QApplication::setOrganizationName(tickora::kAppOrg);
     // Ties the windows to the installed menu entry, orvi-tickora.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("orvi-tickora"));
-    IconAfterFirstFrame icon;
-    app.installEventFilter(&icon);
-
     tickora::shell::TickoraWindow window;
+    // On X11 every window is handed the pixels of every size of its icon as
+    // it is created, so an icon set before the window shows is read,
+    // converted and sent before the first frame (some 15 ms); set after it,
+    // the window and all later ones get it without delaying anything.
+    QObject::connect(&window, &tickora::shell::TickoraWindow::firstFrameShown, &app,
+                     [] { QApplication::setWindowIcon(applicationIcon()); });
     window.show();
     return app.exec();
 }

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSessionManager>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -142,10 +143,14 @@ private slots:
             missing ? dir.filePath("nowhere.json") : writeMaster("broken.json", bytes);
         auto w = makeWindow(path);
         // Said right after the first frame, which does not wait for the master.
+        QSignalSpy firstFrame(w.get(), &TickoraWindow::firstFrameShown);
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-        QTRY_COMPARE(w->panel()->status()->text(),
-                     QStringLiteral("企業マスターを読み込めませんでした。"));
+        QVERIFY(firstFrame.wait());
+        QCOMPARE(w->panel()->status()->text(),
+                 QStringLiteral("企業マスターを読み込めませんでした。"));
+        w->repaint(); // later frames start nothing again
+        QCoreApplication::processEvents();
+        QCOMPARE(firstFrame.size(), 1);
         search(*w, "1001");
         QCOMPARE(w->panel()->status()->text(),
                  QStringLiteral("企業マスターを読み込めないため検索できません。"));

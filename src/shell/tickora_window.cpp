@@ -147,6 +147,7 @@ void TickoraWindow::paintEvent(QPaintEvent* event)
     QTimer::singleShot(0, this, [this] {
         companies();
         m_systemEvents->watch();
+        emit firstFrameShown();
     });
 }
 

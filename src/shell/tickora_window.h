@@ -109,6 +109,9 @@ public:
 signals:
     // A centre dialog has been built and is about to run.
     void centreOpened(QDialog* dialog);
+    // Once, right after the window's first frame is on screen: work the
+    // first frame does not need can start.
+    void firstFrameShown();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
