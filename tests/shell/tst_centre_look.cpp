@@ -162,11 +162,15 @@ class TestCentreLook : public QObject {
         }
     }
 
-    // The reference at the top of the list, then at its end.
-    void compareTopAndEnd(QDialog* dialog, const QString& name)
+    // A list of cards at its top and scrolled to its end; a note as it is.
+    void compareLookOfList(QDialog* dialog, const QString& name)
     {
-        compareLook(dialog, name + QStringLiteral("_top"));
         QScrollBar* bar = dialog->findChild<QScrollArea*>()->verticalScrollBar();
+        if (dialog->findChildren<QObject*>(QStringLiteral("centreCard")).isEmpty()) {
+            compareLook(dialog, name);
+            return;
+        }
+        compareLook(dialog, name + QStringLiteral("_top"));
         QVERIFY(bar->maximum() > 0);
         bar->setValue(bar->maximum());
         compareLook(dialog, name + QStringLiteral("_end"));
@@ -187,27 +191,25 @@ private slots:
         server.reset();
     }
 
-    void irCentre()
+    void irCentre_data()
     {
-        auto w = makeWindow(windowOptions(dir.filePath("none.json")));
-        w->feeds()->applyIrItems({});
-        w->feeds()->applyIrItems(irItems());
-        bool seen = false;
-        whenCentreRuns(*w, [&](QDialog* d) {
-            seen = true;
-            compareTopAndEnd(d, QStringLiteral("ir"));
-        });
-        w->openIrCentre();
-        QVERIFY(seen);
+        QTest::addColumn<QList<IrItem>>("items");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("cards") << irItems() << "ir";
+        QTest::newRow("empty") << QList<IrItem>() << "ir_empty";
     }
 
-    void emptyIrCentre()
+    void irCentre()
     {
+        QFETCH(QList<IrItem>, items);
+        QFETCH(QString, name);
         auto w = makeWindow(windowOptions(dir.filePath("none.json")));
+        w->feeds()->applyIrItems({});
+        w->feeds()->applyIrItems(items);
         bool seen = false;
         whenCentreRuns(*w, [&](QDialog* d) {
             seen = true;
-            compareLook(d, QStringLiteral("ir_empty"));
+            compareLookOfList(d, name);
         });
         w->openIrCentre();
         QVERIFY(seen);
@@ -236,10 +238,7 @@ private slots:
         whenCentreRuns(*w, [&](QDialog* d) {
             seen = true;
             QTRY_VERIFY(!stillLoading(d));
-            if (name == QLatin1String("news"))
-                compareTopAndEnd(d, name);
-            else
-                compareLook(d, name);
+            compareLookOfList(d, name);
         });
         w->openNewsCentre();
         QVERIFY(seen);
