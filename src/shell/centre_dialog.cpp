@@ -108,8 +108,6 @@ void CentreDialog::addPendingCards(int count)
     m_pending.remove(0, now);
     if (!m_pending.isEmpty())
         m_moreCards.start();
-    else if (now > 0)
-        emit listCompleted();
 }
 
 void CentreDialog::addCard(const alerts::CardContent& content)

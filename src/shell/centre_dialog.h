@@ -42,9 +42,6 @@ public:
     // How many more are built per turn of the event loop after that.
     static constexpr int kCardsPerTurn = 8;
 
-signals:
-    void listCompleted();
-
 private:
     void clearList();
     void addCard(const alerts::CardContent& card);
