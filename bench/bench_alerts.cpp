@@ -5,10 +5,10 @@
 // the streamed IR apply also has the apply through the whole parsed reply.
 #include "alerts/feed_rules.h"
 #include "alerts/id_set_store.h"
-#include "alerts/ir_item.h"
-#include "alerts/ir_reply.h"
-#include "alerts/notice_item.h"
 #include "core/json_reader.h"
+#include "market/ir_item.h"
+#include "market/ir_reply.h"
+#include "market/news_item.h"
 #include "run_limit.h"
 
 #include <QSettings>
@@ -22,6 +22,7 @@ const tickora::bench::RunLimit kLimit(std::chrono::minutes(5), "bench_alerts");
 } // namespace
 
 using namespace tickora::alerts;
+using namespace tickora::market;
 using tickora::core::Json;
 using tickora::core::readJson;
 
@@ -87,10 +88,10 @@ void BM_ApplyNewsReply(benchmark::State& state)
     SettingsFile file;
     IdSetStore store(*file.settings);
     const QByteArray bytes = newsReply(50);
-    applyNotices(buildNewsList(*readJson(bytes).value), store);
+    applyNewsItems(buildNewsList(*readJson(bytes).value), store);
     for (auto _ : state) {
-        const QList<NoticeItem> list = buildNewsList(*readJson(bytes).value);
-        benchmark::DoNotOptimize(applyNotices(list, store));
+        const QList<NewsItem> list = buildNewsList(*readJson(bytes).value);
+        benchmark::DoNotOptimize(applyNewsItems(list, store));
     }
 }
 BENCHMARK(BM_ApplyNewsReply);
@@ -101,15 +102,15 @@ void BM_ApplyNewsReplyOneNew(benchmark::State& state)
 {
     SettingsFile file;
     IdSetStore store(*file.settings);
-    store.seenNoticeIds = idSet(499, QStringLiteral("old"));
-    store.noticeBaselineInitialized = true;
+    store.seenNewsIds = idSet(499, QStringLiteral("old"));
+    store.newsBaselineInitialized = true;
     int first = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QByteArray bytes = newsReply(50, ++first + 50);
         state.ResumeTiming();
-        const QList<NoticeItem> list = buildNewsList(*readJson(bytes).value);
-        benchmark::DoNotOptimize(applyNotices(list, store));
+        const QList<NewsItem> list = buildNewsList(*readJson(bytes).value);
+        benchmark::DoNotOptimize(applyNewsItems(list, store));
     }
 }
 BENCHMARK(BM_ApplyNewsReplyOneNew)->Unit(benchmark::kMicrosecond);
@@ -189,11 +190,11 @@ BENCHMARK(BM_SaveIdSet500)->Unit(benchmark::kMicrosecond);
 void fillSixKeys(IdSetStore& store)
 {
     store.saveBaselineFlag(kKeyIrBaseline);
-    store.saveBaselineFlag(kKeyNoticeBaseline);
+    store.saveBaselineFlag(kKeyNewsBaseline);
     store.saveIdSet(kKeyIrSeen, idSet(500, QStringLiteral("seen")));
     store.saveIdSet(kKeyIrRead, idSet(500, QStringLiteral("read")));
-    store.saveNoticeIdSet(kKeyNoticeSeen, idSet(500, QStringLiteral("nseen")));
-    store.saveNoticeIdSet(kKeyNoticeRead, idSet(500, QStringLiteral("nread")));
+    store.saveNewsIdSet(kKeyNewsSeen, idSet(500, QStringLiteral("nseen")));
+    store.saveNewsIdSet(kKeyNewsRead, idSet(500, QStringLiteral("nread")));
 }
 
 void BM_ParseSixStoredSets(benchmark::State& state)
@@ -202,7 +203,7 @@ void BM_ParseSixStoredSets(benchmark::State& state)
     IdSetStore store(*file.settings);
     fillSixKeys(store);
     QList<QByteArray> texts;
-    for (const QString& key : {kKeyIrSeen, kKeyIrRead, kKeyNoticeSeen, kKeyNoticeRead})
+    for (const QString& key : {kKeyIrSeen, kKeyIrRead, kKeyNewsSeen, kKeyNewsRead})
         texts.append(file.settings->value(key).toString().toUtf8());
     for (auto _ : state) {
         for (const QByteArray& text : texts)
@@ -224,7 +225,7 @@ void BM_LoadAllSix(benchmark::State& state)
         QSettings settings(file.path, QSettings::IniFormat);
         IdSetStore store(settings);
         store.load();
-        benchmark::DoNotOptimize(store.readNoticeIds.size());
+        benchmark::DoNotOptimize(store.readNewsIds.size());
     }
 }
 BENCHMARK(BM_LoadAllSix)->Unit(benchmark::kMicrosecond);

@@ -13,7 +13,10 @@
 #include <benchmark/benchmark.h>
 
 using namespace tickora::alerts;
+using namespace tickora::market;
 using tickora::shell::CentreDialog;
+using tickora::shell::kIrCentre;
+using tickora::shell::kNewsCentre;
 
 namespace {
 
@@ -30,8 +33,7 @@ QWidget& windowParent()
 {
     static QWidget parent;
     static const bool styled = [] {
-        parent.setStyleSheet(tickora::shell::mainWindowStyleSheet() +
-                             tickora::shell::kAdditionsStyleSheet);
+        parent.setStyleSheet(tickora::shell::mainWindowStyleSheet());
         return true;
     }();
     Q_UNUSED(styled);
@@ -40,14 +42,14 @@ QWidget& windowParent()
 
 QList<CardContent> newsCards()
 {
-    const NoticeItem item{"id",
-                          QStringLiteral("改善：通知の表示をより見やすくしました"),
-                          QStringLiteral("タイトルと本文を2行に分けて表示します。"),
-                          "https://news.example/1",
-                          "high",
-                          "update",
-                          QStringLiteral("新機能・アップデート"),
-                          "2026-12-16 10:00"};
+    const NewsItem item{"id",
+                        QStringLiteral("改善：通知の表示をより見やすくしました"),
+                        QStringLiteral("タイトルと本文を2行に分けて表示します。"),
+                        "https://news.example/1",
+                        "high",
+                        "update",
+                        QStringLiteral("新機能・アップデート"),
+                        "2026-12-16 10:00"};
     return QList<CardContent>(50, newsCard(item));
 }
 

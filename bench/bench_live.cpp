@@ -9,12 +9,12 @@
 #include "market/quote.h"
 #include "market/quote_refresher.h"
 #include "market/quote_session.h"
+#include "market/service_client.h"
 #include "run_limit.h"
 #include "shell/quote_panel.h"
 #include "shell/watchlist_panel.h"
 
 #include <QApplication>
-#include <QNetworkAccessManager>
 #include <QTimeZone>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -38,8 +38,8 @@ struct Simulated {
 // for, and at every interval tick while it refreshes.
 Simulated simulate(const QDateTime& from, const QDateTime& to, int intervalSeconds)
 {
-    QNetworkAccessManager network;
-    market::QuoteSession session(network);
+    market::ServiceClient client;
+    market::QuoteSession session(client);
     QDateTime now = from;
     market::QuoteRefresher refresher(session, [&now] { return now; });
     refresher.setIntervalMs(intervalSeconds * 1000);

@@ -5,9 +5,11 @@
 // a tenth of the count): memory is judged from the state after the warm-up
 // openings, once the font, glyph and style caches have filled.
 #include "alerts/feed_poller.h"
+#include "app/application.h"
 #include "http_server.h"
 #include "market/quote_session.h"
 #include "run_limit.h"
+#include "shell/centre_controller.h"
 #include "shell/edge_tab.h"
 #include "shell/header_bar.h"
 #include "shell/quote_panel.h"
@@ -63,13 +65,13 @@ int main(int argc, char** argv)
     server.listen();
     qputenv("TICKORA_SERVICE_ORIGIN", server.baseUrl().toString().toUtf8());
 
-    tickora::shell::WindowOptions options;
+    tickora::app::Options options;
     options.startPolling = false;
     options.systemTrayAvailable = [] { return false; };
-    tickora::shell::TickoraWindow window(options);
-    QList<tickora::alerts::IrItem> irItems;
+    tickora::app::Application window(options);
+    QList<tickora::market::IrItem> irItems;
     for (int i = 0; i < 30; ++i) {
-        tickora::alerts::IrItem item;
+        tickora::market::IrItem item;
         item.id = QString::number(i);
         item.title = QStringLiteral("業績予想の修正");
         irItems << item;
@@ -77,24 +79,25 @@ int main(int argc, char** argv)
     window.feeds()->applyIrItems({}); // the first list is the baseline
     window.feeds()->applyIrItems(irItems);
     // Each dialog closes itself once the news has arrived (or at once for IR).
-    QObject::connect(&window, &tickora::shell::TickoraWindow::centreOpened, [](QDialog* dialog) {
-        auto* poll = new QTimer(dialog);
-        QObject::connect(poll, &QTimer::timeout, dialog, [dialog] {
-            if (!dialog->findChildren<QWidget*>(QStringLiteral("centreNote")).isEmpty() &&
-                dialog->windowTitle().endsWith(QStringLiteral("NEWS")) &&
-                dialog->findChildren<QWidget*>(QStringLiteral("centreCard")).isEmpty())
-                return; // still loading
-            dialog->accept();
+    QObject::connect(
+        window.centres(), &tickora::shell::CentreController::centreOpened, [](QDialog* dialog) {
+            auto* poll = new QTimer(dialog);
+            QObject::connect(poll, &QTimer::timeout, dialog, [dialog] {
+                if (!dialog->findChildren<QWidget*>(QStringLiteral("centreNote")).isEmpty() &&
+                    dialog->windowTitle().endsWith(QStringLiteral("NEWS")) &&
+                    dialog->findChildren<QWidget*>(QStringLiteral("centreCard")).isEmpty())
+                    return; // still loading
+                dialog->accept();
+            });
+            poll->start(0);
         });
-        poll->start(0);
-    });
 
-    const int childrenAtStart = int(window.findChildren<QObject*>().size());
+    const int childrenAtStart = int(window.window()->findChildren<QObject*>().size());
     long firstRss = 0;
     long warmRss = 0; // after the warm-up openings
     for (int i = 0; i < count; ++i) {
-        window.openIrCentre();
-        window.openNewsCentre();
+        window.centres()->openIrCentre();
+        window.centres()->openNewsCentre();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (i == 0)
             firstRss = residentKiB();
@@ -104,7 +107,7 @@ int main(int argc, char** argv)
             std::printf("after %d: %ld KiB\n", i + 1, residentKiB());
     }
     const long lastRss = residentKiB();
-    const int childrenAtEnd = int(window.findChildren<QObject*>().size());
+    const int childrenAtEnd = int(window.window()->findChildren<QObject*>().size());
     std::printf(
         "openings of each centre: %d\nchildren of the window: %d at start, %d at the end\n"
         "resident memory: %ld KiB after the first opening, %ld KiB after the last (%+ld KiB)\n",

@@ -1,15 +1,9 @@
 // Starts, shows one window and ends right after its first paint. Timed as a
 // whole process, "bare" (an empty QWidget) is the baseline for "window".
-#include "alerts/feed_poller.h"
+#include "app/application.h"
 #include "core/app_constants.h"
-#include "market/quote_session.h"
 #include "run_limit.h"
-#include "shell/edge_tab.h"
-#include "shell/header_bar.h"
-#include "shell/quote_panel.h"
 #include "shell/tickora_window.h"
-#include "shell/tray_controller.h"
-#include "shell/window_placement.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -48,14 +42,19 @@ int main(int argc, char* argv[])
     const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setApplicationName(tickora::kAppName);
-    QApplication::setOrganizationName(tickora::kAppOrg);
+    QApplication::setApplicationName(tickora::kSettingsApplication);
+    QApplication::setOrganizationName(tickora::kSettingsOrganization);
 
-    std::unique_ptr<QWidget> window;
-    if (bare)
-        window = std::make_unique<QWidget>();
-    else
-        window = std::make_unique<tickora::shell::TickoraWindow>();
+    std::unique_ptr<QWidget> bareWindow;
+    std::unique_ptr<tickora::app::Application> program;
+    QWidget* window = nullptr;
+    if (bare) {
+        bareWindow = std::make_unique<QWidget>();
+        window = bareWindow.get();
+    } else {
+        program = std::make_unique<tickora::app::Application>();
+        window = program->window();
+    }
     QuitAfterFirstPaint quitter;
     window->installEventFilter(&quitter);
     window->show();

@@ -1,12 +1,13 @@
 // The two feeds' replies: the envelope check, the IR list (primary and
 // fallback), the news list and the balloon texts built from their items.
 
-#include "alerts/ir_item.h"
-#include "alerts/notice_item.h"
+#include "alerts/announcement.h"
 #include "core/json_reader.h"
 #include "core/number_format.h"
 #include "core/text.h"
 #include "fuzz_check.h"
+#include "market/ir_item.h"
+#include "market/news_item.h"
 #include "market/service_client.h"
 
 #include <QRegularExpression>
@@ -30,7 +31,7 @@ QString firstCodePoints(const QString& s, qsizetype count)
     return s.left(i);
 }
 
-void checkIrItem(const alerts::IrItem& item)
+void checkIrItem(const market::IrItem& item)
 {
     FUZZ_CHECK(!item.id.isEmpty());
     FUZZ_CHECK(!item.title.isEmpty());
@@ -59,21 +60,21 @@ void checkIrItem(const alerts::IrItem& item)
     }
 }
 
-void checkNoticeItem(const alerts::NoticeItem& item)
+void checkNewsItem(const market::NewsItem& item)
 {
     FUZZ_CHECK(!item.id.isEmpty());
     FUZZ_CHECK(!item.title.isEmpty());
     FUZZ_CHECK(item.type == item.type.toLower());
     FUZZ_CHECK(item.type != QLatin1String("important_ir"));
     FUZZ_CHECK(item.priority == item.priority.toLower());
-    FUZZ_CHECK(item.label == alerts::typeLabel(item.type));
+    FUZZ_CHECK(item.label == market::typeLabel(item.type));
 
     // Always two lines: the title, then the first 140 code points of the
     // body, or of the type label without a body.
-    const QString text = alerts::noticeBalloonText(item);
+    const QString text = alerts::newsBalloonText(item);
     const QString second = firstCodePoints(item.body.isEmpty() ? item.label : item.body,
-                                           alerts::kNoticeBalloonBodyChars);
-    FUZZ_CHECK(core::codePointLength(second) <= alerts::kNoticeBalloonBodyChars);
+                                           alerts::kNewsBalloonBodyChars);
+    FUZZ_CHECK(core::codePointLength(second) <= alerts::kNewsBalloonBodyChars);
     FUZZ_CHECK_MSG(text == item.title + QLatin1Char('\n') + second, text);
 }
 
@@ -106,12 +107,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     qsizetype markedIr = 0;
     if (raws.is_array()) {
         for (const Json& raw : raws) {
-            const auto irItem = alerts::normalizeIrItem(raw);
-            const auto notice = alerts::normalizeNoticeItem(raw);
+            const auto irItem = market::normalizeIrItem(raw);
+            const auto notice = market::normalizeNewsItem(raw);
             FUZZ_CHECK(irItem.has_value() == raw.is_object());
             FUZZ_CHECK(notice.has_value() == raw.is_object());
             if (!raw.is_object()) {
-                FUZZ_CHECK(alerts::irId(raw).isEmpty());
+                FUZZ_CHECK(market::irId(raw).isEmpty());
                 continue;
             }
             ++objects;
@@ -119,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (type != raw.end() && type->is_string() &&
                 type->get_ref<const std::string&>() == "important_ir")
                 ++markedIr;
-            FUZZ_CHECK(irItem->id == alerts::irId(raw));
+            FUZZ_CHECK(irItem->id == market::irId(raw));
             if (!irItem->id.isEmpty())
                 checkIrItem(*irItem);
         }
@@ -127,18 +128,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!accepted)
         return 0;
 
-    const QList<alerts::IrItem> primary = alerts::irItemsFromEnvelope(v, false);
-    const QList<alerts::IrItem> fallback = alerts::irItemsFromEnvelope(v, true);
+    const QList<market::IrItem> primary = market::irItemsFromEnvelope(v, false);
+    const QList<market::IrItem> fallback = market::irItemsFromEnvelope(v, true);
     FUZZ_CHECK(primary.size() <= objects);
     FUZZ_CHECK(fallback.size() <= markedIr);
-    for (const alerts::IrItem& item : primary)
+    for (const market::IrItem& item : primary)
         checkIrItem(item);
-    for (const alerts::IrItem& item : fallback)
+    for (const market::IrItem& item : fallback)
         checkIrItem(item);
 
-    const QList<alerts::NoticeItem> list = alerts::buildNewsList(v);
+    const QList<market::NewsItem> list = market::buildNewsList(v);
     FUZZ_CHECK(list.size() <= std::min<qsizetype>(50, objects));
-    for (const alerts::NoticeItem& item : list)
-        checkNoticeItem(item);
+    for (const market::NewsItem& item : list)
+        checkNewsItem(item);
     return 0;
 }

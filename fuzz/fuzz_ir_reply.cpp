@@ -2,10 +2,10 @@
 // whole value (readJson, the envelope check, irItemsFromEnvelope): the same
 // failure texts and the same items, field by field, in both modes.
 
-#include "alerts/ir_item.h"
-#include "alerts/ir_reply.h"
 #include "core/json_reader.h"
 #include "fuzz_check.h"
+#include "market/ir_item.h"
+#include "market/ir_reply.h"
 
 #include <cmath>
 #include <cstdint>
@@ -13,7 +13,7 @@
 #include <string_view>
 
 using tickora::core::Json;
-namespace alerts = tickora::alerts;
+namespace market = tickora::market;
 
 namespace {
 
@@ -35,7 +35,7 @@ bool sameScore(const std::optional<Json>& a, const std::optional<Json>& b)
     return *a == *b;
 }
 
-QString shownItem(const alerts::IrItem& item)
+QString shownItem(const market::IrItem& item)
 {
     return QStringList{item.id,       item.title,
                        item.body,     item.url,
@@ -50,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     for (const bool fallback : {false, true}) {
-        const alerts::IrReplyRead expected = alerts::readIrReplyWhole(bytes, fallback);
-        const alerts::IrReplyRead streamed = alerts::readIrReply(bytes, fallback);
+        const market::IrReplyRead expected = market::readIrReplyWhole(bytes, fallback);
+        const market::IrReplyRead streamed = market::readIrReply(bytes, fallback);
         FUZZ_CHECK_MSG(streamed.error == expected.error,
                        streamed.error + QLatin1String(" / ") + expected.error);
         FUZZ_CHECK(streamed.items.size() == expected.items.size());
         for (qsizetype i = 0; i < streamed.items.size(); ++i) {
-            const alerts::IrItem& a = streamed.items[i];
-            const alerts::IrItem& b = expected.items[i];
+            const market::IrItem& a = streamed.items[i];
+            const market::IrItem& b = expected.items[i];
             FUZZ_CHECK_MSG(a.id == b.id && a.title == b.title && a.body == b.body &&
                                a.url == b.url && a.priority == b.priority &&
                                a.publishedAt == b.publishedAt && a.code == b.code &&

@@ -5,11 +5,11 @@
 # centres with Google Benchmark (medians of 5 repetitions), whole-process
 # start-up with hyperfine, and the memory of repeated centre openings. About
 # five minutes on a two-core machine. It ends with one table of the headline
-# figures, each against its baseline from the same run (scripts/bench_table.py).
+# figures, each against its baseline from the same run (bench/bench_table.py).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh libbenchmark-dev hyperfine python3 time
-BUILD_DIR=build-bench BUILD_TYPE=Release bash scripts/build.sh \
+bash scripts/lib/install-deps.sh libbenchmark-dev hyperfine python3 time
+BUILD_DIR=build-bench BUILD_TYPE=Release bash scripts/lib/build.sh \
   -DTICKORA_BUILD_BENCHMARKS=ON -DTICKORA_BUILD_TESTS=OFF
 bin=build-bench/bin
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
@@ -58,6 +58,6 @@ step 600 "$bin/centre_openings" 400 200
 
 echo
 echo "== Summary (medians of Google Benchmark, means of hyperfine, median peak memory)"
-python3 scripts/bench_table.py "$results"
+python3 bench/bench_table.py "$results"
 rm -rf "$results"
 exit $failed

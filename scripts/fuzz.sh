@@ -36,7 +36,7 @@ max_len() {
 }
 
 if [ "${TICKORA_NO_INSTALL:-0}" != 1 ]; then
-  bash scripts/install-deps.sh clang-14 libclang-rt-14-dev
+  bash scripts/lib/install-deps.sh clang-14 libclang-rt-14-dev
 fi
 
 build=$root/build-fuzz

@@ -4,7 +4,7 @@
 # Install it with: sudo apt install ./build-pkg/orvi-tickora_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
+bash scripts/lib/install-deps.sh
 build_dir=${BUILD_DIR:-build-pkg}
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DTICKORA_BUILD_TESTS=OFF "$@"
 cmake --build "$build_dir" --parallel "${JOBS:-$(nproc)}"

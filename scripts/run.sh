@@ -5,8 +5,8 @@
 # sample service (for example --feed-interval-seconds 30 or --fail-ir).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh
+bash scripts/lib/install-deps.sh
+bash scripts/lib/build.sh
 bin=build/bin
 
 service_out=$(mktemp)

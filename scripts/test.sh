@@ -7,13 +7,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 # The Windows autostart layer is cross-compiled and run under Wine; the
 # benchmarks are built (not run) so that a broken one shows here.
-bash scripts/install-deps.sh wine64 g++-mingw-w64-x86-64 libbenchmark-dev
+bash scripts/lib/install-deps.sh wine64 g++-mingw-w64-x86-64 libbenchmark-dev
 jobs=$(nproc)
 
-bash scripts/build.sh -DTICKORA_BUILD_BENCHMARKS=ON
+bash scripts/lib/build.sh -DTICKORA_BUILD_BENCHMARKS=ON
 (cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs")
 
-BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/build.sh -DTICKORA_SANITIZE=ON
+BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/lib/build.sh -DTICKORA_SANITIZE=ON
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1

@@ -1,3 +1,4 @@
+#include "app/application.h"
 #include "core/app_constants.h"
 #include "shell/tickora_window.h"
 
@@ -12,7 +13,7 @@ namespace {
 QIcon applicationIcon()
 {
     QIcon icon;
-    for (int size : {16, 24, 32, 48, 64, 128, 256})
+    for (int size : {TICKORA_ICON_SIZES})
         icon.addFile(QStringLiteral(":/icons/orvi-tickora-%1.png").arg(size), QSize(size, size));
     return icon;
 }
@@ -25,17 +26,17 @@ int main(int argc, char* argv[])
     // the logon entry adds, changes nothing.
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    QApplication::setApplicationName(tickora::kAppName);
-    QApplication::setOrganizationName(tickora::kAppOrg);
+    QApplication::setApplicationName(tickora::kSettingsApplication);
+    QApplication::setOrganizationName(tickora::kSettingsOrganization);
     // Ties the windows to the installed menu entry, orvi-tickora.desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("orvi-tickora"));
-    tickora::shell::TickoraWindow window;
+    tickora::app::Application tickora;
     // On X11 every window is handed the pixels of every size of its icon as
     // it is created, so an icon set before the window shows is read,
     // converted and sent before the first frame (some 15 ms); set after it,
     // the window and all later ones get it without delaying anything.
-    QObject::connect(&window, &tickora::shell::TickoraWindow::firstFrameShown, &app,
+    QObject::connect(tickora.window(), &tickora::shell::TickoraWindow::firstFrameShown, &app,
                      [] { QApplication::setWindowIcon(applicationIcon()); });
-    window.show();
+    tickora.show();
     return app.exec();
 }

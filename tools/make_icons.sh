@@ -10,7 +10,8 @@ cd "$(dirname "$0")/.."
 command -v rsvg-convert >/dev/null || { echo "rsvg-convert is missing (apt install librsvg2-bin)" >&2; exit 1; }
 
 svg=data/icons/orvi-tickora.svg
-for size in 16 24 32 48 64 128 256; do
+read -r -a sizes < data/icons/sizes.txt
+for size in "${sizes[@]}"; do
   rsvg-convert --width "$size" --height "$size" --format png "$svg" -o "data/icons/orvi-tickora-$size.png"
   echo "data/icons/orvi-tickora-$size.png"
 done

@@ -4,14 +4,6 @@
 
 namespace tickora::alerts {
 
-const CentreFrame kIrCentre{
-    QStringLiteral("ORVI Tickora｜重要IR"), QSize(460, 420), QStringLiteral("🔥 重要IR速報"),
-    QStringLiteral("重要度85点以上｜ORIVEX"), QStringLiteral("現在、新しい重要IRはありません。")};
-const CentreFrame kNewsCentre{QStringLiteral("ORVI Tickora｜ORIVEX NEWS"), QSize(500, 500),
-                              QStringLiteral("🔔 ORIVEX NEWS"),
-                              QStringLiteral("重要IR・本日の一押し・運営通知・アップデート"),
-                              QStringLiteral("現在、新しいお知らせはありません。")};
-
 bool isOpenableLink(const QString& url)
 {
     return url.startsWith(QLatin1String("https://")) || url.startsWith(QLatin1String("http://"));
@@ -34,7 +26,7 @@ CardContent common(const QString& body, const QString& publishedAt, const QStrin
 
 } // namespace
 
-CardContent irCard(const IrItem& item)
+CardContent irCard(const market::IrItem& item)
 {
     CardContent card = common(item.body, item.publishedAt, item.url, QStringLiteral("IRを見る →"));
     card.meta = item.priority == QLatin1String("high") ? QStringLiteral("🔴 HIGH")
@@ -46,7 +38,7 @@ CardContent irCard(const IrItem& item)
     return card;
 }
 
-CardContent newsCard(const NoticeItem& item)
+CardContent newsCard(const market::NewsItem& item)
 {
     CardContent card =
         common(item.body, item.publishedAt, item.url, QStringLiteral("詳細を見る →"));

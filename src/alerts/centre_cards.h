@@ -1,27 +1,14 @@
 #pragma once
 
-#include "alerts/ir_item.h"
-#include "alerts/notice_item.h"
+#include "market/ir_item.h"
+#include "market/news_item.h"
 
-#include <QSize>
 #include <QString>
 
 namespace tickora::alerts {
 
-// What differs between the IR centre and the news centre's frame.
-struct CentreFrame {
-    QString windowTitle;
-    QSize size;
-    QString heading;
-    QString subtitle;
-    QString emptyText;
-};
-extern const CentreFrame kIrCentre;
-extern const CentreFrame kNewsCentre;
-
+// The IR centre lists at most this many of the newest items.
 constexpr int kIrCentreMaxCards = 30;
-inline const QString kNewsLoadingText = QStringLiteral("NEWSを取得しています…");
-inline const QString kNewsFailedPrefix = QStringLiteral("NEWSを取得できませんでした: ");
 
 // How urgent a card reads; the dialog picks the colour.
 enum class Priority { High, Normal, Low };
@@ -41,7 +28,7 @@ struct CardContent {
 // "http://": no other scheme, no upper-case scheme, nothing relative.
 bool isOpenableLink(const QString& url);
 
-CardContent irCard(const IrItem& item);
-CardContent newsCard(const NoticeItem& item);
+CardContent irCard(const market::IrItem& item);
+CardContent newsCard(const market::NewsItem& item);
 
 } // namespace tickora::alerts

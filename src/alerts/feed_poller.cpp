@@ -1,12 +1,9 @@
 #include "alerts/feed_poller.h"
 
 #include "alerts/feed_rules.h"
-#include "alerts/ir_reply.h"
 #include "core/app_constants.h"
-#include "market/endpoints.h"
 #include "market/service_client.h"
 
-#include <QNetworkReply>
 #include <QTimer>
 
 namespace tickora::alerts {
@@ -19,23 +16,16 @@ constexpr int kFirstNewsPollMs = 1800;
 
 } // namespace
 
-FeedPoller::FeedPoller(QNetworkAccessManager& network, QSettings& settings, QObject* parent)
-    : QObject(parent), m_network(network), m_store(settings),
-      m_timeoutMs(market::kTransferTimeoutMs), m_deadlineMs(market::kRequestDeadlineMs)
+FeedPoller::FeedPoller(market::ServiceClient& client, QSettings& settings, QObject* parent)
+    : QObject(parent), m_client(client), m_store(settings)
 {
     m_store.load();
     m_irTimer = new QTimer(this);
     m_irTimer->setInterval(kIrPollMs);
     connect(m_irTimer, &QTimer::timeout, this, &FeedPoller::pollIr);
     m_newsTimer = new QTimer(this);
-    m_newsTimer->setInterval(kNoticePollMs);
+    m_newsTimer->setInterval(kNewsPollMs);
     connect(m_newsTimer, &QTimer::timeout, this, &FeedPoller::pollNews);
-}
-
-void FeedPoller::setRequestLimits(int timeoutMs, int deadlineMs)
-{
-    m_timeoutMs = timeoutMs > 0 ? timeoutMs : market::kTransferTimeoutMs;
-    m_deadlineMs = deadlineMs > 0 ? deadlineMs : market::kRequestDeadlineMs;
 }
 
 void FeedPoller::start()
@@ -56,56 +46,41 @@ int FeedPoller::pollIntervalMs() const
     return m_irTimer->interval();
 }
 
-QNetworkReply* FeedPoller::get(const QString& url)
-{
-    return market::sendGet(m_network, url, m_timeoutMs, m_deadlineMs);
-}
-
 void FeedPoller::pollIr()
 {
     if (m_irInFlight)
         return; // the tick is dropped, not queued
     m_irInFlight = true;
-    requestIr(market::endpointUrl(market::kImportantIrApi), false);
+    requestIr(false);
 }
 
-void FeedPoller::requestIr(const QString& url, bool fallback)
+void FeedPoller::requestIr(bool fallback)
 {
-    QNetworkReply* reply = get(url);
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, fallback] { irFinished(reply, fallback); });
+    m_client.fetchIr(fallback, this, [this, fallback](const market::IrReplyRead& read) {
+        irFinished(read, fallback);
+    });
 }
 
-void FeedPoller::irFinished(QNetworkReply* reply, bool fallback)
+void FeedPoller::irFinished(const market::IrReplyRead& read, bool fallback)
 {
-    reply->deleteLater();
-    // A large list is read item by item as the body streams past, never
-    // held as one value.
-    const QString failure =
-        market::readReplyBodyInto(*reply, [&](const QByteArray& body) -> std::optional<QString> {
-            IrReplyRead read =
-                readIrReply(std::string_view(body.constData(), size_t(body.size())), fallback);
-            if (!read.ok())
-                return read.error;
-            applyIrItems(read.items);
-            return std::nullopt;
-        });
+    if (read.ok())
+        applyIrItems(read.items);
     // Failures are never shown: the primary falls back once to the news
     // endpoint, a failed fallback waits for the next tick.
-    if (!failure.isEmpty() && !fallback) {
-        requestIr(market::endpointUrl(market::kNoticesApi), true);
+    if (!read.ok() && !fallback) {
+        requestIr(true);
         return;
     }
     m_irInFlight = false;
     emit irPollFinished();
 }
 
-void FeedPoller::applyIrItems(const QList<IrItem>& items)
+void FeedPoller::applyIrItems(const QList<market::IrItem>& items)
 {
     m_irItems = items;
     // The new IDs are stored (and flushed) before anyone hears of them.
     const IrApplyResult applied = alerts::applyIrItems(items, m_store);
-    for (const IrItem& item : applied.announce)
+    for (const market::IrItem& item : applied.announce)
         emit irAnnounced(item);
     emitCounts();
 }
@@ -115,29 +90,20 @@ void FeedPoller::pollNews()
     if (m_newsInFlight)
         return;
     m_newsInFlight = true;
-    QNetworkReply* reply = get(market::endpointUrl(market::kNoticesApi));
-    connect(reply, &QNetworkReply::finished, this, [this, reply] { newsFinished(reply); });
-}
-
-void FeedPoller::newsFinished(QNetworkReply* reply)
-{
-    reply->deleteLater();
-    m_newsInFlight = false;
-    // Silent on failure; the next tick polls again.
-    market::readReplyInto(*reply, [&](const core::Json& value) -> std::optional<QString> {
-        if (const auto bad = market::checkFeedEnvelope(value, market::kNewsFormatError))
-            return bad;
-        applyNewsItems(buildNewsList(value));
-        return std::nullopt;
+    m_client.fetchNews(this, [this](const market::NewsRead& read) {
+        m_newsInFlight = false;
+        // Silent on failure; the next tick polls again.
+        if (read.ok())
+            applyNewsItems(read.items);
+        emit newsPollFinished();
     });
-    emit newsPollFinished();
 }
 
-void FeedPoller::applyNewsItems(const QList<NoticeItem>& items)
+void FeedPoller::applyNewsItems(const QList<market::NewsItem>& items)
 {
     m_newsItems = items;
-    const NoticeApplyResult applied = applyNotices(items, m_store);
-    for (const NoticeItem& item : applied.announce)
+    const NewsApplyResult applied = alerts::applyNewsItems(items, m_store);
+    for (const market::NewsItem& item : applied.announce)
         emit newsAnnounced(item);
     emitCounts();
 }
@@ -149,7 +115,7 @@ int FeedPoller::unreadIrCount() const
 
 int FeedPoller::unreadNewsCount() const
 {
-    return unreadNoticeCount(m_newsItems, m_store.readNoticeIds);
+    return alerts::unreadNewsCount(m_newsItems, m_store.readNewsIds);
 }
 
 void FeedPoller::markIrRead()
@@ -160,27 +126,20 @@ void FeedPoller::markIrRead()
 
 void FeedPoller::markNewsRead()
 {
-    markNoticesRead(m_newsItems, m_store);
+    alerts::markNewsRead(m_newsItems, m_store);
     emitCounts();
 }
 
 void FeedPoller::fetchNewsList(QObject* receiver, std::function<void(const QString&)> done)
 {
     QPointer<QObject> guard(receiver);
-    QNetworkReply* reply = get(market::endpointUrl(market::kNoticesApi));
-    connect(reply, &QNetworkReply::finished, this, [this, reply, guard, done = std::move(done)] {
-        reply->deleteLater();
-        const QString failure =
-            market::readReplyInto(*reply, [&](const core::Json& value) -> std::optional<QString> {
-                if (const auto bad = market::checkFeedEnvelope(value, market::kNewsFormatError))
-                    return bad;
-                // Replaced, not applied: the centre's list marks nothing
-                // seen and announces nothing.
-                m_newsItems = buildNewsList(value);
-                return std::nullopt;
-            });
+    m_client.fetchNews(this, [this, guard, done = std::move(done)](const market::NewsRead& read) {
+        // Replaced, not applied: the centre's list marks nothing seen and
+        // announces nothing.
+        if (read.ok())
+            m_newsItems = read.items;
         if (guard)
-            done(failure);
+            done(read.error);
     });
 }
 

@@ -1,18 +1,20 @@
 #pragma once
 
 #include "alerts/id_set_store.h"
-#include "alerts/ir_item.h"
-#include "alerts/notice_item.h"
+#include "market/ir_reply.h"
+#include "market/news_item.h"
 
 #include <QList>
 #include <QObject>
 #include <QPointer>
 #include <functional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
 class QSettings;
 class QTimer;
+
+namespace tickora::market {
+class ServiceClient;
+}
 
 namespace tickora::alerts {
 
@@ -27,12 +29,9 @@ namespace tickora::alerts {
 class FeedPoller : public QObject {
     Q_OBJECT
 public:
-    // Neither `network` nor `settings` is owned; both must outlive the
+    // Neither `client` nor `settings` is owned; both must outlive the
     // poller. The stored seen and read IDs are loaded here.
-    FeedPoller(QNetworkAccessManager& network, QSettings& settings, QObject* parent = nullptr);
-
-    // Time limits of every request (0: the service client's own).
-    void setRequestLimits(int timeoutMs, int deadlineMs);
+    FeedPoller(market::ServiceClient& client, QSettings& settings, QObject* parent = nullptr);
 
     // Starts both repeating timers and schedules the two early polls.
     void start();
@@ -48,13 +47,13 @@ public:
     // What a poll does with the list it read; public so that a list can be
     // handed in as if a poll had brought it. The first list of a feed ever
     // is a silent baseline; later ones announce what was not seen before.
-    void applyIrItems(const QList<IrItem>& items);
-    void applyNewsItems(const QList<NoticeItem>& items);
+    void applyIrItems(const QList<market::IrItem>& items);
+    void applyNewsItems(const QList<market::NewsItem>& items);
 
     // The current lists, as the last successful poll (or the news centre's
     // own request) left them.
-    const QList<IrItem>& irItems() const { return m_irItems; }
-    const QList<NoticeItem>& newsItems() const { return m_newsItems; }
+    const QList<market::IrItem>& irItems() const { return m_irItems; }
+    const QList<market::NewsItem>& newsItems() const { return m_newsItems; }
     int unreadIrCount() const;
     int unreadNewsCount() const;
     const IdSetStore& store() const { return m_store; }
@@ -71,8 +70,8 @@ public:
     void fetchNewsList(QObject* receiver, std::function<void(const QString& failure)> done);
 
 signals:
-    void irAnnounced(const tickora::alerts::IrItem& item);
-    void newsAnnounced(const tickora::alerts::NoticeItem& item);
+    void irAnnounced(const tickora::market::IrItem& item);
+    void newsAnnounced(const tickora::market::NewsItem& item);
     // After every list a poll (or applyIrItems/applyNewsItems) installs and
     // after every read marking. The news centre's own list does not count
     // here: the badges catch up with it at the next of these.
@@ -83,22 +82,18 @@ signals:
     void newsPollFinished();
 
 private:
-    QNetworkReply* get(const QString& url);
-    void requestIr(const QString& url, bool fallback);
-    void irFinished(QNetworkReply* reply, bool fallback);
-    void newsFinished(QNetworkReply* reply);
+    void requestIr(bool fallback);
+    void irFinished(const market::IrReplyRead& read, bool fallback);
     void emitCounts();
 
-    QNetworkAccessManager& m_network;
+    market::ServiceClient& m_client;
     IdSetStore m_store;
-    QList<IrItem> m_irItems;
-    QList<NoticeItem> m_newsItems;
+    QList<market::IrItem> m_irItems;
+    QList<market::NewsItem> m_newsItems;
     bool m_irInFlight = false;
     bool m_newsInFlight = false;
     QTimer* m_irTimer = nullptr;
     QTimer* m_newsTimer = nullptr;
-    int m_timeoutMs = 0;
-    int m_deadlineMs = 0;
 };
 
 } // namespace tickora::alerts

@@ -38,7 +38,7 @@ template <typename Item> void insertIds(const QList<Item>& items, IdSet& ids)
 
 } // namespace
 
-IrApplyResult applyIrItems(const QList<IrItem>& items, IdSetStore& store)
+IrApplyResult applyIrItems(const QList<market::IrItem>& items, IdSetStore& store)
 {
     IrApplyResult result;
     if (!store.irBaselineInitialized) {
@@ -63,34 +63,34 @@ IrApplyResult applyIrItems(const QList<IrItem>& items, IdSetStore& store)
     return result;
 }
 
-NoticeApplyResult applyNotices(const QList<NoticeItem>& items, IdSetStore& store)
+NewsApplyResult applyNewsItems(const QList<market::NewsItem>& items, IdSetStore& store)
 {
-    NoticeApplyResult result;
-    if (!store.noticeBaselineInitialized) {
-        // Seen only: on a first run every listed notice stays unread until
+    NewsApplyResult result;
+    if (!store.newsBaselineInitialized) {
+        // Seen only: on a first run every listed news item stays unread until
         // the news centre has been visited.
-        insertIds(items, store.seenNoticeIds);
-        store.noticeBaselineInitialized = true;
-        store.saveBaselineFlag(kKeyNoticeBaseline);
-        store.saveNoticeIdSet(kKeyNoticeSeen, store.seenNoticeIds);
+        insertIds(items, store.seenNewsIds);
+        store.newsBaselineInitialized = true;
+        store.saveBaselineFlag(kKeyNewsBaseline);
+        store.saveNewsIdSet(kKeyNewsSeen, store.seenNewsIds);
         result.baselineTaken = true;
         return result;
     }
-    // The service lists newest first, so the oldest new notice goes first.
-    result.announce = unseenItems(items, store.seenNoticeIds);
+    // The service lists newest first, so the oldest new news item goes first.
+    result.announce = unseenItems(items, store.seenNewsIds);
     std::reverse(result.announce.begin(), result.announce.end());
-    insertIds(result.announce, store.seenNoticeIds);
+    insertIds(result.announce, store.seenNewsIds);
     if (!result.announce.isEmpty())
-        store.saveNoticeIdSet(kKeyNoticeSeen, store.seenNoticeIds);
+        store.saveNewsIdSet(kKeyNewsSeen, store.seenNewsIds);
     return result;
 }
 
-int unreadIrCount(const QList<IrItem>& items, const IdSet& read)
+int unreadIrCount(const QList<market::IrItem>& items, const IdSet& read)
 {
     return unreadCount(items, read);
 }
 
-int unreadNoticeCount(const QList<NoticeItem>& items, const IdSet& read)
+int unreadNewsCount(const QList<market::NewsItem>& items, const IdSet& read)
 {
     return unreadCount(items, read);
 }
@@ -105,12 +105,12 @@ BadgeTexts badgeTexts(int ir, int news)
         texts.bellText = QStringLiteral("🔔") + QString::number(total);
         texts.bellTooltip = QStringLiteral("重要IR 未読 ") + irText +
                             QStringLiteral("件｜NEWS 未読 ") + newsText + QStringLiteral("件");
-        texts.trayTooltip = kAppName + QStringLiteral("｜重要IR ") + irText +
+        texts.trayTooltip = kWindowTitle + QStringLiteral("｜重要IR ") + irText +
                             QStringLiteral("件 / NEWS ") + newsText + QStringLiteral("件");
     } else {
         texts.bellText = QStringLiteral("🔔");
         texts.bellTooltip = QStringLiteral("重要IR / ORIVEX NEWS");
-        texts.trayTooltip = kAppName;
+        texts.trayTooltip = kWindowTitle;
     }
     texts.newsButtonText = news > 0 ? QStringLiteral("ORIVEX NEWS (") + newsText + u')'
                                     : QStringLiteral("ORIVEX NEWS");
@@ -133,16 +133,16 @@ Centre bellChoice(int ir, int news)
     return news > 0 ? Centre::News : Centre::Ir;
 }
 
-void markIrRead(const QList<IrItem>& items, IdSetStore& store)
+void markIrRead(const QList<market::IrItem>& items, IdSetStore& store)
 {
     insertIds(items, store.readIrIds);
     store.saveIdSet(kKeyIrRead, store.readIrIds);
 }
 
-void markNoticesRead(const QList<NoticeItem>& items, IdSetStore& store)
+void markNewsRead(const QList<market::NewsItem>& items, IdSetStore& store)
 {
-    insertIds(items, store.readNoticeIds);
-    store.saveNoticeIdSet(kKeyNoticeRead, store.readNoticeIds);
+    insertIds(items, store.readNewsIds);
+    store.saveNewsIdSet(kKeyNewsRead, store.readNewsIds);
 }
 
 } // namespace tickora::alerts

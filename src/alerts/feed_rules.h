@@ -1,8 +1,8 @@
 #pragma once
 
 #include "alerts/id_set.h"
-#include "alerts/ir_item.h"
-#include "alerts/notice_item.h"
+#include "market/ir_item.h"
+#include "market/news_item.h"
 
 #include <QList>
 #include <QString>
@@ -17,7 +17,7 @@ class IdSetStore;
 // persist the store.
 
 struct IrApplyResult {
-    QList<IrItem> announce; // new items, in list order: one balloon each
+    QList<market::IrItem> announce; // new items, in list order: one balloon each
     bool baselineTaken = false;
     bool seenChanged = false; // "ir/seen_ids" was written
 };
@@ -27,29 +27,29 @@ struct IrApplyResult {
 // then "ir/read_ids" are written. Later lists announce every item whose ID
 // was not seen before this call (two items sharing one unseen ID are both
 // announced), add those IDs to the seen set and write it once.
-IrApplyResult applyIrItems(const QList<IrItem>& items, IdSetStore& store);
+IrApplyResult applyIrItems(const QList<market::IrItem>& items, IdSetStore& store);
 
-struct NoticeApplyResult {
-    QList<NoticeItem> announce; // new notices in announcement order: last listed first
+struct NewsApplyResult {
+    QList<market::NewsItem> announce; // new news items in announcement order: last listed first
     bool baselineTaken = false;
 };
 
-// Like applyIrItems, except that the baseline marks notices seen but not
-// read, and new notices are announced in reverse list order.
-NoticeApplyResult applyNotices(const QList<NoticeItem>& items, IdSetStore& store);
+// Like applyIrItems, except that the baseline marks news items seen but not
+// read, and new news items are announced in reverse list order.
+NewsApplyResult applyNewsItems(const QList<market::NewsItem>& items, IdSetStore& store);
 
 // Unread items: those with an ID that is not in `read`. Items are counted,
 // not IDs: two listed items sharing one unread ID count twice.
-int unreadIrCount(const QList<IrItem>& items, const IdSet& read);
-int unreadNoticeCount(const QList<NoticeItem>& items, const IdSet& read);
+int unreadIrCount(const QList<market::IrItem>& items, const IdSet& read);
+int unreadNewsCount(const QList<market::NewsItem>& items, const IdSet& read);
 
 // The texts of the four places that show the unread counts.
 struct BadgeTexts {
     QString bellText; // "🔔" or "🔔<ir+news>"
     QString bellTooltip; // "重要IR / ORIVEX NEWS" or "重要IR 未読 <ir>件｜NEWS 未読 <news>件"
     QString newsButtonText; // "ORIVEX NEWS" or "ORIVEX NEWS (<news>)"
-    QString trayTooltip;    // kAppName, or kAppName + "｜重要IR <ir>件 / NEWS <news>件"
-    int edgeTabCount = 0;   // the IR count only
+    QString trayTooltip;  // kWindowTitle, or kWindowTitle + "｜重要IR <ir>件 / NEWS <news>件"
+    int edgeTabCount = 0; // the IR count only
     // What a screen reader says for the bell: "通知を開く", with the unread
     // counts in brackets when there are any.
     QString bellAccessibleName;
@@ -62,7 +62,7 @@ Centre bellChoice(int ir, int news);
 
 // Marks every listed item read and writes the read set, also when nothing
 // was added.
-void markIrRead(const QList<IrItem>& items, IdSetStore& store);
-void markNoticesRead(const QList<NoticeItem>& items, IdSetStore& store);
+void markIrRead(const QList<market::IrItem>& items, IdSetStore& store);
+void markNewsRead(const QList<market::NewsItem>& items, IdSetStore& store);
 
 } // namespace tickora::alerts

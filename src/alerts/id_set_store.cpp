@@ -15,9 +15,9 @@ void IdSetStore::load()
     irBaselineInitialized = m_settings.value(kKeyIrBaseline, false).toBool();
     seenIrIds = loadIdSet(kKeyIrSeen);
     readIrIds = loadIdSet(kKeyIrRead);
-    noticeBaselineInitialized = m_settings.value(kKeyNoticeBaseline, false).toBool();
-    seenNoticeIds = loadIdSet(kKeyNoticeSeen);
-    readNoticeIds = loadIdSet(kKeyNoticeRead);
+    newsBaselineInitialized = m_settings.value(kKeyNewsBaseline, false).toBool();
+    seenNewsIds = loadIdSet(kKeyNewsSeen);
+    readNewsIds = loadIdSet(kKeyNewsRead);
 }
 
 IdSet IdSetStore::loadIdSet(const QString& key) const
@@ -55,9 +55,9 @@ void IdSetStore::saveIdSet(const QString& key, const IdSet& ids)
     writeSet(key, ids, kMaxSeenIrIds);
 }
 
-void IdSetStore::saveNoticeIdSet(const QString& key, const IdSet& ids)
+void IdSetStore::saveNewsIdSet(const QString& key, const IdSet& ids)
 {
-    writeSet(key, ids, kMaxSeenNoticeIds);
+    writeSet(key, ids, kMaxSeenNewsIds);
 }
 
 void IdSetStore::saveBaselineFlag(const QString& key)

@@ -12,9 +12,11 @@ namespace tickora::alerts {
 inline const QString kKeyIrBaseline = QStringLiteral("ir/baseline_initialized");
 inline const QString kKeyIrSeen = QStringLiteral("ir/seen_ids");
 inline const QString kKeyIrRead = QStringLiteral("ir/read_ids");
-inline const QString kKeyNoticeBaseline = QStringLiteral("notice/baseline_initialized");
-inline const QString kKeyNoticeSeen = QStringLiteral("notice/seen_ids");
-inline const QString kKeyNoticeRead = QStringLiteral("notice/read_ids");
+// The news keys keep the group name "notice" they were first stored under:
+// settings written by earlier versions rely on it.
+inline const QString kKeyNewsBaseline = QStringLiteral("notice/baseline_initialized");
+inline const QString kKeyNewsSeen = QStringLiteral("notice/seen_ids");
+inline const QString kKeyNewsRead = QStringLiteral("notice/read_ids");
 
 // What the two feeds remember across runs: for each feed, whether it has
 // taken its first-run baseline, the IDs it has announced (or taken into the
@@ -31,9 +33,9 @@ public:
     bool irBaselineInitialized = false;
     IdSet seenIrIds;
     IdSet readIrIds;
-    bool noticeBaselineInitialized = false;
-    IdSet seenNoticeIds;
-    IdSet readNoticeIds;
+    bool newsBaselineInitialized = false;
+    IdSet seenNewsIds;
+    IdSet readNewsIds;
 
     // Reads all six members from the settings; missing flags are false,
     // missing or unreadable sets empty.
@@ -46,9 +48,9 @@ public:
     IdSet loadIdSet(const QString& key) const;
 
     // Stores an IR set (at most kMaxSeenIrIds of its newest IDs) or a news
-    // set (kMaxSeenNoticeIds) under `key`. The set itself is unchanged.
+    // set (kMaxSeenNewsIds) under `key`. The set itself is unchanged.
     void saveIdSet(const QString& key, const IdSet& ids);
-    void saveNoticeIdSet(const QString& key, const IdSet& ids);
+    void saveNewsIdSet(const QString& key, const IdSet& ids);
 
     // Stores true under a baseline flag's key. The caller sets the member.
     void saveBaselineFlag(const QString& key);

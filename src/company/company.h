@@ -16,4 +16,14 @@ struct Company {
     QString displayCode() const { return code.toUpper(); }
 };
 
+// The market symbol a company's quote is asked for: the record's `symbol`
+// when it is not empty, else its code followed by ".T"; upper-cased either
+// way.
+inline QString quoteSymbol(const Company& company)
+{
+    const QString symbol =
+        company.symbol.isEmpty() ? company.code + QStringLiteral(".T") : company.symbol;
+    return symbol.toUpper();
+}
+
 } // namespace tickora::company

@@ -8,7 +8,7 @@ namespace tickora::market {
 inline constexpr char kQuoteApi[] = "/api/quote";
 inline constexpr char kVoteApi[] = "/api/stock-vote";
 inline constexpr char kImportantIrApi[] = "/api/important-ir-notices";
-inline constexpr char kNoticesApi[] = "/api/tickora/notices";
+inline constexpr char kNewsApi[] = "/api/tickora/notices";
 
 // Scheme and host of the service, without a trailing slash. The build sets
 // it (CMake cache variable TICKORA_SERVICE_ORIGIN); a non-empty environment

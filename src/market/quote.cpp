@@ -15,13 +15,6 @@ std::optional<double> numberOf(const Json& quote, std::initializer_list<std::str
 
 } // namespace
 
-QString quoteSymbol(const company::Company& company)
-{
-    const QString symbol =
-        company.symbol.isEmpty() ? company.code + QStringLiteral(".T") : company.symbol;
-    return symbol.toUpper();
-}
-
 QuoteResult readQuote(const Json& value)
 {
     const Json* data = core::member(value, "data");

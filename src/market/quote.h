@@ -20,10 +20,6 @@ inline const QString kQuoteNoPriceError = QStringLiteral("株価データを取�
 inline const QString kPricePendingText = QStringLiteral("--");
 inline const QString kChangePendingText = QStringLiteral("前日比 --");
 
-// The market symbol the quote is asked for: the record's `symbol` when it is
-// not empty, else its code followed by ".T"; upper-cased either way.
-QString quoteSymbol(const company::Company& company);
-
 // The values of one quote reply. A number the reply does not give in usable
 // form is absent, never zero.
 struct QuoteReading {

@@ -7,10 +7,9 @@
 #include <functional>
 #include <optional>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-
 namespace tickora::market {
+
+class ServiceClient;
 
 // The company on show and its requests: the quote, the vote summary and the
 // user's vote. Only the newest quote request may report: the reply of a
@@ -19,11 +18,8 @@ namespace tickora::market {
 class QuoteSession : public QObject {
     Q_OBJECT
 public:
-    // `network` is not owned and must outlive the session.
-    explicit QuoteSession(QNetworkAccessManager& network, QObject* parent = nullptr);
-
-    // Time limits of every request (0: the service client's own).
-    void setRequestLimits(int timeoutMs, int deadlineMs);
+    // `client` is not owned and must outlive the session.
+    explicit QuoteSession(ServiceClient& client, QObject* parent = nullptr);
 
     // Makes `company` the one on show and asks for its vote summary and
     // then its quote.
@@ -35,8 +31,6 @@ public:
     bool refresh();
     bool isRefreshing() const { return m_refreshInFlight; }
 
-    // Asks for the vote summary of the company on show again.
-    void refreshVote();
     // Sends a vote ("buy" or "sell") for the company on show; anything else,
     // or no company with a code, does nothing.
     void sendVote(const QString& vote);
@@ -63,7 +57,6 @@ signals:
     void voteSendFailed(const QString& reason, bool votingOpen);
 
 private:
-    QNetworkReply* get(const QString& url);
     void fetchVote(const QString& forCode);
     // Sends the quote request of the company on show as the newest one;
     // `done` gets the display or the failure unless a newer request has
@@ -71,14 +64,12 @@ private:
     void requestQuote(std::function<void(const std::optional<QuoteDisplay>&, const QString&)> done,
                       std::function<void()> always);
 
-    QNetworkAccessManager& m_network;
+    ServiceClient& m_client;
     std::optional<company::Company> m_company;
     // Serial of the newest quote request; replies of older ones are dropped.
     quint64 m_quoteSerial = 0;
     bool m_quotePending = false;
     bool m_refreshInFlight = false;
-    int m_timeoutMs = 0;
-    int m_deadlineMs = 0;
 };
 
 } // namespace tickora::market

@@ -1,6 +1,7 @@
 #include "market/service_client.h"
 
 #include "core/json_text.h"
+#include "market/endpoints.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -159,6 +160,145 @@ std::optional<QString> checkFeedEnvelope(const Json& value, const QString& failu
     if (!items || !items->is_array())
         return failureMessage;
     return std::nullopt;
+}
+
+ServiceClient::ServiceClient(QNetworkAccessManager* network, QObject* parent)
+    : QObject(parent), m_network(network ? network : new QNetworkAccessManager(this))
+{
+}
+
+ServiceClient::~ServiceClient()
+{
+    // Replies still in flight go with the manager; none of their handlers
+    // may run on units that are going away.
+    for (QNetworkReply* reply : m_network->findChildren<QNetworkReply*>())
+        reply->disconnect(this);
+}
+
+void ServiceClient::setLimits(int timeoutMs, int deadlineMs)
+{
+    m_timeoutMs = timeoutMs > 0 ? timeoutMs : kTransferTimeoutMs;
+    m_deadlineMs = deadlineMs > 0 ? deadlineMs : kRequestDeadlineMs;
+}
+
+QNetworkReply* ServiceClient::get(const QString& url)
+{
+    return sendGet(*m_network, url, m_timeoutMs, m_deadlineMs);
+}
+
+QNetworkReply* ServiceClient::post(const QString& url, const QByteArray& body)
+{
+    return sendPost(*m_network, url, body, m_timeoutMs, m_deadlineMs);
+}
+
+template <typename Result>
+void ServiceClient::whenFinished(QNetworkReply* reply, QObject* context,
+                                 std::function<Result(QNetworkReply&)> read,
+                                 std::function<void(const Result&)> done)
+{
+    connect(reply, &QNetworkReply::finished, this,
+            [reply, guard = QPointer<QObject>(context), read = std::move(read),
+             done = std::move(done)] {
+                reply->deleteLater();
+                if (guard)
+                    done(read(*reply));
+            });
+}
+
+void ServiceClient::fetchQuote(const QString& symbol, QObject* context,
+                               std::function<void(const QuoteResult&)> done)
+{
+    whenFinished<QuoteResult>(
+        get(quoteUrl(symbol)), context,
+        [](QNetworkReply& reply) {
+            QuoteResult result;
+            const QString failure =
+                readReplyInto(reply, [&](const Json& value) -> std::optional<QString> {
+                    result = readQuote(value);
+                    if (!result.reading)
+                        return result.failure;
+                    return std::nullopt;
+                });
+            if (!failure.isEmpty())
+                return QuoteResult{std::nullopt, failure};
+            return result;
+        },
+        std::move(done));
+}
+
+void ServiceClient::fetchVoteSummary(const QString& code, QObject* context,
+                                     std::function<void(const VoteSummaryResult&)> done)
+{
+    whenFinished<VoteSummaryResult>(
+        get(voteUrl(code)), context,
+        [](QNetworkReply& reply) {
+            VoteSummaryResult result;
+            const QString failure =
+                readReplyInto(reply, [&](const Json& value) -> std::optional<QString> {
+                    result = readVoteSummary(value);
+                    if (!result.summary)
+                        return result.failure;
+                    return std::nullopt;
+                });
+            if (!failure.isEmpty())
+                return VoteSummaryResult{std::nullopt, failure};
+            return result;
+        },
+        std::move(done));
+}
+
+void ServiceClient::sendVote(const QString& code, const QString& vote, QObject* context,
+                             std::function<void(const VoteSendOutcome&)> done)
+{
+    whenFinished<VoteSendOutcome>(
+        post(endpointUrl(kVoteApi), voteBody(code, vote)), context,
+        [](QNetworkReply& reply) {
+            // A reply the client cut off (too large, too slow) has no body
+            // to show, so its own reason stands where the network's would.
+            return readVoteSendReply(reply.error() != QNetworkReply::NoError, replyErrorText(reply),
+                                     replyBody(reply));
+        },
+        std::move(done));
+}
+
+void ServiceClient::fetchIr(bool fallback, QObject* context,
+                            std::function<void(const IrReplyRead&)> done)
+{
+    whenFinished<IrReplyRead>(
+        get(endpointUrl(fallback ? kNewsApi : kImportantIrApi)), context,
+        [fallback](QNetworkReply& reply) {
+            // A large list is read item by item as the body streams past,
+            // never held as one value.
+            IrReplyRead read;
+            read.error = readReplyBodyInto(reply, [&](const QByteArray& body) {
+                read =
+                    readIrReply(std::string_view(body.constData(), size_t(body.size())), fallback);
+                return read.ok() ? std::nullopt : std::optional<QString>(read.error);
+            });
+            if (!read.ok())
+                read.items.clear();
+            return read;
+        },
+        std::move(done));
+}
+
+void ServiceClient::fetchNews(QObject* context, std::function<void(const NewsRead&)> done)
+{
+    whenFinished<NewsRead>(
+        get(endpointUrl(kNewsApi)), context,
+        [](QNetworkReply& reply) {
+            NewsRead read;
+            read.error = readReplyInto(reply, [&](const Json& value) -> std::optional<QString> {
+                if (const auto bad = checkFeedEnvelope(value, kNewsFormatError))
+                    return bad;
+                read.items = buildNewsList(value);
+                return std::nullopt;
+            });
+            if (!read.ok())
+                read.items.clear();
+            return read;
+        },
+        std::move(done));
 }
 
 } // namespace tickora::market

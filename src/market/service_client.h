@@ -1,8 +1,14 @@
 #pragma once
 
 #include "core/json_reader.h"
+#include "market/ir_reply.h"
+#include "market/news_item.h"
+#include "market/quote.h"
+#include "market/vote.h"
 
 #include <QByteArray>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -111,5 +117,63 @@ QString readReplyInto(QNetworkReply& reply,
 // the literal false and whose `items` member is an array. Gives nothing
 // when `value` is accepted, else `failureMessage`.
 std::optional<QString> checkFeedEnvelope(const Json& value, const QString& failureMessage);
+
+// The one client of the service: the network access manager, the time
+// limits every request runs under, and one request with its reader per
+// reply kind. Every unit that talks to the service goes through here, so a
+// reply of each kind is read in one way only, and every reply is released
+// on every path.
+//
+// Each fetch hands its outcome to `done` once, on this thread, unless
+// `context` has died by then (a dialog closed, a unit torn down); the reply
+// is released either way. A client torn down with replies in flight calls
+// none of them.
+class ServiceClient : public QObject {
+    Q_OBJECT
+public:
+    // `network` is the manager to send through (not owned; tests pass one
+    // that notes its requests); null: a manager of the client's own.
+    explicit ServiceClient(QNetworkAccessManager* network = nullptr, QObject* parent = nullptr);
+    ~ServiceClient() override;
+
+    // The time limit of silence and the deadline of every request as a
+    // whole; 0 or less gives back kTransferTimeoutMs or kRequestDeadlineMs.
+    void setLimits(int timeoutMs, int deadlineMs);
+    int timeoutMs() const { return m_timeoutMs; }
+    int deadlineMs() const { return m_deadlineMs; }
+
+    // A request under the limits, watched as sendGet and sendPost watch it;
+    // the reply belongs to the caller.
+    QNetworkReply* get(const QString& url);
+    QNetworkReply* post(const QString& url, const QByteArray& body);
+
+    // The quote of a market symbol (readQuote; a failed reply fails with
+    // its own text).
+    void fetchQuote(const QString& symbol, QObject* context,
+                    std::function<void(const QuoteResult&)> done);
+    // The vote summary of a company code (readVoteSummary).
+    void fetchVoteSummary(const QString& code, QObject* context,
+                          std::function<void(const VoteSummaryResult&)> done);
+    // Posts a vote ("buy" or "sell") for a company code (readVoteSendReply).
+    void sendVote(const QString& code, const QString& vote, QObject* context,
+                  std::function<void(const VoteSendOutcome&)> done);
+    // The important-IR list, read streamed (readIrReply): from its own
+    // endpoint, or with `fallback` from the news endpoint's IR items.
+    void fetchIr(bool fallback, QObject* context, std::function<void(const IrReplyRead&)> done);
+    // The news list (checkFeedEnvelope, then buildNewsList).
+    void fetchNews(QObject* context, std::function<void(const NewsRead&)> done);
+
+private:
+    // Runs `read` on the finished reply and hands the outcome to `done`
+    // while `context` lives; releases the reply.
+    template <typename Result>
+    void whenFinished(QNetworkReply* reply, QObject* context,
+                      std::function<Result(QNetworkReply&)> read,
+                      std::function<void(const Result&)> done);
+
+    QNetworkAccessManager* m_network = nullptr;
+    int m_timeoutMs = kTransferTimeoutMs;
+    int m_deadlineMs = kRequestDeadlineMs;
+};
 
 } // namespace tickora::market

@@ -1,6 +1,7 @@
 #include "shell/centre_dialog.h"
 
 #include "shell/style.h"
+#include "shell/widgets.h"
 
 #include <QDesktopServices>
 #include <QFrame>
@@ -13,16 +14,6 @@
 namespace tickora::shell {
 
 namespace {
-
-// Service texts are shown as they are, never as rich text.
-QLabel* plainLabel(const QString& text, const char* name, QWidget* parent)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    return label;
-}
 
 const char* priorityName(alerts::Priority priority)
 {
@@ -39,7 +30,15 @@ const char* priorityName(alerts::Priority priority)
 
 } // namespace
 
-CentreDialog::CentreDialog(const alerts::CentreFrame& frame, QWidget* parent) : QDialog(parent)
+const CentreFrame kIrCentre{
+    QStringLiteral("ORVI Tickora｜重要IR"), QSize(460, 420), QStringLiteral("🔥 重要IR速報"),
+    QStringLiteral("重要度85点以上｜ORIVEX"), QStringLiteral("現在、新しい重要IRはありません。")};
+const CentreFrame kNewsCentre{QStringLiteral("ORVI Tickora｜ORIVEX NEWS"), QSize(500, 500),
+                              QStringLiteral("🔔 ORIVEX NEWS"),
+                              QStringLiteral("重要IR・本日の一押し・運営通知・アップデート"),
+                              QStringLiteral("現在、新しいお知らせはありません。")};
+
+CentreDialog::CentreDialog(const CentreFrame& frame, QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(frame.windowTitle);
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -48,8 +47,8 @@ CentreDialog::CentreDialog(const alerts::CentreFrame& frame, QWidget* parent) : 
     setStyleSheet(centreStyleSheet());
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(plainLabel(frame.heading, "centreHeading", this));
-    layout->addWidget(plainLabel(frame.subtitle, "centreSubtitle", this));
+    layout->addWidget(makeLabel(frame.heading, QStringLiteral("centreHeading"), this));
+    layout->addWidget(makeLabel(frame.subtitle, QStringLiteral("centreSubtitle"), this));
 
     auto* scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
@@ -87,7 +86,7 @@ void CentreDialog::clearList()
 void CentreDialog::showNote(const QString& text, NoteKind kind)
 {
     clearList();
-    QLabel* note = plainLabel(text, "centreNote", m_list);
+    QLabel* note = makeLabel(text, QStringLiteral("centreNote"), m_list);
     note->setProperty("failure", kind == NoteKind::Failure);
     note->setWordWrap(kind == NoteKind::Failure);
     m_listLayout->insertWidget(0, note);
@@ -116,19 +115,19 @@ void CentreDialog::addCard(const alerts::CardContent& content)
     card->setObjectName(QStringLiteral("centreCard"));
     auto* rows = new QVBoxLayout(card);
 
-    QLabel* meta = plainLabel(content.meta, "cardMeta", card);
+    QLabel* meta = makeLabel(content.meta, QStringLiteral("cardMeta"), card);
     meta->setProperty("priority", QLatin1String(priorityName(content.priority)));
     rows->addWidget(meta);
-    QLabel* title = plainLabel(content.title, "cardTitle", card);
+    QLabel* title = makeLabel(content.title, QStringLiteral("cardTitle"), card);
     title->setWordWrap(true);
     rows->addWidget(title);
     if (!content.body.isEmpty()) {
-        QLabel* body = plainLabel(content.body, "cardBody", card);
+        QLabel* body = makeLabel(content.body, QStringLiteral("cardBody"), card);
         body->setWordWrap(true);
         rows->addWidget(body);
     }
     if (!content.publishedAt.isEmpty())
-        rows->addWidget(plainLabel(content.publishedAt, "cardTime", card));
+        rows->addWidget(makeLabel(content.publishedAt, QStringLiteral("cardTime"), card));
     if (!content.url.isEmpty()) {
         auto* link = new QPushButton(content.linkText, card);
         link->setObjectName(QStringLiteral("cardLink"));

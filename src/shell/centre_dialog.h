@@ -4,11 +4,28 @@
 
 #include <QDialog>
 #include <QList>
+#include <QSize>
+#include <QString>
 #include <QTimer>
 
 class QVBoxLayout;
 
 namespace tickora::shell {
+
+// What differs between the IR centre and the news centre's frame.
+struct CentreFrame {
+    QString windowTitle;
+    QSize size;
+    QString heading;
+    QString subtitle;
+    QString emptyText;
+};
+extern const CentreFrame kIrCentre;
+extern const CentreFrame kNewsCentre;
+
+// The news centre's notes while its own request runs and when it failed.
+inline const QString kNewsLoadingText = QStringLiteral("NEWSを取得しています…");
+inline const QString kNewsFailedPrefix = QStringLiteral("NEWSを取得できませんでした: ");
 
 // The frame both centres share: heading, subtitle, a scrolling list of
 // entries that always ends with a stretch, and a close button.
@@ -20,7 +37,7 @@ namespace tickora::shell {
 class CentreDialog : public QDialog {
     Q_OBJECT
 public:
-    CentreDialog(const alerts::CentreFrame& frame, QWidget* parent);
+    CentreDialog(const CentreFrame& frame, QWidget* parent);
 
     enum class NoteKind {
         Plain,   // grey, one line: loading, nothing to show

@@ -1,6 +1,6 @@
 #include "shell/edge_tab.h"
 
-#include "shell/placement.h"
+#include "shell/placement_rules.h"
 #include "shell/style.h"
 
 #include <QPushButton>

@@ -77,7 +77,6 @@ void HeaderBar::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_pressGlobal = event->globalPosition().toPoint();
-    emit dragStarted();
     event->accept();
 }
 

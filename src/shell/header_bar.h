@@ -26,7 +26,6 @@ public:
     void setBell(const QString& text, const QString& toolTip, const QString& spokenName);
 
 signals:
-    void dragStarted();
     // New pointer position minus the previous one, in global whole pixels.
     void dragDelta(QPoint delta);
     void dragFinished();

@@ -1,8 +1,8 @@
 #include "shell/price_alert_dialog.h"
 
-#include "alerts/price_alerts.h"
 #include "core/number_format.h"
 #include "shell/widgets.h"
+#include "watchlist/price_alerts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -26,7 +26,7 @@ PriceAlertDialog::PriceAlertDialog(const QString& companyText, std::optional<dou
                                    std::optional<double> lower, QWidget* parent)
     : QDialog(parent), m_upper(upper), m_lower(lower)
 {
-    setWindowTitle(alerts::kPriceAlertTitle);
+    setWindowTitle(QStringLiteral("価格アラート"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(true);
     auto* layout = new QVBoxLayout(this);
@@ -60,8 +60,8 @@ PriceAlertDialog::PriceAlertDialog(const QString& companyText, std::optional<dou
 
 void PriceAlertDialog::accept()
 {
-    const alerts::LevelInput upper = alerts::readLevelInput(m_upperField->text());
-    const alerts::LevelInput lower = alerts::readLevelInput(m_lowerField->text());
+    const watchlist::LevelInput upper = watchlist::readLevelInput(m_upperField->text());
+    const watchlist::LevelInput lower = watchlist::readLevelInput(m_lowerField->text());
     if (!upper.ok || !lower.ok) {
         m_message->setText(
             QStringLiteral("価格は0より大きい数で入力してください（空欄は通知なし）。"));

@@ -54,7 +54,7 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     auto* companyRow = new QHBoxLayout;
     m_companyName = makeLabel(kAppShortName, QStringLiteral("companyName"), result);
     companyRow->addWidget(m_companyName, 1);
-    m_watchButton = makeButton(QStringLiteral("☆"), QStringLiteral("watch_button"), result);
+    m_watchButton = makeButton(QStringLiteral("☆"), QStringLiteral("watchButton"), result);
     m_watchButton->setFlat(true);
     m_watchButton->setFixedSize(26, 24);
     m_watchButton->setEnabled(false);
@@ -89,7 +89,7 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     m_refreshFailure->hide();
     updateRow->addWidget(m_refreshFailure);
     updateRow->addStretch(1);
-    m_marketState = makeLabel(QString(), QStringLiteral("market_state"), result);
+    m_marketState = makeLabel(QString(), QStringLiteral("marketState"), result);
     m_marketState->setAccessibleDescription(QStringLiteral("東京証券取引所の取引状況"));
     updateRow->addWidget(m_marketState);
     resultLayout->addLayout(updateRow);

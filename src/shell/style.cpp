@@ -168,6 +168,38 @@ QPushButton#cardButton:disabled {
     background: #ead77c;
     color: #7c755b;
 }
+QLabel#refreshFailure {
+    color: #98a2b3;
+    font-size: 11px;
+}
+QLabel#marketState {
+    color: #475467;
+    font-size: 11px;
+    font-weight: 700;
+}
+QPushButton#watchButton {
+    border: 0;
+    background: transparent;
+    color: #f5b301;
+    font-size: 17px;
+    font-weight: 900;
+}
+QPushButton#watchButton:disabled {
+    color: #d0d5dd;
+}
+QFrame#watchlist {
+    background: #f8fafc;
+    border: 1px solid #edf0f4;
+    border-radius: 10px;
+}
+QLabel#watchlistTitle {
+    color: #344054;
+    font-weight: 800;
+}
+QListWidget#watchlistRows {
+    background: transparent;
+    border: 0;
+}
 )css");
 }
 
@@ -221,17 +253,30 @@ QString centreStyleSheet()
              cardMetaColour(alerts::Priority::Low));
 }
 
-QString changeStyle(market::Direction direction)
+const Palette& palette()
+{
+    static const Palette light{QColor(0xd9, 0x2d, 0x20), QColor(0x15, 0x70, 0xef),
+                               QColor(0x34, 0x40, 0x54), QColor(0x66, 0x70, 0x85),
+                               QColor(0x11, 0x18, 0x27), QColor(0x98, 0xa2, 0xb3)};
+    return light;
+}
+
+QColor directionColour(market::Direction direction)
 {
     switch (direction) {
     case market::Direction::Rise:
-        return QStringLiteral("color:#d92d20;");
+        return palette().rise;
     case market::Direction::Fall:
-        return QStringLiteral("color:#1570ef;");
+        return palette().fall;
     case market::Direction::Flat:
         break;
     }
-    return QStringLiteral("color:#344054;");
+    return palette().flat;
+}
+
+QString changeStyle(market::Direction direction)
+{
+    return QStringLiteral("color:%1;").arg(directionColour(direction).name());
 }
 
 } // namespace tickora::shell

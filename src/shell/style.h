@@ -3,6 +3,7 @@
 #include "alerts/centre_cards.h"
 #include "market/quote.h"
 
+#include <QColor>
 #include <QString>
 
 namespace tickora::shell {
@@ -19,21 +20,6 @@ QString edgeTabStyleSheet();
 // rows of a card, the meta line coloured by its property priority.
 QString centreStyleSheet();
 
-// Rules for what the window shows beyond its original widgets: the grey
-// mark of a failed quote refresh and the market's state on the update line,
-// the watchlist star, and the watchlist's frame and rows. They ride on the
-// window's one sheet, after its own rules: a sheet per widget would cost a
-// style computation of its own at start-up.
-inline const QString kAdditionsStyleSheet = QStringLiteral(
-    "QLabel#refreshFailure{color:#98a2b3;font-size:11px;}"
-    "QLabel#market_state{color:#475467;font-size:11px;font-weight:700;}"
-    "QPushButton#watch_button{border:0;background:transparent;color:#f5b301;font-size:17px;"
-    "font-weight:900;}"
-    "QPushButton#watch_button:disabled{color:#d0d5dd;}"
-    "QFrame#watchlist{background:#f8fafc;border:1px solid #edf0f4;border-radius:10px;}"
-    "QLabel#watchlistTitle{color:#344054;font-weight:800;}"
-    "QListWidget#watchlistRows{background:transparent;border:0;}");
-
 // The search suggestions under the search field: a white list in a thin
 // grey border, the line under the pointer grey, the selected one light blue.
 inline const QString kSuggestionPopupStyle = QStringLiteral(
@@ -47,8 +33,21 @@ inline const QString kSuggestionPopupStyle = QStringLiteral(
 // for low priority.
 QString cardMetaColour(alerts::Priority priority);
 
-// The change label's style: red for a rise, blue for a fall, grey when
-// flat or unknown.
+// The colours that carry a meaning, the same in every widget: a rise is
+// red and a fall blue (as Japanese quotes have them), flat or unknown a
+// dark grey; muted captions, body ink, and a figure that is out of date.
+struct Palette {
+    QColor rise;
+    QColor fall;
+    QColor flat;
+    QColor muted;
+    QColor ink;
+    QColor stale;
+};
+const Palette& palette();
+
+// The colour of a price move, and the change label's style in it.
+QColor directionColour(market::Direction direction);
 QString changeStyle(market::Direction direction);
 
 } // namespace tickora::shell

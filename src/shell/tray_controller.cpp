@@ -36,7 +36,7 @@ void TrayController::build()
 {
     m_icon =
         new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon), this);
-    m_icon->setToolTip(kAppName);
+    m_icon->setToolTip(kWindowTitle);
 
     m_ownMenu = std::make_unique<QMenu>();
     m_menu = m_ownMenu.get();
@@ -87,7 +87,6 @@ void TrayController::showBalloon(const Balloon& balloon)
     if (!m_icon)
         return;
     m_icon->showMessage(balloon.title, balloon.text, balloon.icon, balloon.durationMs);
-    emit balloonShown(balloon);
 }
 
 void TrayController::setToolTip(const QString& text)
@@ -102,26 +101,15 @@ void TrayController::hideIcon()
         m_icon->hide();
 }
 
-QString TrayController::startupCommand()
-{
-    return ownStartupCommand();
-}
-
 void TrayController::setAutostart(bool enabled)
 {
     if (!m_autostart)
         return; // no autostart on this system: only the check mark changes
     QString error;
-    if (m_autostart->setEnabled(enabled, startupCommand(), &error)) {
-        const AutostartTexts texts = autostartTexts(systemAutostartKind());
-        showBalloon({kAppShortName, enabled ? texts.switchedOn : texts.switchedOff,
-                     QSystemTrayIcon::Information, 2200});
-    } else {
-        // The check mark keeps the state the user chose.
-        showBalloon({kAppShortName,
-                     QStringLiteral("自動起動設定を変更できませんでした。\n") + error,
-                     QSystemTrayIcon::Warning, 4000});
-    }
+    if (m_autostart->setEnabled(enabled, ownStartupCommand(), &error))
+        emit autostartSwitched(enabled);
+    else
+        emit autostartFailed(error); // the check mark keeps the state the user chose
 }
 
 } // namespace tickora::shell

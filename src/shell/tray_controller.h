@@ -16,10 +16,11 @@ namespace tickora::shell {
 class AutostartStore;
 
 // The program's presence in the system tray: the icon with its tooltip and
-// menu, the balloons, and the autostart entry. What the user picks from the
-// menu goes out as signals; opening the service's home page and switching
-// autostart are handled here. Without a tray on the desktop there is no
-// icon, no menu and no balloon, and nothing reads the autostart store.
+// menu, the balloons it is given to show, and the autostart entry. What the
+// user picks from the menu goes out as signals; opening the service's home
+// page and switching autostart are handled here, the outcome of a switch
+// goes out as a signal. Without a tray on the desktop there is no icon, no
+// menu and no balloon, and nothing reads the autostart store.
 class TrayController : public QObject {
     Q_OBJECT
 public:
@@ -40,15 +41,12 @@ public:
     QMenu* refreshMenu() const { return m_refreshMenu; }
     void setRefreshSeconds(int seconds);
 
-    // Shows a balloon through the icon; without a tray, nothing.
+    // Shows a balloon through the icon; without a tray, nothing. What a
+    // balloon says is the notifier's.
     void showBalloon(const tickora::shell::Balloon& balloon);
     void setToolTip(const QString& text);
     // Takes the icon off the tray, as the program ends.
     void hideIcon();
-
-    // The command autostart registers: the executable, quoted as the
-    // system's store wants it, with " --autostart".
-    static QString startupCommand();
 
 signals:
     void openRequested();
@@ -56,8 +54,10 @@ signals:
     void newsCentreRequested();
     void quitRequested();
     void refreshSecondsChosen(int seconds);
-    // Every balloon actually shown.
-    void balloonShown(const tickora::shell::Balloon& balloon);
+    // The autostart switch was written (on or off), or could not be; the
+    // check mark keeps the user's choice either way.
+    void autostartSwitched(bool enabled);
+    void autostartFailed(const QString& reason);
 
 private:
     void build();

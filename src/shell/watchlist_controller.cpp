@@ -1,97 +1,98 @@
 #include "shell/watchlist_controller.h"
 
-#include "alerts/price_alerts.h"
-#include "alerts/watchlist.h"
-#include "alerts/watchlist_quotes.h"
+#include "company/company_catalog.h"
 #include "shell/price_alert_dialog.h"
 #include "shell/watchlist_panel.h"
+#include "watchlist/price_alerts.h"
+#include "watchlist/watchlist.h"
+#include "watchlist/watchlist_quotes.h"
 
 #include <QPointer>
 
 namespace tickora::shell {
 
-WatchlistController::WatchlistController(QNetworkAccessManager& network, QSettings& settings,
-                                         NameOf nameOf, SymbolOf symbolOf, QWidget* panelParent,
+WatchlistController::WatchlistController(watchlist::Watchlist& list, watchlist::PriceAlerts& levels,
+                                         watchlist::WatchlistQuotes& quotes,
+                                         company::CompanyCatalog& companies, WatchlistPanel& panel,
                                          QObject* parent)
-    : QObject(parent), m_nameOf(std::move(nameOf))
+    : QObject(parent), m_list(list), m_levels(levels), m_quotes(quotes), m_companies(companies),
+      m_panel(panel)
 {
-    m_watchlist = new alerts::Watchlist(settings, this);
-    m_alerts = new alerts::PriceAlerts(settings, this);
-    m_quotes = new alerts::WatchlistQuotes(network, *m_watchlist, std::move(symbolOf), this);
-    m_panel = new WatchlistPanel(panelParent);
-
-    connect(m_watchlist, &alerts::Watchlist::changed, this, &WatchlistController::showList);
-    connect(m_panel, &WatchlistPanel::companyChosen, this, &WatchlistController::companyChosen);
-    connect(m_panel, &WatchlistPanel::reordered, m_watchlist, &alerts::Watchlist::reorder);
-    connect(m_panel, &WatchlistPanel::removeRequested, this, [this](const QString& code) {
-        m_alerts->remove(code);
-        m_watchlist->remove(code);
-    });
-    connect(m_panel, &WatchlistPanel::alertRequested, this, &WatchlistController::editAlert);
-    connect(m_quotes, &alerts::WatchlistQuotes::quoteFailed, m_panel, &WatchlistPanel::showFailure);
-    connect(m_quotes, &alerts::WatchlistQuotes::quoteArrived, this,
+    connect(&m_list, &watchlist::Watchlist::changed, this, &WatchlistController::showList);
+    connect(&m_panel, &WatchlistPanel::companyChosen, this, &WatchlistController::companyChosen);
+    connect(&m_panel, &WatchlistPanel::reordered, &m_list, &watchlist::Watchlist::reorder);
+    connect(&m_panel, &WatchlistPanel::removeRequested, this, &WatchlistController::remove);
+    connect(&m_panel, &WatchlistPanel::alertRequested, this, &WatchlistController::editAlert);
+    connect(&m_quotes, &watchlist::WatchlistQuotes::quoteFailed, &m_panel,
+            &WatchlistPanel::showFailure);
+    connect(&m_quotes, &watchlist::WatchlistQuotes::quoteArrived, this,
             [this](const QString& code, const market::QuoteReading& reading) {
-                m_panel->showQuote(code, reading);
+                m_panel.showQuote(code, reading);
                 if (!reading.price)
                     return;
-                for (const alerts::Crossing& crossing : m_alerts->observe(code, *reading.price)) {
-                    emit alertRaised({alerts::kPriceAlertTitle,
-                                      alerts::crossingText(crossing, m_nameOf(code)),
-                                      QSystemTrayIcon::Information, 6000});
-                }
+                m_lastPrices.insert(code, *reading.price);
+                for (const watchlist::Crossing& crossing : m_levels.observe(code, *reading.price))
+                    emit crossed(crossing, m_companies.nameOf(code));
             });
     showList();
-}
-
-void WatchlistController::setRequestLimits(int timeoutMs, int deadlineMs)
-{
-    m_quotes->setRequestLimits(timeoutMs, deadlineMs);
 }
 
 void WatchlistController::toggle(const QString& code)
 {
     if (code.isEmpty())
         return;
-    if (m_watchlist->contains(code)) {
-        m_alerts->remove(code);
-        m_watchlist->remove(code);
+    if (m_list.contains(code)) {
+        remove(code);
         return;
     }
-    if (m_watchlist->add(code) == alerts::Watchlist::Added::Full) {
+    if (m_list.add(code) == watchlist::Watchlist::Added::Full) {
         emit statusMessage(QStringLiteral("ウォッチリストには%1社まで登録できます。")
-                               .arg(alerts::Watchlist::kMaxCompanies));
+                               .arg(watchlist::Watchlist::kMaxCompanies));
         return;
     }
-    m_quotes->refreshAll(); // the new row's figures at once
+    m_quotes.refreshAll(); // the new row's figures at once
+}
+
+void WatchlistController::remove(const QString& code)
+{
+    m_levels.remove(code);
+    m_lastPrices.remove(code);
+    m_list.remove(code);
 }
 
 void WatchlistController::refresh()
 {
-    if (!m_watchlist->isEmpty())
-        m_quotes->refreshAll();
+    if (!m_list.isEmpty())
+        m_quotes.refreshAll();
+}
+
+std::optional<double> WatchlistController::lastPrice(const QString& code) const
+{
+    const auto it = m_lastPrices.constFind(code);
+    return it == m_lastPrices.cend() ? std::nullopt : std::optional<double>(*it);
 }
 
 void WatchlistController::editAlert(const QString& code)
 {
-    if (!m_watchlist->contains(code))
+    if (!m_list.contains(code))
         return;
-    const auto levels = m_alerts->levelsOf(code);
-    const QString name = m_nameOf(code);
+    const auto levels = m_levels.levelsOf(code);
+    const QString name = m_companies.nameOf(code);
     QPointer<PriceAlertDialog> dialog = new PriceAlertDialog(
         name.isEmpty() ? code : code + u' ' + name, levels ? levels->upper : std::nullopt,
-        levels ? levels->lower : std::nullopt, m_panel->window());
+        levels ? levels->lower : std::nullopt, m_panel.window());
     const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
     if (accepted)
-        m_alerts->set(code, dialog->upper(), dialog->lower(), m_panel->priceOf(code));
+        m_levels.set(code, dialog->upper(), dialog->lower(), lastPrice(code));
     delete dialog;
 }
 
 void WatchlistController::showList()
 {
     QList<QPair<QString, QString>> rows;
-    for (const QString& code : m_watchlist->codes())
-        rows << qMakePair(code, m_nameOf(code));
-    m_panel->setCompanies(rows);
+    for (const QString& code : m_list.codes())
+        rows << qMakePair(code, m_companies.nameOf(code));
+    m_panel.setCompanies(rows);
     emit listChanged();
 }
 

@@ -22,26 +22,10 @@ enum Role {
     PriceTextRole,
     PctTextRole,
     DirectionRole,
-    PriceRole,
     StaleRole,
 };
 
 constexpr int kRowHeight = 24;
-
-QColor directionColour(int direction, bool stale)
-{
-    if (stale)
-        return QColor(0x98, 0xa2, 0xb3);
-    switch (market::Direction(direction)) {
-    case market::Direction::Rise:
-        return QColor(0xd9, 0x2d, 0x20);
-    case market::Direction::Fall:
-        return QColor(0x15, 0x70, 0xef);
-    case market::Direction::Flat:
-        break;
-    }
-    return QColor(0x34, 0x40, 0x54);
-}
 
 // Paints a row as four columns: the name, elided, the code, the price and
 // the change percent at the right.
@@ -62,8 +46,9 @@ public:
         QStyledItemDelegate::paint(painter, background, index);
 
         const bool stale = index.data(StaleRole).toBool();
-        const QColor ink = stale ? QColor(0x98, 0xa2, 0xb3) : QColor(0x11, 0x18, 0x27);
-        const QColor muted(0x66, 0x70, 0x85);
+        const Palette& colours = palette();
+        const QColor ink = stale ? colours.stale : colours.ink;
+        const QColor& muted = colours.muted;
         const QRect r = option.rect.adjusted(6, 0, -6, 0);
         const int pctWidth = 64;
         const int priceWidth = 70;
@@ -87,7 +72,9 @@ public:
         painter->setPen(ink);
         painter->drawText(price, Qt::AlignVCenter | Qt::AlignRight,
                           index.data(PriceTextRole).toString());
-        painter->setPen(directionColour(index.data(DirectionRole).toInt(), stale));
+        painter->setPen(
+            stale ? colours.stale
+                  : directionColour(market::Direction(index.data(DirectionRole).toInt())));
         painter->drawText(pct, Qt::AlignVCenter | Qt::AlignRight,
                           index.data(PctTextRole).toString());
         painter->restore();
@@ -195,7 +182,6 @@ void WatchlistPanel::showQuote(const QString& code, const market::QuoteReading& 
     item->setData(PriceTextRole, shown.price);
     item->setData(PctTextRole, core::formatPct(reading.changePct));
     item->setData(DirectionRole, int(shown.direction));
-    item->setData(PriceRole, reading.price ? QVariant(*reading.price) : QVariant());
     item->setData(StaleRole, false);
     refreshItem(item);
 }
@@ -214,20 +200,6 @@ QStringList WatchlistPanel::codes() const
     for (int i = 0; i < m_list->count(); ++i)
         out << m_list->item(i)->data(CodeRole).toString();
     return out;
-}
-
-std::optional<double> WatchlistPanel::priceOf(const QString& code) const
-{
-    const QListWidgetItem* item = itemOf(code);
-    if (!item || !item->data(PriceRole).isValid())
-        return std::nullopt;
-    return item->data(PriceRole).toDouble();
-}
-
-QString WatchlistPanel::nameOf(const QString& code) const
-{
-    const QListWidgetItem* item = itemOf(code);
-    return item ? item->data(NameRole).toString() : QString();
 }
 
 QString WatchlistPanel::spokenText(const QString& code) const

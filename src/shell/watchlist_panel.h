@@ -3,7 +3,6 @@
 #include "market/quote.h"
 
 #include <QFrame>
-#include <optional>
 
 class QListWidget;
 class QListWidgetItem;
@@ -28,8 +27,6 @@ public:
     void showFailure(const QString& code);
 
     QStringList codes() const;
-    std::optional<double> priceOf(const QString& code) const;
-    QString nameOf(const QString& code) const;
     QListWidget* list() const { return m_list; }
     // What a screen reader says for a row.
     QString spokenText(const QString& code) const;

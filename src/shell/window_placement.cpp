@@ -1,7 +1,7 @@
 #include "shell/window_placement.h"
 
 #include "shell/edge_tab.h"
-#include "shell/placement.h"
+#include "shell/placement_rules.h"
 
 #include <QEvent>
 #include <QGuiApplication>

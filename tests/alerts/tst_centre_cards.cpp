@@ -4,6 +4,7 @@
 #include <QTest>
 
 using namespace tickora::alerts;
+using namespace tickora::market;
 
 class TestCentreCards : public QObject {
     Q_OBJECT
@@ -32,7 +33,7 @@ private slots:
         ir.url = url;
         QCOMPARE(irCard(ir).url.isEmpty(), !openable);
         QCOMPARE(irCard(ir).linkText, openable ? QStringLiteral("IRを見る →") : QString());
-        NoticeItem notice;
+        NewsItem notice;
         notice.url = url;
         QCOMPARE(newsCard(notice).linkText, openable ? QStringLiteral("詳細を見る →") : QString());
     }
@@ -97,7 +98,7 @@ private slots:
         QFETCH(QString, priority);
         QFETCH(QString, meta);
         QFETCH(int, level);
-        NoticeItem item;
+        NewsItem item;
         item.priority = priority;
         item.label = QStringLiteral("本日の一押し");
         item.title = "X";

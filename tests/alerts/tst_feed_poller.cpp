@@ -10,7 +10,6 @@
 #include "settings.h"
 
 #include <QElapsedTimer>
-#include <QNetworkAccessManager>
 #include <QScopeGuard>
 #include <QSettings>
 #include <QSignalSpy>
@@ -19,10 +18,10 @@
 #include <memory>
 
 using tickora::alerts::FeedPoller;
-using tickora::alerts::IrItem;
-using tickora::alerts::NoticeItem;
 using tickora::httpd::HttpRequest;
 using tickora::httpd::HttpResponder;
+using tickora::market::IrItem;
+using tickora::market::NewsItem;
 using tickora::test::envelope;
 using tickora::test::irItem;
 using tickora::test::notice;
@@ -31,7 +30,7 @@ using tickora::test::storedText;
 namespace {
 
 const QByteArray kIrPath = tickora::market::kImportantIrApi;
-const QByteArray kNewsPath = tickora::market::kNoticesApi;
+const QByteArray kNewsPath = tickora::market::kNewsApi;
 
 // Long enough for a loaded machine; a poll that works ends in milliseconds.
 constexpr int kWaitMs = 10000;
@@ -43,19 +42,19 @@ IrItem irOf(const QString& id)
     return item;
 }
 
-NoticeItem noticeOf(const QString& id)
+NewsItem newsOf(const QString& id)
 {
-    NoticeItem item;
+    NewsItem item;
     item.id = id;
     return item;
 }
 
-// A poller on its own network manager and on the program's settings, which
+// A poller on its own service client and on the program's settings, which
 // the test has sent to its temporary directory.
 struct Feeds {
-    QNetworkAccessManager network;
-    QSettings settings{tickora::kAppOrg, tickora::kAppName};
-    FeedPoller poller{network, settings};
+    tickora::market::ServiceClient client;
+    QSettings settings{tickora::kSettingsOrganization, tickora::kSettingsApplication};
+    FeedPoller poller{client, settings};
 };
 
 // One poll of a feed, waited for to its end (the IR fallback included).
@@ -88,7 +87,7 @@ QStringList announcedIds(const QSignalSpy& spy, bool ir)
 {
     QStringList ids;
     for (const QList<QVariant>& arguments : spy)
-        ids << (ir ? arguments.at(0).value<IrItem>().id : arguments.at(0).value<NoticeItem>().id);
+        ids << (ir ? arguments.at(0).value<IrItem>().id : arguments.at(0).value<NewsItem>().id);
     return ids;
 }
 
@@ -196,7 +195,7 @@ private slots:
         QCOMPARE(feeds->poller.irItems()[0].id, QStringLiteral("y"));
         // The fallback's list is an IR list: it took the IR baseline only.
         QVERIFY(feeds->poller.store().irBaselineInitialized);
-        QVERIFY(!feeds->poller.store().noticeBaselineInitialized);
+        QVERIFY(!feeds->poller.store().newsBaselineInitialized);
     }
 
     void bothFailingChangesNothing()
@@ -273,7 +272,7 @@ private slots:
         m_server.route(kIrPath, [](const HttpRequest&, HttpResponder&) {}); // never answers
         m_server.serve(kNewsPath, 200, envelope("{\"id\": \"y\", \"type\": \"important_ir\"}"));
         auto feeds = makeFeeds();
-        feeds->poller.setRequestLimits(timeoutMs, deadlineMs);
+        feeds->client.setLimits(timeoutMs, deadlineMs);
         QSignalSpy finished(&feeds->poller, &FeedPoller::irPollFinished);
         feeds->poller.pollIr();
         // Far below the service client's own limits of 30 and 60 seconds.
@@ -325,7 +324,7 @@ private slots:
         QVERIFY(pollNews(poller));
         QCOMPARE(poller.newsItems().size(), 4); // important IR is not news
         QCOMPARE(announced.size(), 0);
-        QVERIFY(poller.store().noticeBaselineInitialized);
+        QVERIFY(poller.store().newsBaselineInitialized);
         QVERIFY(!poller.store().irBaselineInitialized);
         QCOMPARE(storedText("notice/seen_ids"), QStringLiteral("[\"1\", \"2\", \"3\", \"5\"]"));
         QVERIFY(storedText("notice/read_ids").isEmpty());
@@ -338,7 +337,7 @@ private slots:
                        envelope(notice("7") + "," + notice("6", "daily_pick") + "," + notice("1")));
         QVERIFY(pollNews(poller));
         QCOMPARE(announcedIds(announced, false), QStringList({"6", "7"}));
-        const NoticeItem first = announced.at(0).at(0).value<NoticeItem>();
+        const NewsItem first = announced.at(0).at(0).value<NewsItem>();
         QCOMPARE(first.title, QStringLiteral("N6"));
         QCOMPARE(first.type, QStringLiteral("daily_pick"));
         QCOMPARE(storedText("notice/seen_ids"),
@@ -440,7 +439,7 @@ private slots:
             poller.applyIrItems({}); // the baseline, so that what follows is unread
             poller.applyIrItems({irOf("p"), irOf("q")});
         } else {
-            poller.applyNewsItems({noticeOf("p"), noticeOf("q")});
+            poller.applyNewsItems({newsOf("p"), newsOf("q")});
         }
         QCOMPARE(countsAt(counts, counts.size() - 1), (ir ? QList<int>{2, 0} : QList<int>{0, 2}));
         markRead();
@@ -496,7 +495,7 @@ private slots:
         QCOMPARE(poller.newsItems()[0].id, QStringLiteral("1"));
         // No baseline, nothing seen or announced, and the badges wait for
         // the read marking that follows the centre.
-        QVERIFY(!poller.store().noticeBaselineInitialized);
+        QVERIFY(!poller.store().newsBaselineInitialized);
         QVERIFY(storedText("notice/seen_ids").isEmpty());
         QCOMPARE(announced.size(), 0);
         QCOMPARE(counts.size(), 0);
@@ -521,7 +520,7 @@ private slots:
         m_server.serve(kNewsPath, status, body);
         auto feeds = makeFeeds();
         FeedPoller& poller = feeds->poller;
-        poller.applyNewsItems({noticeOf("old")});
+        poller.applyNewsItems({newsOf("old")});
         QObject receiver;
         QStringList failures;
         poller.fetchNewsList(&receiver, [&failures](const QString& text) { failures << text; });

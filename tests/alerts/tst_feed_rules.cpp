@@ -7,6 +7,7 @@
 #include <memory>
 
 using namespace tickora::alerts;
+using namespace tickora::market;
 
 namespace {
 
@@ -22,11 +23,11 @@ QList<IrItem> irItems(const QStringList& ids)
     return items;
 }
 
-QList<NoticeItem> notices(const QStringList& ids)
+QList<NewsItem> notices(const QStringList& ids)
 {
-    QList<NoticeItem> items;
+    QList<NewsItem> items;
     for (const QString& id : ids) {
-        NoticeItem item;
+        NewsItem item;
         item.id = id;
         item.title = QStringLiteral("title ") + id;
         items.append(item);
@@ -78,8 +79,8 @@ private slots:
         QCOMPARE(stored(kKeyIrBaseline), QStringLiteral("true"));
         QCOMPARE(unreadIrCount(irItems({"a", "b", "c"}), m_store->readIrIds), 0);
         // The news side is untouched.
-        QVERIFY(!m_store->noticeBaselineInitialized);
-        QVERIFY(!QSettings(m_path, QSettings::IniFormat).contains(kKeyNoticeBaseline));
+        QVERIFY(!m_store->newsBaselineInitialized);
+        QVERIFY(!QSettings(m_path, QSettings::IniFormat).contains(kKeyNewsBaseline));
     }
 
     void irBaselineOfEmptyListStillSetsFlag()
@@ -132,38 +133,38 @@ private slots:
 
     void newsBaselineMarksSeenOnly()
     {
-        const QList<NoticeItem> list = notices({"n1", "n2", "n3", "n4"});
-        const NoticeApplyResult result = applyNotices(list, *m_store);
+        const QList<NewsItem> list = notices({"n1", "n2", "n3", "n4"});
+        const NewsApplyResult result = applyNewsItems(list, *m_store);
         QVERIFY(result.announce.isEmpty());
         QVERIFY(result.baselineTaken);
-        QVERIFY(m_store->noticeBaselineInitialized);
-        QCOMPARE(m_store->seenNoticeIds.size(), 4);
-        QVERIFY(m_store->readNoticeIds.isEmpty());
-        QCOMPARE(stored(kKeyNoticeSeen), QStringLiteral(R"(["n1", "n2", "n3", "n4"])"));
-        QCOMPARE(stored(kKeyNoticeBaseline), QStringLiteral("true"));
-        QVERIFY(!QSettings(m_path, QSettings::IniFormat).contains(kKeyNoticeRead));
+        QVERIFY(m_store->newsBaselineInitialized);
+        QCOMPARE(m_store->seenNewsIds.size(), 4);
+        QVERIFY(m_store->readNewsIds.isEmpty());
+        QCOMPARE(stored(kKeyNewsSeen), QStringLiteral(R"(["n1", "n2", "n3", "n4"])"));
+        QCOMPARE(stored(kKeyNewsBaseline), QStringLiteral("true"));
+        QVERIFY(!QSettings(m_path, QSettings::IniFormat).contains(kKeyNewsRead));
         // On a first run every listed notice counts as unread.
-        QCOMPARE(unreadNoticeCount(list, m_store->readNoticeIds), 4);
+        QCOMPARE(unreadNewsCount(list, m_store->readNewsIds), 4);
     }
 
     void newsAnnouncedLastListedFirst()
     {
-        applyNotices(notices({"old"}), *m_store);
-        const NoticeApplyResult result = applyNotices(notices({"x", "y", "old"}), *m_store);
+        applyNewsItems(notices({"old"}), *m_store);
+        const NewsApplyResult result = applyNewsItems(notices({"x", "y", "old"}), *m_store);
         QVERIFY(!result.baselineTaken);
         QCOMPARE(idsOf(result.announce), QStringList({"y", "x"}));
-        QCOMPARE(stored(kKeyNoticeSeen), QStringLiteral(R"(["old", "y", "x"])"));
+        QCOMPARE(stored(kKeyNewsSeen), QStringLiteral(R"(["old", "y", "x"])"));
 
-        m_settings->setValue(kKeyNoticeSeen, kUntouched);
-        QVERIFY(applyNotices(notices({"x", "y", "old"}), *m_store).announce.isEmpty());
-        QCOMPARE(stored(kKeyNoticeSeen), kUntouched);
+        m_settings->setValue(kKeyNewsSeen, kUntouched);
+        QVERIFY(applyNewsItems(notices({"x", "y", "old"}), *m_store).announce.isEmpty());
+        QCOMPARE(stored(kKeyNewsSeen), kUntouched);
     }
 
     void countsItemsNotIds()
     {
         QCOMPARE(unreadIrCount(irItems({"a", "a", "b", "", "c"}), IdSet({"b", "gone"})), 3);
-        QCOMPARE(unreadNoticeCount(notices({"a", "a", "b", ""}), IdSet({"b"})), 2);
-        QCOMPARE(unreadNoticeCount({}, IdSet({"b"})), 0);
+        QCOMPARE(unreadNewsCount(notices({"a", "a", "b", ""}), IdSet({"b"})), 2);
+        QCOMPARE(unreadNewsCount({}, IdSet({"b"})), 0);
     }
 
     void writesBadgeTexts_data()
@@ -247,36 +248,36 @@ private slots:
         markIrRead({}, *m_store);
         QCOMPARE(stored(kKeyIrRead), QStringLiteral(R"(["a", "b"])"));
 
-        m_settings->setValue(kKeyNoticeRead, kUntouched);
-        markNoticesRead({}, *m_store);
-        QCOMPARE(stored(kKeyNoticeRead), QStringLiteral("[]"));
-        markNoticesRead(notices({"n"}), *m_store);
-        QCOMPARE(stored(kKeyNoticeRead), QStringLiteral(R"(["n"])"));
+        m_settings->setValue(kKeyNewsRead, kUntouched);
+        markNewsRead({}, *m_store);
+        QCOMPARE(stored(kKeyNewsRead), QStringLiteral("[]"));
+        markNewsRead(notices({"n"}), *m_store);
+        QCOMPARE(stored(kKeyNewsRead), QStringLiteral(R"(["n"])"));
     }
 
     void stateSurvivesRestart()
     {
         applyIrItems(irItems({"a", "b"}), *m_store);
         applyIrItems(irItems({"a", "b", "c"}), *m_store);
-        applyNotices(notices({"n1", "n2"}), *m_store);
-        markNoticesRead(notices({"n1"}), *m_store);
+        applyNewsItems(notices({"n1", "n2"}), *m_store);
+        markNewsRead(notices({"n1"}), *m_store);
 
         QSettings settings(m_path, QSettings::IniFormat);
         IdSetStore later(settings);
         later.load();
         QVERIFY(later.irBaselineInitialized);
-        QVERIFY(later.noticeBaselineInitialized);
+        QVERIFY(later.newsBaselineInitialized);
         QCOMPARE(later.seenIrIds.ids(), QStringList({"a", "b", "c"}));
         QCOMPARE(later.readIrIds.ids(), QStringList({"a", "b"}));
-        QCOMPARE(later.seenNoticeIds.ids(), QStringList({"n1", "n2"}));
-        QCOMPARE(later.readNoticeIds.ids(), QStringList({"n1"}));
+        QCOMPARE(later.seenNewsIds.ids(), QStringList({"n1", "n2"}));
+        QCOMPARE(later.readNewsIds.ids(), QStringList({"n1"}));
 
         // Nothing seen is announced again; what arrived meanwhile is.
         QCOMPARE(idsOf(applyIrItems(irItems({"d", "c", "a"}), later).announce), QStringList({"d"}));
-        QCOMPARE(idsOf(applyNotices(notices({"n3", "n2", "n1"}), later).announce),
+        QCOMPARE(idsOf(applyNewsItems(notices({"n3", "n2", "n1"}), later).announce),
                  QStringList({"n3"}));
         QCOMPARE(unreadIrCount(irItems({"d", "c", "a"}), later.readIrIds), 2);
-        QCOMPARE(unreadNoticeCount(notices({"n3", "n2", "n1"}), later.readNoticeIds), 2);
+        QCOMPARE(unreadNewsCount(notices({"n3", "n2", "n1"}), later.readNewsIds), 2);
     }
 
 private:

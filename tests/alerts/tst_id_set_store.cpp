@@ -94,13 +94,13 @@ private slots:
         const IdSet many = numberedIds(100000);
         {
             QSettings writer(m_path, QSettings::IniFormat);
-            writer.setValue(keys::kKeyNoticeRead, IdSetStore::idSetText(many, 100000));
+            writer.setValue(keys::kKeyNewsRead, IdSetStore::idSetText(many, 100000));
         }
         QSettings settings(m_path, QSettings::IniFormat);
         IdSetStore store(settings);
         store.load();
-        QCOMPARE(store.readNoticeIds.size(), 100000);
-        QCOMPARE(store.readNoticeIds.ids(), many.ids());
+        QCOMPARE(store.readNewsIds.size(), 100000);
+        QCOMPARE(store.readNewsIds.ids(), many.ids());
     }
 
     void writesExactStoredForm_data()
@@ -136,10 +136,10 @@ private slots:
             QSettings settings(m_path, QSettings::IniFormat);
             IdSetStore store(settings);
             store.saveIdSet(keys::kKeyIrRead, IdSet(ids));
-            store.saveNoticeIdSet(keys::kKeyNoticeSeen, IdSet(ids));
+            store.saveNewsIdSet(keys::kKeyNewsSeen, IdSet(ids));
         }
         QCOMPARE(storedValue(m_path, keys::kKeyIrRead).toString(), expected);
-        QCOMPARE(storedValue(m_path, keys::kKeyNoticeSeen).toString(), expected);
+        QCOMPARE(storedValue(m_path, keys::kKeyNewsSeen).toString(), expected);
     }
 
     void capsStoredFormToNewestIds_data()
@@ -161,11 +161,11 @@ private slots:
         QFETCH(bool, notice);
         QSettings settings(m_path, QSettings::IniFormat);
         IdSetStore store(settings);
-        IdSet& ids = notice ? store.seenNoticeIds : store.seenIrIds;
+        IdSet& ids = notice ? store.seenNewsIds : store.seenIrIds;
         ids = numberedIds(count);
-        const QString key = notice ? keys::kKeyNoticeSeen : keys::kKeyIrSeen;
+        const QString key = notice ? keys::kKeyNewsSeen : keys::kKeyIrSeen;
         if (notice)
-            store.saveNoticeIdSet(key, ids);
+            store.saveNewsIdSet(key, ids);
         else
             store.saveIdSet(key, ids);
 
@@ -229,27 +229,27 @@ private slots:
             IdSetStore store(settings);
             store.load();
             QVERIFY(!store.irBaselineInitialized);
-            QVERIFY(!store.noticeBaselineInitialized);
+            QVERIFY(!store.newsBaselineInitialized);
             QVERIFY(store.seenIrIds.isEmpty());
             QVERIFY(store.readIrIds.isEmpty());
-            QVERIFY(store.seenNoticeIds.isEmpty());
-            QVERIFY(store.readNoticeIds.isEmpty());
+            QVERIFY(store.seenNewsIds.isEmpty());
+            QVERIFY(store.readNewsIds.isEmpty());
 
-            store.saveBaselineFlag(keys::kKeyNoticeBaseline);
+            store.saveBaselineFlag(keys::kKeyNewsBaseline);
             store.saveIdSet(keys::kKeyIrSeen, IdSet({"s1", "s2"}));
             store.saveIdSet(keys::kKeyIrRead, IdSet({"r1"}));
-            store.saveNoticeIdSet(keys::kKeyNoticeSeen, IdSet({"n1"}));
-            store.saveNoticeIdSet(keys::kKeyNoticeRead, IdSet({"m1", "m2", "m3"}));
+            store.saveNewsIdSet(keys::kKeyNewsSeen, IdSet({"n1"}));
+            store.saveNewsIdSet(keys::kKeyNewsRead, IdSet({"m1", "m2", "m3"}));
         }
         QSettings settings(m_path, QSettings::IniFormat);
         IdSetStore store(settings);
         store.load();
         QVERIFY(!store.irBaselineInitialized);
-        QVERIFY(store.noticeBaselineInitialized);
+        QVERIFY(store.newsBaselineInitialized);
         QCOMPARE(store.seenIrIds.ids(), QStringList({"s1", "s2"}));
         QCOMPARE(store.readIrIds.ids(), QStringList({"r1"}));
-        QCOMPARE(store.seenNoticeIds.ids(), QStringList({"n1"}));
-        QCOMPARE(store.readNoticeIds.ids(), QStringList({"m1", "m2", "m3"}));
+        QCOMPARE(store.seenNewsIds.ids(), QStringList({"n1"}));
+        QCOMPARE(store.readNewsIds.ids(), QStringList({"m1", "m2", "m3"}));
     }
 
 private:

@@ -85,7 +85,7 @@ private slots:
         QCOMPARE(endpointUrl(kQuoteApi), "https://svc.example.com/api/quote");
         QCOMPARE(endpointUrl(kVoteApi), "https://svc.example.com/api/stock-vote");
         QCOMPARE(endpointUrl(kImportantIrApi), "https://svc.example.com/api/important-ir-notices");
-        QCOMPARE(endpointUrl(kNoticesApi), "https://svc.example.com/api/tickora/notices");
+        QCOMPARE(endpointUrl(kNewsApi), "https://svc.example.com/api/tickora/notices");
         QCOMPARE(quoteUrl("7203.T"), "https://svc.example.com/api/quote?symbol=7203.T");
         QCOMPARE(quoteUrl(QString::fromUtf8("ト ヨ")),
                  "https://svc.example.com/api/quote?symbol=%E3%83%88%20%E3%83%A8");

@@ -48,7 +48,7 @@ private slots:
         tickora::company::Company company;
         company.code = code;
         company.symbol = symbol;
-        QCOMPARE(tickora::market::quoteSymbol(company), expected);
+        QCOMPARE(tickora::company::quoteSymbol(company), expected);
     }
 
     void shownQuote_data()

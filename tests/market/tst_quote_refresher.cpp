@@ -3,6 +3,7 @@
 #include "company/company.h"
 #include "market/quote_refresher.h"
 #include "market/quote_session.h"
+#include "market/service_client.h"
 #include "routed_server.h"
 
 #include <QNetworkAccessManager>
@@ -41,8 +42,8 @@ class TestQuoteRefresher : public QObject {
     int price = 2000;
 
     struct Rig {
-        QNetworkAccessManager network;
-        QuoteSession session{network};
+        tickora::market::ServiceClient client;
+        QuoteSession session{client};
         QuoteRefresher refresher;
         explicit Rig(QuoteRefresher::Clock clock) : refresher(session, std::move(clock)) {}
     };
@@ -232,8 +233,8 @@ private slots:
         QList<tickora::httpd::HttpResponder> held;
         server.route(kQuotePath, [&held](const tickora::httpd::HttpRequest&,
                                          tickora::httpd::HttpResponder& r) { held << r; });
-        QNetworkAccessManager network;
-        QuoteSession session(network);
+        tickora::market::ServiceClient client;
+        QuoteSession session(client);
         QSignalSpy arrived(&session, &QuoteSession::quoteArrived);
         QSignalSpy refreshed(&session, &QuoteSession::refreshArrived);
         session.show(toyota());
@@ -261,9 +262,9 @@ private slots:
     // A refresh that hangs ends at the request time limit, as a failure.
     void aHungRefreshEndsAtTheTimeLimit()
     {
-        QNetworkAccessManager network;
-        QuoteSession session(network);
-        session.setRequestLimits(150, 0);
+        tickora::market::ServiceClient client;
+        client.setLimits(150, 0);
+        QuoteSession session(client);
         QSignalSpy arrived(&session, &QuoteSession::quoteArrived);
         session.show(toyota());
         QTRY_COMPARE(arrived.size(), 1);

@@ -98,7 +98,8 @@ QString openness(bool votingOpen)
 // as one line of text: its name, then its arguments joined by "|".
 struct Session {
     NotingNetwork network;
-    QuoteSession session{network};
+    tickora::market::ServiceClient client{&network};
+    QuoteSession session{client};
     QStringList events;
 
     Session()
@@ -339,12 +340,6 @@ private slots:
         }));
         QCOMPARE(s.named("voteSummaryArrived").last(),
                  QStringLiteral("買いたい 70% / 売りたい 30%|投票数 9|closed"));
-
-        // Asked again, the summary is of the company on show.
-        s.session.refreshVote();
-        QCOMPARE(s.network.requests().last(), QStringLiteral("GET /api/stock-vote?code=130A"));
-        QTRY_COMPARE(s.named("voteSummaryArrived").size(), 3);
-        QCOMPARE(s.named("voteSummaryArrived").last(), kSummaryShown + "|open");
     }
 
     void aVoteIsSentThenTheSummaryRefreshed_data()
@@ -449,8 +444,6 @@ private slots:
         Session s;
         s.session.show(company(QString(), QStringLiteral("コードナシ")));
         QCOMPARE(s.network.requests(), QStringList{"GET /api/quote?symbol=.T"});
-        s.session.refreshVote();
-        QCOMPARE(s.network.requests().size(), 1);
         QTRY_VERIFY(!s.session.isQuotePending());
         QCOMPARE(s.session.code(), QString());
         QVERIFY(s.named("voteSummaryArrived").isEmpty());
@@ -477,7 +470,7 @@ private slots:
         m_server.route(kQuotePath, never);
         m_server.route(kVotePath, never);
         Session s;
-        s.session.setRequestLimits(timeoutMs, deadlineMs);
+        s.client.setLimits(timeoutMs, deadlineMs);
         s.session.show(company("1001"));
         for (const NotingNetwork::Made& made : s.network.made)
             QCOMPARE(made.transferTimeoutMs,
@@ -493,8 +486,8 @@ private slots:
         }
 
         // Zero gives the service client's own limits back.
-        s.session.setRequestLimits(0, 0);
-        s.session.refreshVote();
+        s.client.setLimits(0, 0);
+        s.session.show(company("1002"));
         QCOMPARE(s.network.made.last().transferTimeoutMs, tickora::market::kTransferTimeoutMs);
     }
 };

@@ -145,7 +145,7 @@ private slots:
             << quoteUrl(QString::fromUtf8("a b/ト%+&=?#~_.-Z😀"));
         QTest::newRow("vote summary") << voteUrl("130A");
         QTest::newRow("IR feed") << endpointUrl(kImportantIrApi);
-        QTest::newRow("notices") << endpointUrl(kNoticesApi);
+        QTest::newRow("notices") << endpointUrl(kNewsApi);
     }
     void getCarriesAcceptAndTheUrlAsFormed()
     {
@@ -204,7 +204,7 @@ private slots:
         QFETCH(QByteArray, body);
         QFETCH(QByteArray, expected);
         server->answer(200, "OK", body);
-        ReplyPtr reply(sendGet(*network, endpointUrl(kNoticesApi)));
+        ReplyPtr reply(sendGet(*network, endpointUrl(kNewsApi)));
         QVERIFY(finishes(reply.get()));
         const ReplyRead read = readJsonReply(*reply);
         QVERIFY2(read.ok(), qPrintable(read.error));
@@ -225,7 +225,7 @@ private slots:
     {
         QFETCH(QByteArray, body);
         server->answer(200, "OK", body);
-        ReplyPtr reply(sendGet(*network, endpointUrl(kNoticesApi)));
+        ReplyPtr reply(sendGet(*network, endpointUrl(kNewsApi)));
         QVERIFY(finishes(reply.get()));
         QCOMPARE(reply->error(), QNetworkReply::NoError);
         const ReplyRead read = readJsonReply(*reply);
@@ -236,7 +236,7 @@ private slots:
     void httpErrorFailsWithTheReplysText()
     {
         server->answer(404, "Not Found", R"({"items": []})");
-        ReplyPtr reply(sendGet(*network, endpointUrl(kNoticesApi)));
+        ReplyPtr reply(sendGet(*network, endpointUrl(kNewsApi)));
         QVERIFY(finishes(reply.get()));
         QCOMPARE(reply->error(), QNetworkReply::ContentNotFoundError);
         const ReplyRead read = readJsonReply(*reply);
@@ -312,7 +312,7 @@ private slots:
         QFETCH(bool, thenClose);
         QFETCH(bool, accepted);
         server->answerRaw(response, thenClose);
-        ReplyPtr reply(sendGet(*network, endpointUrl(kNoticesApi)));
+        ReplyPtr reply(sendGet(*network, endpointUrl(kNewsApi)));
         QVERIFY(finishes(reply.get()));
         const ReplyRead read = readJsonReply(*reply);
         if (accepted) {

@@ -107,19 +107,16 @@ private slots:
         if (!onLabel)
             QCOMPARE(f.header->childAt(start), nullptr);
 
-        QSignalSpy started(f.header, &HeaderBar::dragStarted);
         QSignalSpy deltas(f.header, &HeaderBar::dragDelta);
         QSignalSpy finished(f.header, &HeaderBar::dragFinished);
 
         QTest::mousePress(target, Qt::LeftButton, {}, start);
-        QCOMPARE(started.count(), 1);
         QTest::mouseMove(target, start + QPoint(15, 7));
         QTest::mouseMove(target, start + QPoint(11, 27));
         QTest::mouseMove(target, start + QPoint(-40, -3));
         QCOMPARE(finished.count(), 0);
         QTest::mouseRelease(target, Qt::LeftButton, {}, start + QPoint(-40, -3));
 
-        QCOMPARE(started.count(), 1);
         QCOMPARE(finished.count(), 1);
         QCOMPARE(deltas.count(), 3);
         QCOMPARE(deltas.at(0).at(0).value<QPoint>(), QPoint(15, 7));
@@ -131,13 +128,11 @@ private slots:
     {
         Fixture f;
         QVERIFY(QTest::qWaitForWindowExposed(f.window.get()));
-        QSignalSpy started(f.header, &HeaderBar::dragStarted);
         QSignalSpy deltas(f.header, &HeaderBar::dragDelta);
         QSignalSpy finished(f.header, &HeaderBar::dragFinished);
 
         QTest::mouseClick(f.header, Qt::LeftButton, {}, f.barePoint());
 
-        QCOMPARE(started.count(), 1);
         QCOMPARE(deltas.count(), 0);
         QCOMPARE(finished.count(), 1);
     }
@@ -194,7 +189,6 @@ private slots:
             target = f.title;
             at = f.title->rect().center();
         }
-        QSignalSpy started(f.header, &HeaderBar::dragStarted);
         QSignalSpy deltas(f.header, &HeaderBar::dragDelta);
         QSignalSpy finished(f.header, &HeaderBar::dragFinished);
         QSignalSpy clicked(f.button, &QPushButton::clicked);
@@ -203,7 +197,6 @@ private slots:
         QTest::mouseMove(target, at + QPoint(3, 2));
         QTest::mouseRelease(target, mouseButton, {}, at);
 
-        QCOMPARE(started.count(), 0);
         QCOMPARE(deltas.count(), 0);
         QCOMPARE(finished.count(), 0);
         QCOMPARE(clicked.count(), where == QLatin1String("button") ? 1 : 0);

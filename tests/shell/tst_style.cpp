@@ -131,6 +131,13 @@ private slots:
             "QPushButton#newsButton:hover",
             "QPushButton#cardButton",
             "QPushButton#cardButton:disabled",
+            "QLabel#refreshFailure",
+            "QLabel#marketState",
+            "QPushButton#watchButton",
+            "QPushButton#watchButton:disabled",
+            "QFrame#watchlist",
+            "QLabel#watchlistTitle",
+            "QListWidget#watchlistRows",
         };
         QCOMPARE(selectorsOf(mainWindowStyleSheet()), expected);
         QCOMPARE(selectorsOf(edgeTabStyleSheet()),

@@ -8,6 +8,7 @@
 #endif
 #include "shell/tray_controller.h"
 #include "url_catcher.h"
+#include "voiced_tray.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,8 +18,10 @@
 #include <QTest>
 
 using tickora::shell::Balloon;
+using tickora::shell::Notifier;
 using tickora::shell::TrayController;
 using tickora::test::balloonAt;
+using tickora::test::VoicedTray;
 
 namespace {
 
@@ -98,7 +101,8 @@ private slots:
 
     void withoutATrayThereIsNothing()
     {
-        TrayController tray(trayIs(false), &m_autostart);
+        VoicedTray voiced(trayIs(false), &m_autostart);
+        TrayController& tray = voiced.tray;
         QVERIFY(!tray.hasTray());
         QVERIFY(!tray.icon());
         QVERIFY(!tray.menu());
@@ -106,8 +110,9 @@ private slots:
         QVERIFY(!tray.newsCentreAction());
         QVERIFY(!tray.autostartAction());
         QVERIFY(m_autostart.calls.isEmpty()); // the store is never read
-        QSignalSpy balloons(&tray, &TrayController::balloonShown);
+        QSignalSpy balloons(&voiced.notifier, &Notifier::balloonShown);
         tray.showBalloon({"t", "x", QSystemTrayIcon::Warning, 100});
+        voiced.notifier.hiddenToTray();
         tray.setToolTip(QStringLiteral("ignored"));
         tray.hideIcon();
         QCOMPARE(balloons.size(), 0);
@@ -253,8 +258,9 @@ private slots:
         QFETCH(int, duration);
         m_autostart.enabled = initially;
         m_autostart.fail = fail;
-        TrayController tray(trayIs(true), &m_autostart);
-        QSignalSpy balloons(&tray, &TrayController::balloonShown);
+        VoicedTray voiced(trayIs(true), &m_autostart);
+        TrayController& tray = voiced.tray;
+        QSignalSpy balloons(&voiced.notifier, &Notifier::balloonShown);
         tray.autostartAction()->trigger();
         QCOMPARE(tray.autostartAction()->isChecked(), !initially); // kept even on failure
         QCOMPARE(balloons.size(), 1);
@@ -273,7 +279,7 @@ private slots:
         TrayController tray(trayIs(true), &m_autostart);
         tray.autostartAction()->trigger();
         const QString command = m_autostart.calls.last().mid(3);
-        QCOMPARE(command, TrayController::startupCommand());
+        QCOMPARE(command, tickora::shell::ownStartupCommand());
 #ifdef TICKORA_XDG_AUTOSTART
         // An Exec value: read back, it starts this executable.
         QCOMPARE(tickora::shell::xdg::splitExec(command),
@@ -291,8 +297,9 @@ private slots:
 #if defined(Q_OS_WIN) || defined(TICKORA_XDG_AUTOSTART)
         QSKIP("this system has a store of its own");
 #else
-        TrayController tray(trayIs(true), nullptr);
-        QSignalSpy balloons(&tray, &TrayController::balloonShown);
+        VoicedTray voiced(trayIs(true), nullptr);
+        TrayController& tray = voiced.tray;
+        QSignalSpy balloons(&voiced.notifier, &Notifier::balloonShown);
         QVERIFY(!tray.autostartAction()->isChecked()); // no store reads as off
         tray.autostartAction()->trigger();
         QVERIFY(tray.autostartAction()->isChecked());
@@ -302,16 +309,16 @@ private slots:
 
     void balloonsToolTipAndHidingGoThroughTheIcon()
     {
-        TrayController tray(trayIs(true), &m_autostart);
-        QSignalSpy balloons(&tray, &TrayController::balloonShown);
-        tray.showBalloon(
-            {QStringLiteral("題"), QStringLiteral("本文"), QSystemTrayIcon::Warning, 1234});
+        VoicedTray voiced(trayIs(true), &m_autostart);
+        TrayController& tray = voiced.tray;
+        QSignalSpy balloons(&voiced.notifier, &Notifier::balloonShown);
+        voiced.notifier.autostartFailed(QStringLiteral("本文"));
         QCOMPARE(balloons.size(), 1);
         const Balloon shown = balloonAt(balloons, 0);
-        QCOMPARE(shown.title, QStringLiteral("題"));
-        QCOMPARE(shown.text, QStringLiteral("本文"));
+        QCOMPARE(shown.title, QStringLiteral("ORVI Tickora"));
+        QCOMPARE(shown.text, QStringLiteral("自動起動設定を変更できませんでした。\n本文"));
         QCOMPARE(shown.icon, QSystemTrayIcon::Warning);
-        QCOMPARE(shown.durationMs, 1234);
+        QCOMPARE(shown.durationMs, 4000);
 
         tray.setToolTip(QStringLiteral("ORVI Tickora for Windows｜重要IR 1件 / NEWS 0件"));
         QCOMPARE(tray.icon()->toolTip(),

@@ -6,6 +6,7 @@
 #include "shell/autostart_store.h"
 #include "shell/tray_controller.h"
 #include "shell/xdg/xdg_autostart_store.h"
+#include "voiced_tray.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -296,10 +297,11 @@ private slots:
     {
         const QString path = autostartDir() + QStringLiteral("/orvi-tickora.desktop");
         {
-            TrayController tray([] { return true; }, nullptr);
+            tickora::test::VoicedTray voiced([] { return true; }, nullptr);
+            TrayController& tray = voiced.tray;
             QCOMPARE(tray.autostartAction()->text(), QStringLiteral("ログイン時に自動起動"));
             QVERIFY(!tray.autostartAction()->isChecked());
-            QSignalSpy balloons(&tray, &TrayController::balloonShown);
+            QSignalSpy balloons(&voiced.notifier, &tickora::shell::Notifier::balloonShown);
             tray.autostartAction()->trigger();
             QVERIFY(QFile::exists(path));
             QCOMPARE(tickora::test::balloonAt(balloons, 0).text,
@@ -331,9 +333,10 @@ private slots:
         QVERIFY(writeFile(blocked, "x"));
         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", blocked.toUtf8());
-        TrayController tray([] { return true; }, nullptr);
+        tickora::test::VoicedTray voiced([] { return true; }, nullptr);
+        TrayController& tray = voiced.tray;
         qputenv("XDG_CONFIG_HOME", saved);
-        QSignalSpy balloons(&tray, &TrayController::balloonShown);
+        QSignalSpy balloons(&voiced.notifier, &tickora::shell::Notifier::balloonShown);
         tray.autostartAction()->trigger();
         QVERIFY(tray.autostartAction()->isChecked()); // the user's choice stays
         QCOMPARE(balloons.size(), 1);

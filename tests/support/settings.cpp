@@ -16,14 +16,14 @@ void useSettingsIn(const QString& directory)
 
 void clearStoredSettings()
 {
-    QSettings settings(kAppOrg, kAppName);
+    QSettings settings(kSettingsOrganization, kSettingsApplication);
     settings.clear();
     settings.sync();
 }
 
 QVariant storedValue(const QString& key)
 {
-    return QSettings(kAppOrg, kAppName).value(key);
+    return QSettings(kSettingsOrganization, kSettingsApplication).value(key);
 }
 
 QString storedText(const QString& key)

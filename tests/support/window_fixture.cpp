@@ -19,18 +19,18 @@ bool startWindowTests(const QTemporaryDir& dir)
     return true;
 }
 
-shell::WindowOptions windowOptions(const QString& companiesPath, bool withTray)
+app::Options windowOptions(const QString& companiesPath, bool withTray)
 {
-    shell::WindowOptions options;
+    app::Options options;
     options.companiesPath = companiesPath;
     options.startPolling = false;
     options.systemTrayAvailable = [withTray] { return withTray; };
     return options;
 }
 
-std::unique_ptr<shell::TickoraWindow> makeWindow(const shell::WindowOptions& options)
+std::unique_ptr<app::Application> makeWindow(const app::Options& options)
 {
-    return std::make_unique<shell::TickoraWindow>(options);
+    return std::make_unique<app::Application>(options);
 }
 
 QString writeMaster(const QString& path, const QByteArray& bytes)
@@ -41,10 +41,10 @@ QString writeMaster(const QString& path, const QByteArray& bytes)
     return path;
 }
 
-void search(shell::TickoraWindow& window, const QString& text)
+void search(app::Application& program, const QString& text)
 {
-    window.panel()->searchInput()->setText(text);
-    QTest::keyClick(window.panel()->searchInput(), Qt::Key_Return);
+    program.window()->panel()->searchInput()->setText(text);
+    QTest::keyClick(program.window()->panel()->searchInput(), Qt::Key_Return);
 }
 
 } // namespace tickora::test

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "alerts/feed_poller.h"
+#include "app/application.h"
 #include "market/quote_session.h"
+#include "shell/centre_controller.h"
 #include "shell/edge_tab.h"
 #include "shell/header_bar.h"
+#include "shell/notifier.h"
 #include "shell/quote_panel.h"
 #include "shell/tickora_window.h"
 #include "shell/tray_controller.h"
@@ -17,21 +20,21 @@ class QTemporaryDir;
 
 namespace tickora::test {
 
-// Readies a test run of windows in `dir`: the program's settings go there,
-// and the application keeps running when its last window closes, since the
+// Readies a test run of the program in `dir`: its settings go there, and
+// the application keeps running when its last window closes, since the
 // window only ever hides. False when the directory could not be made.
 bool startWindowTests(const QTemporaryDir& dir);
 
-// Options for a window under test: the given master (or none), no polling
+// Options for a program under test: the given master (or none), no polling
 // timers, and a tray only when asked for.
-shell::WindowOptions windowOptions(const QString& companiesPath = QString(), bool withTray = false);
-std::unique_ptr<shell::TickoraWindow> makeWindow(const shell::WindowOptions& options);
+app::Options windowOptions(const QString& companiesPath = QString(), bool withTray = false);
+std::unique_ptr<app::Application> makeWindow(const app::Options& options);
 
 // Writes `bytes` as a company master at `path` and gives back the path; a
 // file that cannot be written stops the test run, since the test is wrong.
 QString writeMaster(const QString& path, const QByteArray& bytes);
 
 // Types `text` into the search field and presses Enter.
-void search(shell::TickoraWindow& window, const QString& text);
+void search(app::Application& program, const QString& text);
 
 } // namespace tickora::test

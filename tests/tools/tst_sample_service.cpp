@@ -56,7 +56,7 @@ double number(const QJsonValue& value)
 }
 
 // The time member of a notice, under whichever name it carries.
-QString noticeTime(const QJsonObject& item)
+QString newsTime(const QJsonObject& item)
 {
     for (const char* name : {"published_at", "publishedAt", "time"}) {
         if (item.contains(QLatin1String(name)))
@@ -396,7 +396,7 @@ private slots:
                 !item.contains(QLatin1String("id")) && !item.contains(QLatin1String("key"));
             withHeadline += item.contains(QLatin1String("headline"));
             withLink += item.contains(QLatin1String("link"));
-            const QString time = noticeTime(item);
+            const QString time = newsTime(item);
             QVERIFY(!time.isEmpty());
             QVERIFY2(time <= previousTime, "not newest first");
             previousTime = time;

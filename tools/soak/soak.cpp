@@ -7,12 +7,15 @@
 // Usage: tickora-soak [--ticks N] [--searches N] [--openings N] [--csv FILE]
 //        (defaults 10000, 2000, 1000)
 #include "alerts/feed_poller.h"
+#include "app/application.h"
 #include "company/company_master.h"
 #include "http_server.h"
 #include "market/quote_session.h"
 #include "sample_service.h"
+#include "shell/centre_controller.h"
 #include "shell/edge_tab.h"
 #include "shell/header_bar.h"
+#include "shell/notifier.h"
 #include "shell/quote_panel.h"
 #include "shell/tickora_window.h"
 #include "shell/tray_controller.h"
@@ -36,7 +39,7 @@
 #include <cstdio>
 #include <unistd.h>
 
-using tickora::shell::TickoraWindow;
+using tickora::app::Application;
 
 namespace {
 
@@ -144,32 +147,33 @@ int main(int argc, char** argv)
     proxy.listen();
     qputenv("TICKORA_SERVICE_ORIGIN", proxy.baseUrl().toString().toUtf8());
 
-    tickora::shell::WindowOptions options;
+    tickora::app::Options options;
     options.startPolling = false;
     options.systemTrayAvailable = [] { return true; };
     options.companiesPath = masterPath;
-    TickoraWindow window(options);
+    Application window(options);
     window.show();
     int balloons = 0;
-    QObject::connect(window.tray(), &tickora::shell::TrayController::balloonShown,
+    QObject::connect(window.notifier(), &tickora::shell::Notifier::balloonShown,
                      [&balloons] { ++balloons; });
     // Centres close themselves once they have what they show.
-    QObject::connect(&window, &TickoraWindow::centreOpened, [](QDialog* dialog) {
-        auto* poll = new QTimer(dialog);
-        QObject::connect(poll, &QTimer::timeout, dialog, [dialog] {
-            const bool loading =
-                !dialog->findChildren<QLabel*>().isEmpty() &&
-                dialog->windowTitle().endsWith(QStringLiteral("NEWS")) &&
-                dialog->findChildren<QWidget*>(QStringLiteral("centreCard")).isEmpty() &&
-                dialog->findChild<QLabel*>(QStringLiteral("centreNote")) &&
-                dialog->findChild<QLabel*>(QStringLiteral("centreNote"))
-                    ->text()
-                    .endsWith(QStringLiteral("…"));
-            if (!loading)
-                dialog->accept();
+    QObject::connect(
+        window.centres(), &tickora::shell::CentreController::centreOpened, [](QDialog* dialog) {
+            auto* poll = new QTimer(dialog);
+            QObject::connect(poll, &QTimer::timeout, dialog, [dialog] {
+                const bool loading =
+                    !dialog->findChildren<QLabel*>().isEmpty() &&
+                    dialog->windowTitle().endsWith(QStringLiteral("NEWS")) &&
+                    dialog->findChildren<QWidget*>(QStringLiteral("centreCard")).isEmpty() &&
+                    dialog->findChild<QLabel*>(QStringLiteral("centreNote")) &&
+                    dialog->findChild<QLabel*>(QStringLiteral("centreNote"))
+                        ->text()
+                        .endsWith(QStringLiteral("…"));
+                if (!loading)
+                    dialog->accept();
+            });
+            poll->start(1);
         });
-        poll->start(1);
-    });
 
     QList<QPair<int, long>> samples;
     int step = 0;
@@ -192,7 +196,7 @@ int main(int argc, char** argv)
                       return !window.feeds()->isIrPolling() && !window.feeds()->isNewsPolling();
                   }),
                   "feed tick finished");
-            const QString bell = window.header()->bellButton()->text();
+            const QString bell = window.window()->header()->bellButton()->text();
             check(bell.startsWith(QStringLiteral("🔔")), "bell text", bell);
             ++doneTicks;
             sample();
@@ -202,38 +206,40 @@ int main(int argc, char** argv)
             const QString first = rows[size_t(random.bounded(int(rows.size())))].code;
             const QString second = rows[size_t(random.bounded(int(rows.size())))].code;
             for (const QString& code : {first, second}) {
-                window.panel()->searchInput()->setText(code);
-                QTest::keyClick(window.panel()->searchInput(), Qt::Key_Return);
+                window.window()->panel()->searchInput()->setText(code);
+                QTest::keyClick(window.window()->panel()->searchInput(), Qt::Key_Return);
             }
             // Settled: the quote is handled and no vote reply is pending. A
             // summary for the overtaken search may come last; it replaces the
             // texts and leaves the buttons off, as it should.
             const bool settled = waitFor([&] {
-                const QString vote = window.panel()->voteStatus()->text();
-                return window.panel()->searchButton()->isEnabled() && vote.isEmpty();
+                const QString vote = window.window()->panel()->voteStatus()->text();
+                return window.window()->panel()->searchButton()->isEnabled() && vote.isEmpty();
             });
             check(settled, "search settled",
-                  window.panel()->status()->text() + " / " + window.panel()->voteStatus()->text());
-            check(window.panel()->companyCode()->text() == second.toUpper(), "shown code",
-                  window.panel()->companyCode()->text());
-            check(window.panel()->status()->text() ==
+                  window.window()->panel()->status()->text() + " / " +
+                      window.window()->panel()->voteStatus()->text());
+            check(window.window()->panel()->companyCode()->text() == second.toUpper(), "shown code",
+                  window.window()->panel()->companyCode()->text());
+            check(window.window()->panel()->status()->text() ==
                       QStringLiteral("ORIVEXから株価を取得しました。"),
-                  "status", window.panel()->status()->text());
-            check(window.panel()->price()->text() != QStringLiteral("--"), "price shown");
-            if (window.panel()->voteBuyButton()->isEnabled() &&
+                  "status", window.window()->panel()->status()->text());
+            check(window.window()->panel()->price()->text() != QStringLiteral("--"), "price shown");
+            if (window.window()->panel()->voteBuyButton()->isEnabled() &&
                 random.bounded(4) == 0) { // now and then a vote
-                QTest::mouseClick(random.bounded(2) ? window.panel()->voteBuyButton()
-                                                    : window.panel()->voteSellButton(),
+                QTest::mouseClick(random.bounded(2) ? window.window()->panel()->voteBuyButton()
+                                                    : window.window()->panel()->voteSellButton(),
                                   Qt::LeftButton);
-                check(waitFor([&] { return window.panel()->voteStatus()->text().isEmpty(); }),
-                      "vote settled", window.panel()->voteStatus()->text());
+                check(waitFor(
+                          [&] { return window.window()->panel()->voteStatus()->text().isEmpty(); }),
+                      "vote settled", window.window()->panel()->voteStatus()->text());
             }
             doneSearches += 2;
             sample();
         }
         if (doneOpenings < openings) {
-            window.openIrCentre();
-            window.openNewsCentre();
+            window.centres()->openIrCentre();
+            window.centres()->openNewsCentre();
             ++doneOpenings;
             sample();
             sample();

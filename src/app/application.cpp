@@ -1,0 +1,317 @@
+#include "app/application.h"
+
+#include "alerts/feed_poller.h"
+#include "alerts/feed_rules.h"
+#include "company/company_catalog.h"
+#include "core/app_constants.h"
+#include "market/endpoints.h"
+#include "market/quote_refresher.h"
+#include "market/quote_session.h"
+#include "market/service_client.h"
+#include "shell/centre_controller.h"
+#include "shell/header_bar.h"
+#include "shell/notifier.h"
+#include "shell/quote_panel.h"
+#include "shell/refresh_menu.h"
+#include "shell/suggestion_popup.h"
+#include "shell/system_events.h"
+#include "shell/tickora_window.h"
+#include "shell/tray_controller.h"
+#include "shell/watchlist_controller.h"
+#include "watchlist/price_alerts.h"
+#include "watchlist/watchlist.h"
+#include "watchlist/watchlist_quotes.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QSessionManager>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+
+namespace tickora::app {
+
+namespace {
+
+// The rows' figures once at start-up, after the first frame, as the feeds'
+// early polls are.
+constexpr int kFirstWatchlistRefreshMs = 600;
+
+} // namespace
+
+QString baseDir()
+{
+    const QString dir = QCoreApplication::applicationDirPath();
+    const QString resolved = QFileInfo(dir).canonicalFilePath();
+    return resolved.isEmpty() ? QDir(dir).absolutePath() : resolved;
+}
+
+QString companiesPath()
+{
+    return baseDir() + QStringLiteral("/data/companies.json");
+}
+
+Application::Application(const Options& options)
+    : m_clock(options.clock ? options.clock : &QDateTime::currentDateTimeUtc),
+      m_refreshMsPerSecond(options.refreshMsPerSecond > 0 ? options.refreshMsPerSecond : 1000)
+{
+    m_settings = new QSettings(kSettingsOrganization, kSettingsApplication, this);
+    m_client = new market::ServiceClient(nullptr, this);
+    m_client->setLimits(options.requestTimeoutMs, options.requestDeadlineMs);
+    m_companies = new company::CompanyCatalog(
+        options.companiesPath.isEmpty() ? companiesPath() : options.companiesPath, this);
+    m_feeds = new alerts::FeedPoller(*m_client, *m_settings, this);
+    m_quotes = new market::QuoteSession(*m_client, this);
+    m_refresher = new market::QuoteRefresher(*m_quotes, m_clock, this);
+    m_systemEvents = new shell::SystemEvents(this);
+    m_watchlist = new watchlist::Watchlist(*m_settings, this);
+    m_priceAlerts = new watchlist::PriceAlerts(*m_settings, this);
+    m_watchlistQuotes = new watchlist::WatchlistQuotes(
+        *m_client, *m_watchlist,
+        [companies = m_companies](const QString& code) { return companies->symbolOf(code); }, this);
+
+    m_window = std::make_unique<shell::TickoraWindow>(*m_settings);
+    m_tray = new shell::TrayController(options.systemTrayAvailable, options.autostart, this);
+    m_window->setTrayAvailable(m_tray->hasTray());
+    m_notifier = new shell::Notifier(*m_tray, this);
+    m_suggestions = new shell::SuggestionPopup(m_window->panel()->searchInput(),
+                                               [this] { return m_companies->master(); });
+    m_centres = new shell::CentreController(*m_feeds, *m_window, this);
+    // A failure to read the master is said before anything asks for it:
+    // a non-empty watchlist asks for its names right away.
+    connect(m_companies, &company::CompanyCatalog::loadFailed, m_window->panel(),
+            [this] { m_window->panel()->setStatus(company::CompanyCatalog::kUnreadableText); });
+    m_watchlistController =
+        new shell::WatchlistController(*m_watchlist, *m_priceAlerts, *m_watchlistQuotes,
+                                       *m_companies, *m_window->watchlistPanel(), this);
+
+    wireWindow();
+    wireSearch();
+    wireQuote();
+    wireFeeds();
+    wireLive();
+    wireWatchlist();
+    wireTray();
+
+    setRefreshSeconds(
+        market::refreshSecondsFromStored(m_settings->value(market::kRefreshSecondsKey)));
+    m_refresher->recheck();
+    QTimer::singleShot(kFirstWatchlistRefreshMs, m_watchlistController,
+                       &shell::WatchlistController::refresh);
+    if (options.startPolling)
+        m_feeds->start();
+}
+
+Application::~Application()
+{
+    // No reply still in flight may reach a unit that is going away.
+    delete m_client;
+    m_client = nullptr;
+}
+
+void Application::show()
+{
+    m_window->show();
+}
+
+// The window: its life cycle, its menu without a tray, and the work its
+// first frame does not wait for.
+void Application::wireWindow()
+{
+    connect(m_window.get(), &shell::TickoraWindow::firstFrameShown, this,
+            &Application::afterFirstFrame);
+    connect(m_window.get(), &shell::TickoraWindow::hiddenToTray, m_notifier,
+            &shell::Notifier::hiddenToTray);
+    connect(m_window.get(), &shell::TickoraWindow::menuRequested, this, [this](QPoint at) {
+        QMenu menu;
+        QMenu* refresh = menu.addMenu(QStringLiteral("自動更新"));
+        shell::addRefreshChoices(*refresh, m_refreshSeconds,
+                                 [this](int seconds) { chooseRefreshSeconds(seconds); });
+        menu.exec(at);
+    });
+#if QT_CONFIG(sessionmanager)
+    // At log-off and shutdown the system asks the session to save its data
+    // and then ends the process. The window refuses ordinary close requests,
+    // so it ends here the way the tray's quit entry does, without asking.
+    connect(qGuiApp, &QGuiApplication::commitDataRequest, this,
+            [this](QSessionManager&) { quit(); });
+#endif
+}
+
+void Application::afterFirstFrame()
+{
+    m_companies->master();
+    m_systemEvents->watch();
+}
+
+// The search field, its suggestions and the company card.
+void Application::wireSearch()
+{
+    shell::QuotePanel* panel = m_window->panel();
+    connect(panel, &shell::QuotePanel::searchRequested, this, &Application::search);
+    // A chosen suggestion is searched by its code, as if typed.
+    connect(m_suggestions, &shell::SuggestionPopup::codeChosen, this, [this](const QString& code) {
+        m_window->panel()->setSearchText(code);
+        search();
+    });
+    connect(panel, &shell::QuotePanel::cardRequested, this, [this] {
+        const QString code = m_quotes->code();
+        if (!code.isEmpty())
+            QDesktopServices::openUrl(QUrl(market::cardUrl(code), QUrl::StrictMode));
+    });
+}
+
+void Application::search()
+{
+    const auto resolution = m_companies->resolve(m_window->panel()->searchText());
+    if (!resolution.company) {
+        m_window->panel()->setStatus(resolution.message);
+        return;
+    }
+    m_quotes->show(*resolution.company);
+}
+
+// The company on show: its quote, its refreshes and its vote.
+void Application::wireQuote()
+{
+    shell::QuotePanel* panel = m_window->panel();
+    connect(panel, &shell::QuotePanel::voteRequested, m_quotes, &market::QuoteSession::sendVote);
+    connect(m_quotes, &market::QuoteSession::companyChanged, panel,
+            &shell::QuotePanel::showCompany);
+    connect(m_quotes, &market::QuoteSession::quoteArrived, panel, &shell::QuotePanel::showQuote);
+    connect(m_quotes, &market::QuoteSession::quoteFailed, panel,
+            &shell::QuotePanel::showQuoteFailure);
+    connect(m_quotes, &market::QuoteSession::refreshArrived, panel,
+            &shell::QuotePanel::showRefreshedQuote);
+    connect(m_quotes, &market::QuoteSession::refreshFailed, panel, [this] {
+        m_window->panel()->showRefreshFailure(
+            m_clock().toLocalTime().toString(QStringLiteral("HH:mm")));
+    });
+    connect(m_quotes, &market::QuoteSession::voteSummaryArrived, panel,
+            &shell::QuotePanel::showVoteSummary);
+    connect(m_quotes, &market::QuoteSession::voteSummaryFailed, panel,
+            &shell::QuotePanel::showVoteFailure);
+    connect(m_quotes, &market::QuoteSession::voteSending, panel,
+            &shell::QuotePanel::showVoteSending);
+    connect(m_quotes, &market::QuoteSession::voteSent, panel, &shell::QuotePanel::showVoteSent);
+    connect(m_quotes, &market::QuoteSession::voteSendFailed, panel,
+            &shell::QuotePanel::showVoteSendFailure);
+}
+
+// Both feeds: balloons for what is new, the unread counts, the centres.
+void Application::wireFeeds()
+{
+    connect(m_feeds, &alerts::FeedPoller::irAnnounced, m_notifier, &shell::Notifier::announceIr);
+    connect(m_feeds, &alerts::FeedPoller::newsAnnounced, m_notifier,
+            &shell::Notifier::announceNews);
+    connect(m_feeds, &alerts::FeedPoller::unreadCountsChanged, this, [this](int ir, int news) {
+        const alerts::BadgeTexts texts = alerts::badgeTexts(ir, news);
+        m_window->showUnreadCounts(texts);
+        m_tray->setToolTip(texts.trayTooltip);
+    });
+    connect(m_window->header(), &shell::HeaderBar::bellClicked, m_centres,
+            &shell::CentreController::openFromBell);
+    connect(m_window->panel(), &shell::QuotePanel::newsRequested, m_centres,
+            &shell::CentreController::openNewsCentre);
+}
+
+// The live quote on the exchange's calendar, and catching up after sleep.
+void Application::wireLive()
+{
+    connect(m_refresher, &market::QuoteRefresher::stateChanged, m_window->panel(),
+            &shell::QuotePanel::showMarketState);
+    // Each IR poll (every five minutes) also looks at the clock, so a clock
+    // that was set meanwhile costs no wake-up of its own.
+    connect(m_feeds, &alerts::FeedPoller::irPollFinished, m_refresher,
+            &market::QuoteRefresher::recheck);
+    connect(m_refresher, &market::QuoteRefresher::refreshDue, m_watchlistController,
+            &shell::WatchlistController::refresh);
+    connect(m_systemEvents, &shell::SystemEvents::resumed, this, &Application::catchUp);
+    connect(m_systemEvents, &shell::SystemEvents::networkReachable, this, &Application::catchUp);
+}
+
+void Application::catchUp()
+{
+    m_refresher->recheck();
+    if (m_refresher->state() == market::MarketState::Open && m_refreshSeconds > 0) {
+        m_quotes->refresh();
+        m_watchlistController->refresh();
+    }
+    m_feeds->pollIr();
+    m_feeds->pollNews();
+}
+
+// The watchlist: the star, the rows, and crossings as balloons.
+void Application::wireWatchlist()
+{
+    shell::QuotePanel* panel = m_window->panel();
+    connect(panel, &shell::QuotePanel::watchToggled, this,
+            [this] { m_watchlistController->toggle(m_quotes->code()); });
+    connect(m_quotes, &market::QuoteSession::companyChanged, this, &Application::showWatchState);
+    connect(m_watchlistController, &shell::WatchlistController::listChanged, this, [this] {
+        showWatchState();
+        m_window->fitHeightLater();
+    });
+    connect(m_watchlistController, &shell::WatchlistController::companyChosen, this,
+            [this](const QString& code) {
+                m_window->panel()->setSearchText(code);
+                search();
+            });
+    connect(m_watchlistController, &shell::WatchlistController::statusMessage, panel,
+            &shell::QuotePanel::setStatus);
+    connect(m_watchlistController, &shell::WatchlistController::crossed, m_notifier,
+            &shell::Notifier::announceCrossing);
+    connect(m_notifier, &shell::Notifier::statusFallback, panel, &shell::QuotePanel::setStatus);
+}
+
+void Application::showWatchState()
+{
+    m_window->panel()->setWatched(m_watchlist->contains(m_quotes->code()));
+}
+
+// The tray: its menu's choices and the autostart switch's outcome.
+void Application::wireTray()
+{
+    connect(m_tray, &shell::TrayController::openRequested, m_window.get(),
+            &shell::TickoraWindow::restoreFromAnywhere);
+    connect(m_tray, &shell::TrayController::irCentreRequested, m_centres,
+            &shell::CentreController::openIrCentre);
+    connect(m_tray, &shell::TrayController::newsCentreRequested, m_centres,
+            &shell::CentreController::openNewsCentre);
+    connect(m_tray, &shell::TrayController::quitRequested, this, &Application::quit);
+    connect(m_tray, &shell::TrayController::refreshSecondsChosen, this,
+            &Application::chooseRefreshSeconds);
+    connect(m_tray, &shell::TrayController::autostartSwitched, m_notifier,
+            &shell::Notifier::autostartSwitched);
+    connect(m_tray, &shell::TrayController::autostartFailed, m_notifier,
+            &shell::Notifier::autostartFailed);
+}
+
+void Application::setRefreshSeconds(int seconds)
+{
+    m_refreshSeconds = seconds;
+    m_tray->setRefreshSeconds(seconds);
+    m_refresher->setIntervalMs(seconds * m_refreshMsPerSecond);
+}
+
+void Application::chooseRefreshSeconds(int seconds)
+{
+    setRefreshSeconds(seconds);
+    m_settings->setValue(market::kRefreshSecondsKey, seconds);
+    m_settings->sync();
+}
+
+void Application::quit()
+{
+    m_window->prepareToQuit();
+    // Flushed now: at log-off the process may be ended right after this.
+    m_settings->sync();
+    m_tray->hideIcon();
+    QCoreApplication::quit();
+}
+
+} // namespace tickora::app

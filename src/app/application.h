@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QSettings;
+
+namespace tickora::alerts {
+class FeedPoller;
+}
+namespace tickora::company {
+class CompanyCatalog;
+}
+namespace tickora::market {
+class QuoteRefresher;
+class QuoteSession;
+class ServiceClient;
+} // namespace tickora::market
+namespace tickora::watchlist {
+class PriceAlerts;
+class Watchlist;
+class WatchlistQuotes;
+} // namespace tickora::watchlist
+namespace tickora::shell {
+class AutostartStore;
+class CentreController;
+class Notifier;
+class SuggestionPopup;
+class SystemEvents;
+class TickoraWindow;
+class TrayController;
+class WatchlistController;
+} // namespace tickora::shell
+
+namespace tickora::app {
+
+// The folder the executable lives in, absolute with links resolved, and the
+// company master inside it.
+QString baseDir();
+QString companiesPath();
+
+// What tests and tools may change about a run; the program uses the
+// defaults.
+struct Options {
+    QString companiesPath;    // empty: the master beside the executable
+    int requestTimeoutMs = 0; // 0: the service client's own limit
+    // The deadline of every request as a whole; 0: the service client's own.
+    int requestDeadlineMs = 0;
+    // Whether the desktop offers a system tray; empty: ask the system.
+    std::function<bool()> systemTrayAvailable;
+    // Where autostart is kept; null: this system's own store. Not owned.
+    shell::AutostartStore* autostart = nullptr;
+    // The two feed timers and their early first polls; tests that drive
+    // the feeds by hand switch them off.
+    bool startPolling = true;
+    // The current time, in UTC; empty: the system clock. The live quote
+    // follows the Tokyo exchange's hours by this clock.
+    std::function<QDateTime()> clock;
+    // How long one second of the refresh interval lasts, in milliseconds;
+    // tests shorten it.
+    int refreshMsPerSecond = 1000;
+};
+
+// The program as one object: it owns the settings, the service client,
+// every unit and the window, and makes every connection between them, one
+// block per feature. Nothing else wires units together.
+class Application : public QObject {
+    Q_OBJECT
+public:
+    explicit Application(const Options& options = {});
+    ~Application() override;
+
+    void show();
+    // Ends the program: the window's place is saved, the settings flushed,
+    // the tab closed, the icon hidden, and the event loop told to end. Also
+    // what log-off and shutdown do.
+    void quit();
+
+    // The refresh interval the user chose, in seconds (0: off); kept in the
+    // settings.
+    int refreshSeconds() const { return m_refreshSeconds; }
+    void setRefreshSeconds(int seconds);
+
+    // The parts, for tests and tools.
+    shell::TickoraWindow* window() const { return m_window.get(); }
+    market::ServiceClient* client() const { return m_client; }
+    company::CompanyCatalog* companies() const { return m_companies; }
+    alerts::FeedPoller* feeds() const { return m_feeds; }
+    market::QuoteSession* quotes() const { return m_quotes; }
+    market::QuoteRefresher* refresher() const { return m_refresher; }
+    shell::SystemEvents* systemEvents() const { return m_systemEvents; }
+    watchlist::Watchlist* watchlist() const { return m_watchlist; }
+    watchlist::PriceAlerts* priceAlerts() const { return m_priceAlerts; }
+    watchlist::WatchlistQuotes* watchlistQuotes() const { return m_watchlistQuotes; }
+    shell::WatchlistController* watchlistController() const { return m_watchlistController; }
+    shell::CentreController* centres() const { return m_centres; }
+    shell::Notifier* notifier() const { return m_notifier; }
+    shell::TrayController* tray() const { return m_tray; }
+    shell::SuggestionPopup* suggestions() const { return m_suggestions; }
+
+private:
+    void wireWindow();
+    void wireSearch();
+    void wireQuote();
+    void wireFeeds();
+    void wireLive();
+    void wireWatchlist();
+    void wireTray();
+    void afterFirstFrame();
+    // Resolves the search field's text and shows that company.
+    void search();
+    // The user's pick: applied and stored.
+    void chooseRefreshSeconds(int seconds);
+    // After a wake-up or a reconnection: the quote and both feeds at once.
+    void catchUp();
+    void showWatchState();
+
+    QSettings* m_settings = nullptr;
+    market::ServiceClient* m_client = nullptr;
+    company::CompanyCatalog* m_companies = nullptr;
+    alerts::FeedPoller* m_feeds = nullptr;
+    market::QuoteSession* m_quotes = nullptr;
+    market::QuoteRefresher* m_refresher = nullptr;
+    shell::SystemEvents* m_systemEvents = nullptr;
+    watchlist::Watchlist* m_watchlist = nullptr;
+    watchlist::PriceAlerts* m_priceAlerts = nullptr;
+    watchlist::WatchlistQuotes* m_watchlistQuotes = nullptr;
+    std::unique_ptr<shell::TickoraWindow> m_window;
+    shell::TrayController* m_tray = nullptr;
+    shell::Notifier* m_notifier = nullptr;
+    shell::WatchlistController* m_watchlistController = nullptr;
+    shell::CentreController* m_centres = nullptr;
+    shell::SuggestionPopup* m_suggestions = nullptr;
+    std::function<QDateTime()> m_clock;
+    int m_refreshMsPerSecond = 1000;
+    int m_refreshSeconds = 0;
+};
+
+} // namespace tickora::app

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+
+class QDialog;
+
+namespace tickora::alerts {
+class FeedPoller;
+}
+
+namespace tickora::shell {
+
+class TickoraWindow;
+
+// The two centres: the bell's choice between them, each dialog with its
+// list, and marking what a centre lists as read. Each centre runs its
+// dialog modally and returns once it has closed; the dialog is released
+// then. The window is brought forward first, since a dialog is its child.
+class CentreController : public QObject {
+    Q_OBJECT
+public:
+    // Neither is owned; both must outlive the controller.
+    CentreController(alerts::FeedPoller& feeds, TickoraWindow& window, QObject* parent = nullptr);
+
+    // The IR centre, or the news centre when only news is unread.
+    void openFromBell();
+    void openIrCentre();
+    void openNewsCentre();
+
+signals:
+    // A centre dialog has been built and is about to run.
+    void centreOpened(QDialog* dialog);
+
+private:
+    alerts::FeedPoller& m_feeds;
+    TickoraWindow& m_window;
+};
+
+} // namespace tickora::shell

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+class QSettings;
+
+namespace tickora::watchlist {
+
+// The price levels of one company: an upper and a lower level (either may
+// be absent), each armed until the price reaches it and re-armed only once
+// the price has gone back past it.
+struct PriceLevels {
+    std::optional<double> upper;
+    std::optional<double> lower;
+    bool upperArmed = true;
+    bool lowerArmed = true;
+
+    bool operator==(const PriceLevels& o) const
+    {
+        return upper == o.upper && lower == o.lower && upperArmed == o.upperArmed &&
+               lowerArmed == o.lowerArmed;
+    }
+};
+
+// A level the price has reached or crossed.
+struct Crossing {
+    QString code;
+    double level = 0;
+    double price = 0;
+    bool upward = true; // the upper level (以上) or the lower one (以下)
+};
+
+// The user's price alerts, kept under "alerts/prices" as a JSON object of
+// codes to {"upper", "lower", "upperArmed", "lowerArmed"}, flushed on every
+// change, so a restart never announces the same crossing twice.
+class PriceAlerts : public QObject {
+    Q_OBJECT
+public:
+    static inline const QString kKey = QStringLiteral("alerts/prices");
+    static constexpr int kMaxCompanies = 20;
+
+    // Loads the stored alerts: anything unreadable is none; a level that is
+    // not a number above zero is absent; an entry without levels is dropped.
+    // `settings` is not owned and must outlive the alerts.
+    explicit PriceAlerts(QSettings& settings, QObject* parent = nullptr);
+
+    std::optional<PriceLevels> levelsOf(const QString& code) const;
+    const QMap<QString, PriceLevels>& all() const { return m_levels; }
+
+    // Sets the levels of `code` (both absent: removes them). Each level is
+    // armed unless `currentPrice` already stands at or past it.
+    void set(const QString& code, std::optional<double> upper, std::optional<double> lower,
+             std::optional<double> currentPrice);
+    void remove(const QString& code);
+
+    // A new price of `code`: the levels it reaches or crosses, each at most
+    // once per crossing; the armed states are stored when they change.
+    QList<Crossing> observe(const QString& code, double price);
+
+    static QMap<QString, PriceLevels> levelsFromText(const QString& text);
+    static QString levelsText(const QMap<QString, PriceLevels>& levels);
+
+private:
+    void save();
+
+    QSettings& m_settings;
+    QMap<QString, PriceLevels> m_levels;
+};
+
+// A level typed by the user: a number above zero (the program's own number
+// reading, grouping commas allowed), or nothing for an empty field.
+struct LevelInput {
+    bool ok = false;
+    std::optional<double> value;
+};
+LevelInput readLevelInput(const QString& text);
+
+// What a crossing's balloon says: "7203 トヨタ自動車 3,012（3,000 以上になりました）".
+QString crossingText(const Crossing& crossing, const QString& name);
+
+} // namespace tickora::watchlist

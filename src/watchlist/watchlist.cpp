@@ -1,0 +1,61 @@
+#include "watchlist/watchlist.h"
+
+#include "alerts/id_set_store.h"
+
+#include <QSettings>
+
+namespace tickora::watchlist {
+
+Watchlist::Watchlist(QSettings& settings, QObject* parent)
+    : QObject(parent), m_settings(settings), m_codes(codesFromText(settings.value(kKey).toString()))
+{
+}
+
+QStringList Watchlist::codesFromText(const QString& text)
+{
+    QStringList codes = alerts::IdSetStore::idSetFromText(text).ids();
+    if (codes.size() > kMaxCompanies)
+        codes.resize(kMaxCompanies);
+    return codes;
+}
+
+Watchlist::Added Watchlist::add(const QString& code)
+{
+    if (m_codes.contains(code))
+        return Added::AlreadyThere;
+    if (m_codes.size() >= kMaxCompanies)
+        return Added::Full;
+    m_codes << code;
+    save();
+    return Added::Yes;
+}
+
+bool Watchlist::remove(const QString& code)
+{
+    if (!m_codes.removeOne(code))
+        return false;
+    save();
+    return true;
+}
+
+bool Watchlist::reorder(const QStringList& order)
+{
+    QStringList sortedNow = m_codes;
+    QStringList sortedNew = order;
+    sortedNow.sort();
+    sortedNew.sort();
+    if (sortedNow != sortedNew || order == m_codes)
+        return false;
+    m_codes = order;
+    save();
+    return true;
+}
+
+void Watchlist::save()
+{
+    m_settings.setValue(kKey, alerts::IdSetStore::idSetText(alerts::IdSet(m_codes), kMaxCompanies));
+    m_settings.sync();
+    emit changed();
+}
+
+} // namespace tickora::watchlist

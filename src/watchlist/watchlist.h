@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QObject>
+#include <QStringList>
+
+class QSettings;
+
+namespace tickora::watchlist {
+
+// The companies the user follows beside the one on show: up to 20 codes in
+// the order they were added (or dragged into), kept under
+// "watchlist/codes" as a JSON array of strings, in the same stored form
+// as the feeds' seen and read IDs, and flushed on every change.
+class Watchlist : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kMaxCompanies = 20;
+    static inline const QString kKey = QStringLiteral("watchlist/codes");
+
+    // Loads the stored list. Anything unreadable is an empty list; repeats
+    // collapse onto the first; a longer list keeps its first 20.
+    // `settings` is not owned and must outlive the list.
+    explicit Watchlist(QSettings& settings, QObject* parent = nullptr);
+
+    const QStringList& codes() const { return m_codes; }
+    bool contains(const QString& code) const { return m_codes.contains(code); }
+    bool isEmpty() const { return m_codes.isEmpty(); }
+
+    enum class Added { Yes, AlreadyThere, Full };
+    Added add(const QString& code);
+    bool remove(const QString& code);
+    // Puts the codes in `order` (the same codes, rearranged); anything else
+    // is refused.
+    bool reorder(const QStringList& order);
+
+    // The codes a stored text stands for, by the rules above.
+    static QStringList codesFromText(const QString& text);
+
+signals:
+    void changed();
+
+private:
+    void save();
+
+    QSettings& m_settings;
+    QStringList m_codes;
+};
+
+} // namespace tickora::watchlist

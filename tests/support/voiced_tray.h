@@ -1,0 +1,26 @@
+#pragma once
+
+#include "shell/notifier.h"
+#include "shell/tray_controller.h"
+
+#include <functional>
+
+namespace tickora::test {
+
+// A tray and the notifier that speaks through it, the autostart switch's
+// outcome wired to the notifier as the program wires it.
+struct VoicedTray {
+    shell::TrayController tray;
+    shell::Notifier notifier{tray};
+
+    VoicedTray(std::function<bool()> trayAvailable, shell::AutostartStore* autostart)
+        : tray(std::move(trayAvailable), autostart)
+    {
+        QObject::connect(&tray, &shell::TrayController::autostartSwitched, &notifier,
+                         &shell::Notifier::autostartSwitched);
+        QObject::connect(&tray, &shell::TrayController::autostartFailed, &notifier,
+                         &shell::Notifier::autostartFailed);
+    }
+};
+
+} // namespace tickora::test

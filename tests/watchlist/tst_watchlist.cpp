@@ -1,0 +1,202 @@
+// The watchlist and the price alerts: their stored forms read leniently,
+// their rules, and what a restart finds.
+#include "core/app_constants.h"
+#include "settings.h"
+#include "watchlist/price_alerts.h"
+#include "watchlist/watchlist.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tickora::watchlist;
+using tickora::kSettingsApplication;
+using tickora::kSettingsOrganization;
+
+namespace {
+
+QString manyCodes(int count)
+{
+    QStringList codes;
+    for (int i = 0; i < count; ++i)
+        codes << QStringLiteral("\"%1\"").arg(1000 + i);
+    return u'[' + codes.join(QStringLiteral(", ")) + u']';
+}
+
+} // namespace
+
+class TestWatchlist : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        tickora::test::useSettingsIn(m_dir.filePath("settings"));
+    }
+
+    void init() { tickora::test::clearStoredSettings(); }
+
+    void storedListsReadLeniently_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("missing") << QString() << QStringList();
+        QTest::newRow("not JSON") << "[\"7203\"" << QStringList();
+        QTest::newRow("an object") << "{\"7203\": true}" << QStringList();
+        QTest::newRow("codes") << "[\"7203\", \"130A\"]" << QStringList({"7203", "130A"});
+        QTest::newRow("numbers by their digits")
+            << "[7203, 1.5, true, null, \"6758\"]" << QStringList({"7203", "6758"});
+        QTest::newRow("repeats collapse")
+            << "[\"7203\", \"6758\", \"7203\"]" << QStringList({"7203", "6758"});
+        QStringList first20;
+        for (int i = 0; i < 20; ++i)
+            first20 << QString::number(1000 + i);
+        QTest::newRow("10,000 keep the first 20") << manyCodes(10000) << first20;
+    }
+    void storedListsReadLeniently()
+    {
+        QFETCH(QString, stored);
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        if (!stored.isNull())
+            settings.setValue(Watchlist::kKey, stored);
+        Watchlist list(settings);
+        QTEST(list.codes(), "codes");
+    }
+
+    void addRemoveAndReorderAreStoredAtOnce()
+    {
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        Watchlist list(settings);
+        QSignalSpy changed(&list, &Watchlist::changed);
+        QCOMPARE(list.add("7203"), Watchlist::Added::Yes);
+        QCOMPARE(list.add("6758"), Watchlist::Added::Yes);
+        QCOMPARE(list.add("7203"), Watchlist::Added::AlreadyThere);
+        QCOMPARE(tickora::test::storedText(Watchlist::kKey),
+                 QStringLiteral("[\"7203\", \"6758\"]"));
+        QVERIFY(list.reorder({"6758", "7203"}));
+        QVERIFY(!list.reorder({"6758", "9999"})); // not the same codes
+        QCOMPARE(Watchlist(settings).codes(), QStringList({"6758", "7203"}));
+        QVERIFY(list.remove("6758"));
+        QVERIFY(!list.remove("6758"));
+        QCOMPARE(tickora::test::storedText(Watchlist::kKey), QStringLiteral("[\"7203\"]"));
+        QCOMPARE(changed.size(), 4);
+    }
+
+    void aTwentyFirstIsRefused()
+    {
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        Watchlist list(settings);
+        for (int i = 0; i < Watchlist::kMaxCompanies; ++i)
+            QCOMPARE(list.add(QString::number(1000 + i)), Watchlist::Added::Yes);
+        QCOMPARE(list.add("9999"), Watchlist::Added::Full);
+        QCOMPARE(list.codes().size(), 20);
+        QVERIFY(!list.contains("9999"));
+    }
+
+    void storedAlertsReadLeniently_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("not JSON") << "{" << QStringList();
+        QTest::newRow("an array") << "[1, 2]" << QStringList();
+        QTest::newRow("levels")
+            << "{\"7203\": {\"upper\": 3000, \"lower\": 2500}, \"6758\": {\"lower\": 10}}"
+            << QStringList({"6758", "7203"});
+        QTest::newRow("levels of no use are dropped")
+            << "{\"a\": {\"upper\": 0}, \"b\": {\"lower\": -5}, \"c\": {\"upper\": \"3000\"}, "
+               "\"d\": 7, \"e\": {}}"
+            << QStringList();
+    }
+    void storedAlertsReadLeniently()
+    {
+        QFETCH(QString, stored);
+        QTEST(PriceAlerts::levelsFromText(stored).keys(), "codes");
+    }
+
+    // Each level fires once per crossing and is re-armed only after the
+    // price has gone back past it.
+    void crossings()
+    {
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        PriceAlerts alerts(settings);
+        alerts.set("7203", 3000.0, 2500.0, 2800.0);
+        const auto fired = [&](double price) {
+            QStringList out;
+            for (const Crossing& c : alerts.observe("7203", price))
+                out << (c.upward ? QStringLiteral("+") : QStringLiteral("-")) +
+                           QString::number(c.level);
+            return out;
+        };
+        QCOMPARE(fired(2900), QStringList());
+        QCOMPARE(fired(3000), QStringList({"+3000"})); // reaching counts
+        QCOMPARE(fired(3100), QStringList());          // still above: once
+        QCOMPARE(fired(2999), QStringList());          // back below: re-armed
+        QCOMPARE(fired(3012), QStringList({"+3000"}));
+        QCOMPARE(fired(2400), QStringList({"-2500"})); // one jump down
+        QCOMPARE(fired(2450), QStringList());
+        QCOMPARE(fired(2600), QStringList());
+        QCOMPARE(fired(2500), QStringList({"-2500"}));
+        QVERIFY(alerts.observe("6758", 1).isEmpty()); // no levels there
+
+        // A restart finds the armed states as they were: the price still
+        // below 2,500 announces nothing again.
+        PriceAlerts again(settings);
+        QCOMPARE(again.levelsOf("7203"), alerts.levelsOf("7203"));
+        QVERIFY(again.observe("7203", 2490).isEmpty());
+    }
+
+    void settingALevelThePriceIsPastWaits()
+    {
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        PriceAlerts alerts(settings);
+        alerts.set("7203", 3000.0, std::nullopt, 3100.0);
+        QVERIFY(alerts.observe("7203", 3200).isEmpty());
+        QVERIFY(alerts.observe("7203", 2900).isEmpty());
+        QCOMPARE(alerts.observe("7203", 3000).size(), 1);
+        alerts.set("7203", std::nullopt, std::nullopt, std::nullopt);
+        QVERIFY(!alerts.levelsOf("7203"));
+        QCOMPARE(tickora::test::storedText(PriceAlerts::kKey), QStringLiteral("{}"));
+    }
+
+    void levelInputs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value"); // 0: no level
+        QTest::newRow("empty") << "" << true << 0.0;
+        QTest::newRow("spaces") << "  " << true << 0.0;
+        QTest::newRow("whole") << "3000" << true << 3000.0;
+        QTest::newRow("grouped") << "3,000" << true << 3000.0;
+        QTest::newRow("fraction") << "2512.5" << true << 2512.5;
+        QTest::newRow("full-width digits") << "３０００" << true << 3000.0;
+        QTest::newRow("zero") << "0" << false << 0.0;
+        QTest::newRow("negative") << "-5" << false << 0.0;
+        QTest::newRow("words") << "高い" << false << 0.0;
+        QTest::newRow("infinite") << "1e999" << false << 0.0;
+    }
+    void levelInputs()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        const LevelInput input = readLevelInput(text);
+        QTEST(input.ok, "ok");
+        QCOMPARE(input.value.value_or(0), value);
+    }
+
+    void crossingTexts()
+    {
+        QCOMPARE(crossingText({"7203", 3000, 3012, true}, QStringLiteral("トヨタ自動車")),
+                 QStringLiteral("7203 トヨタ自動車 3,012（3,000 以上になりました）"));
+        QCOMPARE(crossingText({"7203", 2500, 2489.5, false}, QStringLiteral("トヨタ自動車")),
+                 QStringLiteral("7203 トヨタ自動車 2,489.5（2,500 以下になりました）"));
+        QCOMPARE(crossingText({"9999", 10, 9, false}, QString()),
+                 QStringLiteral("9999 9（10 以下になりました）"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestWatchlist)
+#include "tst_watchlist.moc"

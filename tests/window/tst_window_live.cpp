@@ -1,0 +1,248 @@
+// The live quote through the real window: quiet refreshes during trading
+// hours, the failure mark, the market state, the interval choice in the
+// tray and the catch-up after a wake-up, with a clock the test sets.
+#include "core/app_constants.h"
+#include "market/quote_refresher.h"
+#include "routed_server.h"
+#include "settings.h"
+#include "shell/system_events.h"
+#include "window_fixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+
+using namespace tickora;
+using tickora::test::RoutedServer;
+
+namespace {
+
+const QByteArray kQuotePath = "/api/quote";
+const QByteArray kIrPath = "/api/important-ir-notices";
+const QByteArray kNewsPath = "/api/tickora/notices";
+
+QDateTime tokyo(int y, int m, int d, int h, int min)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone(9 * 3600));
+}
+
+} // namespace
+
+class TestWindowLive : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    RoutedServer server;
+    QDateTime now;
+    int price = 2000;
+    int quoteStatus = 200;
+
+    std::unique_ptr<app::Application> makeWindow(bool withTray = false)
+    {
+        app::Options options = test::windowOptions(dir.filePath("master.json"), withTray);
+        options.clock = [this] { return now; };
+        options.refreshMsPerSecond = 1; // "15 seconds" lasts 15 ms
+        return test::makeWindow(options);
+    }
+
+    // Ends a test's refreshes, so that none of its requests reaches the
+    // server while the next test runs.
+    void stopRefreshing(app::Application& w)
+    {
+        w.setRefreshSeconds(0);
+        QTRY_VERIFY(!w.quotes()->isRefreshing());
+    }
+
+    void searchToyota(app::Application& w)
+    {
+        test::search(w, QStringLiteral("7203"));
+        QTRY_COMPARE(w.window()->panel()->status()->text(),
+                     QStringLiteral("ORIVEXから株価を取得しました。"));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(dir.isValid());
+        QFile master(dir.filePath("master.json"));
+        QVERIFY(master.open(QIODevice::WriteOnly));
+        master.write("[{\"code\": \"7203\", \"name\": \"トヨタ自動車\", \"aliases\": []}]");
+        master.close();
+        test::useSettingsIn(dir.filePath("settings"));
+        QVERIFY(server.listen());
+    }
+
+    void init()
+    {
+        test::clearStoredSettings();
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("quote/refresh_seconds", 15);
+        server.reset();
+        quoteStatus = 200;
+        server.route(kQuotePath, [this](const httpd::HttpRequest&, httpd::HttpResponder& r) {
+            if (quoteStatus != 200)
+                r.respond(quoteStatus, "{}");
+            else
+                r.respond(200, "{\"price\": " + QByteArray::number(price++) +
+                                   ", \"prev\": 1990, \"updatedAt\": \"10:00\"}");
+        });
+        server.serve(kIrPath, 200, "{\"items\": []}");
+        server.serve(kNewsPath, 200, "{\"items\": []}");
+    }
+
+    void theShownPriceFollowsTheMarketQuietly()
+    {
+        now = tokyo(2026, 12, 16, 10, 0);
+        auto w = makeWindow();
+        QCOMPARE(w->window()->panel()->marketState()->text(), QStringLiteral("取引中"));
+        QCOMPARE(w->window()->panel()->marketState()->accessibleName(),
+                 QStringLiteral("市場 取引中"));
+        searchToyota(*w);
+        const QString first = w->window()->panel()->price()->text();
+        QTRY_VERIFY(w->window()->panel()->price()->text() != first);
+        QTRY_VERIFY(server.requestCount(kQuotePath) >= 4);
+        // Quiet: the status line and the search button stay as they were.
+        QCOMPARE(w->window()->panel()->status()->text(),
+                 QStringLiteral("ORIVEXから株価を取得しました。"));
+        QVERIFY(w->window()->panel()->searchButton()->isEnabled());
+        QVERIFY(w->refresher()->isRefreshing());
+        stopRefreshing(*w);
+    }
+
+    // A failed refresh keeps the figures and adds one grey mark; the next
+    // good refresh clears it. A whole day of failures stays one mark.
+    void aFailedRefreshKeepsWhatTheUserHad()
+    {
+        now = tokyo(2026, 12, 16, 10, 0);
+        auto w = makeWindow(true);
+        QSignalSpy balloons(w->notifier(), &shell::Notifier::balloonShown);
+        searchToyota(*w);
+        quoteStatus = 500;
+        const QString mark = QStringLiteral("（自動更新に失敗 %1）")
+                                 .arg(now.toLocalTime().toString(QStringLiteral("HH:mm")));
+        QTRY_COMPARE(w->window()->panel()->refreshFailure()->text(), mark);
+        QVERIFY(w->window()->panel()->refreshFailure()->isVisibleTo(w->window()));
+        // What the last good reply showed; failures from here on keep it.
+        const QString shownPrice = w->window()->panel()->price()->text();
+        const QString shownChange = w->window()->panel()->change()->text();
+        const QString shownTime = w->window()->panel()->updated()->text();
+        const int failedSoFar = server.requestCount(kQuotePath);
+        QTRY_VERIFY(server.requestCount(kQuotePath) >= failedSoFar + 5);
+        QCOMPARE(w->window()->panel()->price()->text(), shownPrice);
+        QCOMPARE(w->window()->panel()->change()->text(), shownChange);
+        QCOMPARE(w->window()->panel()->updated()->text(), shownTime);
+        QCOMPARE(w->window()->panel()->status()->text(),
+                 QStringLiteral("ORIVEXから株価を取得しました。"));
+        QCOMPARE(balloons.size(), 0);
+
+        quoteStatus = 200;
+        QTRY_VERIFY(w->window()->panel()->refreshFailure()->text().isEmpty());
+        QVERIFY(!w->window()->panel()->refreshFailure()->isVisibleTo(w->window()));
+        QVERIFY(w->window()->panel()->price()->text() != shownPrice);
+        stopRefreshing(*w);
+    }
+
+    // On a holiday the search asks once, and nothing follows it.
+    void aHolidayBringsNoRefresh()
+    {
+        now = tokyo(2026, 11, 3, 10, 0);
+        auto w = makeWindow();
+        searchToyota(*w);
+        QCOMPARE(w->window()->panel()->marketState()->text(), QStringLiteral("休場日"));
+        QVERIFY(!w->refresher()->isRefreshing());
+        QCOMPARE(w->refresher()->nextWakeUp(), tokyo(2026, 11, 4, 0, 0));
+        QCOMPARE(server.requestCount(kQuotePath), 1);
+    }
+
+    void theTrayOffersTheIntervals()
+    {
+        now = tokyo(2026, 12, 16, 10, 0);
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("quote/refresh_seconds", "45"); // no choice
+        auto w = makeWindow(true);
+        QCOMPARE(w->refreshSeconds(), 60);
+        QMenu* refresh = w->tray()->refreshMenu();
+        QVERIFY(refresh);
+        QCOMPARE(refresh->title(), QStringLiteral("自動更新"));
+        QStringList texts;
+        QStringList checked;
+        for (QAction* a : refresh->actions()) {
+            texts << a->text();
+            if (a->isChecked())
+                checked << a->text();
+        }
+        QCOMPARE(texts, QStringList({"オフ", "15秒", "30秒", "1分", "5分"}));
+        QCOMPARE(checked, QStringList({"1分"}));
+        // The submenu sits after the home page entry, before the first
+        // separator.
+        const QList<QAction*> top = w->tray()->menu()->actions();
+        QCOMPARE(top.at(3)->text(), QStringLiteral("ORIVEXを開く"));
+        QCOMPARE(top.at(4)->menu(), refresh);
+        QVERIFY(top.at(5)->isSeparator());
+
+        refresh->actions().at(4)->trigger(); // 5分
+        QCOMPARE(w->refreshSeconds(), 300);
+        QCOMPARE(w->refresher()->intervalMs(), 300);
+        QCOMPARE(test::storedValue("quote/refresh_seconds").toInt(), 300);
+        QCOMPARE(refresh->actions().at(3)->isChecked(), false);
+        QCOMPARE(refresh->actions().at(4)->isChecked(), true);
+
+        refresh->actions().at(0)->trigger(); // オフ
+        QVERIFY(!w->refresher()->isRefreshing());
+        QCOMPARE(test::storedValue("quote/refresh_seconds").toInt(), 0);
+    }
+
+    // Without a tray the window's own context menu offers the same choice.
+    void withoutATrayTheWindowOffersTheIntervals()
+    {
+        now = tokyo(2026, 12, 16, 10, 0);
+        auto w = makeWindow(false);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        QStringList offered;
+        QTimer::singleShot(0, w.get(), [&offered] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            QMenu* refresh = menu->actions().value(0)->menu();
+            QVERIFY(refresh);
+            for (QAction* a : refresh->actions())
+                offered << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
+            refresh->actions().at(2)->trigger(); // 30秒
+            menu->close();
+        });
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),
+                                w->window()->mapToGlobal(QPoint(10, 10)));
+        QApplication::sendEvent(w->window(), &event);
+        QCOMPARE(offered, QStringList({"オフ", "15秒*", "30秒", "1分", "5分"}));
+        QCOMPARE(w->refreshSeconds(), 30);
+        QCOMPARE(test::storedValue("quote/refresh_seconds").toInt(), 30);
+    }
+
+    // After a wake-up the quote and both feeds are asked for at once.
+    void aWakeUpCatchesUp()
+    {
+        now = tokyo(2026, 12, 16, 10, 0);
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("quote/refresh_seconds", 300);
+        auto w = makeWindow();
+        searchToyota(*w);
+        const int quotes = server.requestCount(kQuotePath);
+        emit w->systemEvents()->resumed();
+        QTRY_COMPARE(server.requestCount(kIrPath), 1);
+        QTRY_COMPARE(server.requestCount(kNewsPath), 1);
+        QTRY_COMPARE(server.requestCount(kQuotePath), quotes + 1);
+    }
+};
+
+QTEST_MAIN(TestWindowLive)
+#include "tst_window_live.moc"

@@ -1,0 +1,292 @@
+// The watchlist through the real window: the star, the rows with their
+// figures and spoken names, a click that shows the company, the row menu,
+// the 20-company limit, a restart, and price alerts raised by a crossing.
+#include "balloons.h"
+#include "core/app_constants.h"
+#include "routed_server.h"
+#include "settings.h"
+#include "shell/price_alert_dialog.h"
+#include "shell/watchlist_controller.h"
+#include "shell/watchlist_panel.h"
+#include "watchlist/price_alerts.h"
+#include "watchlist/watchlist.h"
+#include "watchlist/watchlist_quotes.h"
+#include "window_fixture.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace tickora;
+using tickora::httpd::HttpRequest;
+using tickora::httpd::HttpResponder;
+
+namespace {
+
+const QByteArray kQuotePath = "/api/quote";
+
+} // namespace
+
+class TestWindowWatchlist : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    test::RoutedServer m_server;
+    // The price each symbol is quoted at.
+    QHash<QString, double> m_prices;
+
+    std::unique_ptr<app::Application> makeWindow(bool withTray = false)
+    {
+        return test::makeWindow(test::windowOptions(m_dir.filePath("master.json"), withTray));
+    }
+
+    static shell::WatchlistPanel* rows(app::Application& w) { return w.window()->watchlistPanel(); }
+
+    void searchAndStar(app::Application& w, const QString& code)
+    {
+        test::search(w, code);
+        QTRY_VERIFY(w.window()->panel()->searchButton()->isEnabled());
+        QVERIFY(w.window()->panel()->watchButton()->isEnabled());
+        QTest::mouseClick(w.window()->panel()->watchButton(), Qt::LeftButton);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::startWindowTests(m_dir));
+        test::writeMaster(
+            m_dir.filePath("master.json"),
+            "[{\"code\": \"7203\", \"name\": \"トヨタ自動車\", \"aliases\": []},"
+            " {\"code\": \"6758\", \"name\": \"ソニーグループ\", \"aliases\": []},"
+            " {\"code\": \"9984\", \"name\": \"ソフトバンクグループ\", \"aliases\": []}]");
+        QVERIFY(m_server.listen());
+    }
+
+    void init()
+    {
+        test::clearStoredSettings();
+        m_server.reset();
+        m_prices = {{"7203.T", 2358}, {"6758.T", 3100}, {"9984.T", 8000}};
+        m_server.route(kQuotePath, [this](const HttpRequest& request, HttpResponder& r) {
+            const QString symbol =
+                request.query.queryItemValue(QStringLiteral("symbol"), QUrl::FullyDecoded);
+            if (!m_prices.contains(symbol)) {
+                r.respond(404, "{}");
+                return;
+            }
+            r.respond(200, "{\"price\": " + QByteArray::number(m_prices[symbol]) +
+                               ", \"prev\": 2374.5}");
+        });
+    }
+
+    void theStarAddsAndRemoves()
+    {
+        auto w = makeWindow();
+        QVERIFY(!w->window()->panel()->watchButton()->isEnabled()); // no company yet
+        QVERIFY(rows(*w)->isHidden());
+        searchAndStar(*w, "7203");
+        QCOMPARE(w->window()->panel()->watchButton()->text(), QStringLiteral("★"));
+        QCOMPARE(w->window()->panel()->watchButton()->accessibleName(),
+                 QStringLiteral("ウォッチリストから外す"));
+        QCOMPARE(w->window()->panel()->watchButton()->objectName(), QStringLiteral("watchButton"));
+        QVERIFY(!rows(*w)->isHidden());
+        QCOMPARE(rows(*w)->objectName(), QStringLiteral("watchlist"));
+        QCOMPARE(test::storedText("watchlist/codes"), QStringLiteral("[\"7203\"]"));
+        // The row gets its figures, and one spoken name.
+        QTRY_COMPARE(rows(*w)->spokenText("7203"),
+                     QStringLiteral("7203 トヨタ自動車 2,358 -0.69%"));
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(rows(*w)->list());
+        QVERIFY(list);
+        QCOMPARE(list->childCount(), 1);
+        QCOMPARE(list->child(0)->text(QAccessible::Name),
+                 QStringLiteral("7203 トヨタ自動車 2,358 -0.69%"));
+
+        QTest::mouseClick(w->window()->panel()->watchButton(), Qt::LeftButton);
+        QCOMPARE(w->window()->panel()->watchButton()->text(), QStringLiteral("☆"));
+        QCOMPARE(w->window()->panel()->watchButton()->accessibleName(),
+                 QStringLiteral("ウォッチリストに追加"));
+        QVERIFY(rows(*w)->isHidden());
+        QCOMPARE(test::storedText("watchlist/codes"), QStringLiteral("[]"));
+    }
+
+    // The window grows with the rows and stays on screen.
+    void theWindowGrowsWithTheRows()
+    {
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        const int before = w->window()->height();
+        searchAndStar(*w, "7203");
+        searchAndStar(*w, "6758");
+        QTRY_VERIFY(w->window()->height() > before);
+        QCOMPARE(w->window()->width(), 320);
+        QVERIFY(w->window()->screen()->availableGeometry().contains(w->window()->frameGeometry()));
+    }
+
+    void aClickedRowIsShownAsASearchForItsCode()
+    {
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("watchlist/codes", "[\"6758\", \"7203\"]");
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        QListWidget* list = rows(*w)->list();
+        QCOMPARE(rows(*w)->codes(), QStringList({"6758", "7203"}));
+        const QRect second = list->visualItemRect(list->item(1));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, second.center());
+        QTRY_COMPARE(w->window()->panel()->companyName()->text(), QStringLiteral("トヨタ自動車"));
+        QCOMPARE(w->window()->panel()->searchInput()->text(), QStringLiteral("7203"));
+        QTRY_COMPARE(w->window()->panel()->price()->text(), QStringLiteral("2,358"));
+        QCOMPARE(w->window()->panel()->watchButton()->text(), QStringLiteral("★"));
+    }
+
+    // A stored list survives a restart; codes the master does not list are
+    // kept and shown by their code.
+    void aRestartFindsTheRows()
+    {
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("watchlist/codes", "[\"7203\", \"6758\", \"1111\", 9984, \"7203\"]");
+        auto w = makeWindow();
+        QCOMPARE(rows(*w)->codes(), QStringList({"7203", "6758", "1111", "9984"}));
+        QTRY_COMPARE(rows(*w)->spokenText("9984"),
+                     QStringLiteral("9984 ソフトバンクグループ 8,000 +236.91%"));
+        // The unknown code's quote fails: its row keeps "--" and says so.
+        QTRY_COMPARE(rows(*w)->spokenText("1111"), QStringLiteral("1111 -- --（更新に失敗）"));
+    }
+
+    void aTwentyFirstIsRefusedInTheStatusLine()
+    {
+        QStringList codes;
+        for (int i = 0; i < 20; ++i)
+            codes << QStringLiteral("\"%1\"").arg(1000 + i);
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("watchlist/codes", u'[' + codes.join(u',') + u']');
+        auto w = makeWindow();
+        searchAndStar(*w, "7203");
+        QCOMPARE(w->window()->panel()->status()->text(),
+                 QStringLiteral("ウォッチリストには20社まで登録できます。"));
+        QCOMPARE(w->window()->panel()->watchButton()->text(), QStringLiteral("☆"));
+        QCOMPARE(rows(*w)->codes().size(), 20);
+    }
+
+    // The row's menu sets an alert and removes the row; the alert goes with
+    // the row.
+    void theRowMenu()
+    {
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("watchlist/codes", "[\"7203\", \"6758\"]");
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        QTRY_COMPARE(rows(*w)->spokenText("7203"),
+                     QStringLiteral("7203 トヨタ自動車 2,358 -0.69%"));
+        QListWidget* list = rows(*w)->list();
+        const auto openMenuOn = [&](int row, const QString& entry, std::function<void()> then) {
+            QTimer::singleShot(0, w.get(), [entry, then] {
+                auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                QStringList texts;
+                for (QAction* a : menu->actions())
+                    texts << a->text();
+                QCOMPARE(texts, QStringList({"価格アラートを設定…", "ウォッチリストから外す"}));
+                for (QAction* a : menu->actions())
+                    if (a->text() == entry)
+                        a->trigger();
+                menu->close();
+                if (then)
+                    QTimer::singleShot(0, then);
+            });
+            const QPoint at = list->visualItemRect(list->item(row)).center();
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at,
+                                    list->viewport()->mapToGlobal(at));
+            QApplication::sendEvent(list->viewport(), &event);
+        };
+
+        // Set an upper level through the dialog; a bad one is refused first.
+        bool filled = false;
+        // The dialog runs modally once the menu has closed; this looks for
+        // it from inside that run.
+        std::function<void()> fill = [&] {
+            auto* dialog =
+                qobject_cast<shell::PriceAlertDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(10, w.get(), fill);
+                return;
+            }
+            QCOMPARE(dialog->windowTitle(), QStringLiteral("価格アラート"));
+            dialog->upperField()->setText(QStringLiteral("-3"));
+            dialog->accept();
+            QVERIFY(dialog->isVisible());
+            QVERIFY(!dialog->message()->text().isEmpty());
+            dialog->upperField()->setText(QStringLiteral("3,000"));
+            dialog->accept();
+            filled = true;
+        };
+        openMenuOn(0, QStringLiteral("価格アラートを設定…"), fill);
+        QTRY_VERIFY(filled);
+        QTRY_VERIFY(w->priceAlerts()->levelsOf("7203").has_value());
+        QCOMPARE(w->priceAlerts()->levelsOf("7203")->upper, 3000.0);
+        QVERIFY(!w->priceAlerts()->levelsOf("7203")->lower);
+
+        openMenuOn(0, QStringLiteral("ウォッチリストから外す"), {});
+        QTRY_COMPARE(rows(*w)->codes(), QStringList({"6758"}));
+        QVERIFY(!w->priceAlerts()->levelsOf("7203"));
+        QCOMPARE(test::storedText("watchlist/codes"), QStringLiteral("[\"6758\"]"));
+    }
+
+    // A refreshed price past a level raises one balloon; with no tray the
+    // alert goes to the status line.
+    void aCrossingRaisesOneAlert_data()
+    {
+        QTest::addColumn<bool>("withTray");
+        QTest::newRow("tray") << true;
+        QTest::newRow("no tray") << false;
+    }
+    void aCrossingRaisesOneAlert()
+    {
+        QFETCH(bool, withTray);
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("watchlist/codes", "[\"7203\"]");
+        auto w = makeWindow(withTray);
+        QSignalSpy balloons(w->notifier(), &shell::Notifier::balloonShown);
+        QSignalSpy done(w->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);
+        QTRY_VERIFY(!done.isEmpty()); // the start-up refresh
+        w->priceAlerts()->set("7203", 3000.0, std::nullopt, 2358.0);
+
+        m_prices["7203.T"] = 3012;
+        for (int i = 0; i < 2; ++i) { // twice above the level: one alert
+            done.clear();
+            w->watchlistController()->refresh();
+            QTRY_VERIFY(!done.isEmpty());
+        }
+        const QString text = QStringLiteral("7203 トヨタ自動車 3,012（3,000 以上になりました）");
+        if (withTray) {
+            QCOMPARE(balloons.size(), 1);
+            QCOMPARE(test::balloonAt(balloons, 0).title, QStringLiteral("価格アラート"));
+            QCOMPARE(test::balloonAt(balloons, 0).text, text);
+            QCOMPARE(test::balloonAt(balloons, 0).icon, QSystemTrayIcon::Information);
+        } else {
+            QCOMPARE(w->window()->panel()->status()->text(), text);
+        }
+        // A restart does not announce the same crossing again.
+        balloons.clear();
+        auto again = makeWindow(withTray);
+        QSignalSpy againBalloons(again->notifier(), &shell::Notifier::balloonShown);
+        QSignalSpy againDone(again->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);
+        QTRY_VERIFY(!againDone.isEmpty());
+        QCOMPARE(againBalloons.size(), 0);
+    }
+};
+
+QTEST_MAIN(TestWindowWatchlist)
+#include "tst_window_watchlist.moc"
