@@ -30,23 +30,32 @@ QDateTime tokyo(int y, int m, int d, int h, int min)
 
 struct Simulated {
     int wakeUps = 0;
+    int clockReads = 0;
     int refreshes = 0;
     int feedTicks = 0;
 };
 
-// Steps the clock through [from, to): at every wake-up the refresher asks
-// for, and at every interval tick while it refreshes.
+// Steps the clock through [from, to): at every interval tick while it
+// refreshes, and at every wake-up its timers would give, a far wait's
+// coarse timer taken at its worst (half a second early).
 Simulated simulate(const QDateTime& from, const QDateTime& to, int intervalSeconds)
 {
     market::ServiceClient client;
     market::QuoteSession session(client);
     QDateTime now = from;
-    market::QuoteRefresher refresher(session, [&now] { return now; });
-    refresher.setIntervalMs(intervalSeconds * 1000);
     Simulated out;
+    market::QuoteRefresher refresher(session, [&now, &out] {
+        ++out.clockReads;
+        return now;
+    });
+    refresher.setIntervalMs(intervalSeconds * 1000);
     refresher.recheck();
     while (now < to) {
-        QDateTime next = refresher.nextWakeUp();
+        const QDateTime change = refresher.nextWakeUp();
+        const qint64 wait = now.msecsTo(change);
+        QDateTime next = change;
+        if (wait > market::QuoteRefresher::kPreciseWaitMs)
+            next = change.addMSecs(-market::QuoteRefresher::kPreciseWaitMs / 2 - 500);
         if (refresher.isRefreshing()) {
             const QDateTime tick = now.addSecs(intervalSeconds);
             if (tick < next) {
@@ -67,15 +76,17 @@ Simulated simulate(const QDateTime& from, const QDateTime& to, int intervalSecon
 
 void printSimulations()
 {
-    std::printf("%-34s %8s %10s %16s\n", "simulated stretch", "wake-ups", "refreshes",
-                "feed-timer ticks");
+    std::printf("%-34s %8s %11s %10s %16s\n", "simulated stretch", "wake-ups", "clock reads",
+                "refreshes", "feed-timer ticks");
     const auto row = [](const char* name, const QDateTime& from, const QDateTime& to) {
         const Simulated s = simulate(from, to, 60);
-        std::printf("%-34s %8d %10d %16d\n", name, s.wakeUps, s.refreshes, s.feedTicks);
+        std::printf("%-34s %8d %11d %10d %16d\n", name, s.wakeUps, s.clockReads, s.refreshes,
+                    s.feedTicks);
     };
     row("night (Wed 15:30 - Thu 09:00)", tokyo(2026, 12, 16, 15, 30), tokyo(2026, 12, 17, 9, 0));
     row("weekend (Fri 15:30 - Mon 09:00)", tokyo(2026, 12, 18, 15, 30), tokyo(2026, 12, 21, 9, 0));
     row("trading day (Wed 09:00 - 15:30)", tokyo(2026, 12, 16, 9, 0), tokyo(2026, 12, 16, 15, 30));
+    row("whole day (Wed 00:00 - Thu 00:00)", tokyo(2026, 12, 16, 0, 0), tokyo(2026, 12, 17, 0, 0));
     std::fflush(stdout);
 }
 

@@ -9,7 +9,7 @@ packages=(
   nlohmann-json3-dev
   xvfb xauth xdotool x11-utils trayer openssl
   dpkg-dev desktop-file-utils
-  fonts-noto-cjk fonts-noto-color-emoji
+  fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n
   "$@"
 )
 

@@ -10,15 +10,31 @@ namespace tickora::alerts {
 namespace {
 
 // Items of a list never carry an empty ID; should one slip through, it is
-// neither stored nor announced.
-template <typename Item> QList<Item> unseenItems(const QList<Item>& items, const IdSet& seen)
+// neither stored nor announced. An item already read counts as seen: the
+// news centre's own list may bring in items no poll has seen, and what the
+// user has read is never announced.
+template <typename Item>
+QList<Item> unseenItems(const QList<Item>& items, const IdSet& seen, const IdSet& read)
 {
     QList<Item> fresh;
     for (const Item& item : items) {
-        if (!item.id.isEmpty() && !seen.contains(item.id))
+        if (!item.id.isEmpty() && !seen.contains(item.id) && !read.contains(item.id))
             fresh.append(item);
     }
     return fresh;
+}
+
+// The IDs of `items` that are read but not yet seen, added to the seen set.
+template <typename Item> bool seeRead(const QList<Item>& items, IdSet& seen, const IdSet& read)
+{
+    bool added = false;
+    for (const Item& item : items) {
+        if (!item.id.isEmpty() && read.contains(item.id) && !seen.contains(item.id)) {
+            seen.insert(item.id);
+            added = true;
+        }
+    }
+    return added;
 }
 
 template <typename Item> int unreadCount(const QList<Item>& items, const IdSet& read)
@@ -54,9 +70,9 @@ IrApplyResult applyIrItems(const QList<market::IrItem>& items, IdSetStore& store
     }
     // New means unseen before this list: two items sharing an unseen ID are
     // both announced, although the ID enters the set once.
-    result.announce = unseenItems(items, store.seenIrIds);
+    result.announce = unseenItems(items, store.seenIrIds, store.readIrIds);
     insertIds(result.announce, store.seenIrIds);
-    if (!result.announce.isEmpty()) {
+    if (seeRead(items, store.seenIrIds, store.readIrIds) || !result.announce.isEmpty()) {
         store.saveIdSet(kKeyIrSeen, store.seenIrIds);
         result.seenChanged = true;
     }
@@ -77,10 +93,10 @@ NewsApplyResult applyNewsItems(const QList<market::NewsItem>& items, IdSetStore&
         return result;
     }
     // The service lists newest first, so the oldest new news item goes first.
-    result.announce = unseenItems(items, store.seenNewsIds);
+    result.announce = unseenItems(items, store.seenNewsIds, store.readNewsIds);
     std::reverse(result.announce.begin(), result.announce.end());
     insertIds(result.announce, store.seenNewsIds);
-    if (!result.announce.isEmpty())
+    if (seeRead(items, store.seenNewsIds, store.readNewsIds) || !result.announce.isEmpty())
         store.saveNewsIdSet(kKeyNewsSeen, store.seenNewsIds);
     return result;
 }

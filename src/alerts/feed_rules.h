@@ -25,8 +25,9 @@ struct IrApplyResult {
 // The first list ever (no baseline yet) becomes seen and read without any
 // announcement, and the baseline flag is set and stored; "ir/seen_ids" and
 // then "ir/read_ids" are written. Later lists announce every item whose ID
-// was not seen before this call (two items sharing one unseen ID are both
-// announced), add those IDs to the seen set and write it once.
+// was neither seen nor read before this call (two items sharing one unseen
+// ID are both announced), add those IDs and the IDs of listed items that
+// were read but not seen to the seen set, and write it once.
 IrApplyResult applyIrItems(const QList<market::IrItem>& items, IdSetStore& store);
 
 struct NewsApplyResult {

@@ -118,6 +118,13 @@ void Application::show()
     m_window->show();
 }
 
+void Application::anotherStart(const QStringList& arguments)
+{
+    if (arguments.contains(QStringLiteral("--autostart")))
+        return;
+    m_window->restoreFromAnywhere();
+}
+
 // The window: its life cycle, its menu without a tray, and the work its
 // first frame does not wait for.
 void Application::wireWindow()
@@ -296,6 +303,7 @@ void Application::setRefreshSeconds(int seconds)
     m_refreshSeconds = seconds;
     m_tray->setRefreshSeconds(seconds);
     m_refresher->setIntervalMs(seconds * m_refreshMsPerSecond);
+    m_watchlistController->setAutoRefresh(seconds > 0);
 }
 
 void Application::chooseRefreshSeconds(int seconds)

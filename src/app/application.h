@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -74,6 +75,10 @@ public:
     ~Application() override;
 
     void show();
+    // Another start of the program handed over its arguments: the window
+    // comes forward as the tray's open entry brings it, unless that start
+    // was the one at logon ("--autostart"), which changes nothing visible.
+    void anotherStart(const QStringList& arguments);
     // Ends the program: the window's place is saved, the settings flushed,
     // the tab closed, the icon hidden, and the event loop told to end. Also
     // what log-off and shutdown do.

@@ -23,7 +23,10 @@ QuoteResult readQuote(const Json& value)
         return {std::nullopt, kQuoteFormatError};
 
     QuoteReading r;
-    r.price = numberOf(quote, {"price", "currentPrice", "regularMarketPrice"});
+    const Json* price = core::firstPresent(quote, {"price", "currentPrice", "regularMarketPrice"});
+    r.price = price ? core::readNumber(*price) : std::nullopt;
+    if (price && price->is_number() && r.price && *r.price > 0)
+        r.tradePrice = r.price;
     r.prev = numberOf(quote, {"prev", "previousClose", "regularMarketPreviousClose"});
     r.change = numberOf(quote, {"change", "regularMarketChange"});
     r.changePct = numberOf(quote, {"changePct", "pct", "regularMarketChangePercent"});

@@ -24,6 +24,10 @@ inline const QString kChangePendingText = QStringLiteral("前日比 --");
 // form is absent, never zero.
 struct QuoteReading {
     std::optional<double> price;
+    // The price when the reply gives it as a JSON number above zero: a real
+    // trade. Services send 0 (or nothing usable) before the first trade;
+    // only this is checked against price alerts.
+    std::optional<double> tradePrice;
     std::optional<double> prev;
     std::optional<double> change;
     std::optional<double> changePct;

@@ -49,7 +49,6 @@ QuoteRefresher::QuoteRefresher(QuoteSession& session, Clock clock, QObject* pare
     m_wakeUpTimer->setSingleShot(true);
     // The wake-up may come early or late if the clock was set meanwhile;
     // recheck() goes by the clock, not by the timer.
-    m_wakeUpTimer->setTimerType(Qt::VeryCoarseTimer);
     connect(m_wakeUpTimer, &QTimer::timeout, this, &QuoteRefresher::recheck);
 }
 
@@ -88,8 +87,13 @@ void QuoteRefresher::recheck()
     }
 
     m_wakeUpAt = nextStateChange(now);
-    const qint64 wait = std::clamp<qint64>(now.msecsTo(m_wakeUpAt), 0, 24LL * 3600 * 1000);
-    m_wakeUpTimer->start(int(wait));
+    const qint64 wait = std::clamp<qint64>(now.msecsTo(m_wakeUpAt), 1, 24LL * 3600 * 1000);
+    // A long wait is coarse: it costs the system nothing to keep. Qt rounds
+    // such a timer to whole seconds and may fire it up to half a second
+    // early, so the last stretch before a change is waited precisely; an
+    // early wake-up then waits the rest instead of looking again at once.
+    m_wakeUpTimer->setTimerType(wait > kPreciseWaitMs ? Qt::VeryCoarseTimer : Qt::PreciseTimer);
+    m_wakeUpTimer->start(int(wait > kPreciseWaitMs ? wait - kPreciseWaitMs / 2 : wait));
 }
 
 void QuoteRefresher::refreshNow()

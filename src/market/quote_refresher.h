@@ -37,6 +37,9 @@ class QuoteRefresher : public QObject {
 public:
     using Clock = std::function<QDateTime()>;
 
+    // Waits up to this long, in milliseconds, are timed precisely.
+    static constexpr qint64 kPreciseWaitMs = 5000;
+
     // `session` is not owned and must outlive the refresher.
     explicit QuoteRefresher(QuoteSession& session, Clock clock = {}, QObject* parent = nullptr);
 

@@ -18,6 +18,8 @@ QString QuoteSession::code() const
 void QuoteSession::show(const company::Company& company)
 {
     m_company = company;
+    m_quoteFailed = false;
+    m_voteFailed = false;
     emit companyChanged(company);
     fetchVote(code());
 
@@ -25,6 +27,7 @@ void QuoteSession::show(const company::Company& company)
     requestQuote(
         [this](const std::optional<QuoteDisplay>& shown, const QString& failure) {
             m_quotePending = false;
+            m_quoteFailed = !shown;
             if (shown)
                 emit quoteArrived(*shown);
             else
@@ -40,10 +43,21 @@ bool QuoteSession::refresh()
     m_refreshInFlight = true;
     requestQuote(
         [this](const std::optional<QuoteDisplay>& shown, const QString& failure) {
-            if (shown)
-                emit refreshArrived(*shown);
-            else
+            if (!shown) {
                 emit refreshFailed(failure);
+                return;
+            }
+            if (!m_quoteFailed) {
+                emit refreshArrived(*shown);
+                return;
+            }
+            // The service is back after the company's quote had failed: the
+            // screen heals as if that quote had come, and a summary that
+            // failed with it is asked for once more.
+            m_quoteFailed = false;
+            emit quoteArrived(*shown);
+            if (m_voteFailed)
+                fetchVote(code());
         },
         [this] { m_refreshInFlight = false; });
     return true;
@@ -73,15 +87,18 @@ void QuoteSession::fetchVote(const QString& forCode)
     const QString requested = forCode.toUpper();
     if (requested.isEmpty())
         return;
+    m_voteFailed = false;
     m_client.fetchVoteSummary(requested, this, [this, requested](const VoteSummaryResult& read) {
-        if (read.summary) {
-            // An older summary still replaces the texts, but only the
-            // company on show may be voted for.
+        // The summary of a company no longer on show would put its figures
+        // under another's name: the texts wait for the right one.
+        if (requested != code())
+            return;
+        m_voteFailed = !read.summary;
+        if (read.summary)
             emit voteSummaryArrived(voteResultText(*read.summary), voteCountText(*read.summary),
-                                    requested == code());
-        } else {
-            emit voteSummaryFailed(read.failure, m_company.has_value());
-        }
+                                    true);
+        else
+            emit voteSummaryFailed(read.failure, true);
     });
 }
 

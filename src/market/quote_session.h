@@ -27,7 +27,10 @@ public:
     // Asks for the quote of the company on show again, quietly: nothing is
     // reset, and a search made meanwhile wins under the newest-request
     // rule. Sends nothing, and returns false, without a company, while a
-    // search's quote is pending or while a refresh is still in flight.
+    // search's quote is pending or while a refresh is still in flight. When
+    // the company's last quote had failed, a good refresh reports as
+    // quoteArrived (the failure is over) and a failed vote summary is asked
+    // for again.
     bool refresh();
     bool isRefreshing() const { return m_refreshInFlight; }
 
@@ -48,8 +51,8 @@ signals:
     // The outcome of a refresh that no search has overtaken.
     void refreshArrived(const tickora::market::QuoteDisplay& shown);
     void refreshFailed(const QString& reason);
-    // The summary texts, and whether voting is open: only when the summary
-    // is of the company still on show.
+    // The summary texts, and whether voting is open, of the company on show;
+    // a summary requested for a company no longer on show is dropped.
     void voteSummaryArrived(const QString& result, const QString& count, bool votingOpen);
     void voteSummaryFailed(const QString& reason, bool votingOpen);
     void voteSending();
@@ -69,6 +72,9 @@ private:
     // Serial of the newest quote request; replies of older ones are dropped.
     quint64 m_quoteSerial = 0;
     bool m_quotePending = false;
+    // The company's last quote, or its last vote summary, failed.
+    bool m_quoteFailed = false;
+    bool m_voteFailed = false;
     bool m_refreshInFlight = false;
 };
 

@@ -31,6 +31,11 @@ PriceAlertDialog::PriceAlertDialog(const QString& companyText, std::optional<dou
     setModal(true);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeLabel(companyText, QStringLiteral("alertCompany"), this));
+    m_note = makeLabel(QString(), QStringLiteral("alertNote"), this);
+    m_note->setStyleSheet(QStringLiteral("color:#667085;"));
+    m_note->setWordWrap(true);
+    m_note->hide();
+    layout->addWidget(m_note);
 
     auto* form = new QFormLayout;
     m_upperField = new QLineEdit(levelText(upper), this);
@@ -56,6 +61,12 @@ PriceAlertDialog::PriceAlertDialog(const QString& companyText, std::optional<dou
     connect(buttons, &QDialogButtonBox::accepted, this, &PriceAlertDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &PriceAlertDialog::reject);
     layout->addWidget(buttons);
+}
+
+void PriceAlertDialog::setNote(const QString& text)
+{
+    m_note->setText(text);
+    m_note->setVisible(!text.isEmpty());
 }
 
 void PriceAlertDialog::accept()

@@ -20,6 +20,10 @@ public:
     std::optional<double> upper() const { return m_upper; }
     std::optional<double> lower() const { return m_lower; }
 
+    // A grey line above the fields about when the levels are checked.
+    void setNote(const QString& text);
+    QLabel* note() const { return m_note; }
+
     QLineEdit* upperField() const { return m_upperField; }
     QLineEdit* lowerField() const { return m_lowerField; }
     QLabel* message() const { return m_message; }
@@ -31,6 +35,7 @@ private:
     QLineEdit* m_upperField = nullptr;
     QLineEdit* m_lowerField = nullptr;
     QLabel* m_message = nullptr;
+    QLabel* m_note = nullptr;
     std::optional<double> m_upper;
     std::optional<double> m_lower;
 };

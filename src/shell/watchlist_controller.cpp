@@ -23,15 +23,20 @@ WatchlistController::WatchlistController(watchlist::Watchlist& list, watchlist::
     connect(&m_panel, &WatchlistPanel::reordered, &m_list, &watchlist::Watchlist::reorder);
     connect(&m_panel, &WatchlistPanel::removeRequested, this, &WatchlistController::remove);
     connect(&m_panel, &WatchlistPanel::alertRequested, this, &WatchlistController::editAlert);
+    connect(&m_panel, &WatchlistPanel::refreshRequested, &m_quotes,
+            &watchlist::WatchlistQuotes::refreshOne);
     connect(&m_quotes, &watchlist::WatchlistQuotes::quoteFailed, &m_panel,
             &WatchlistPanel::showFailure);
     connect(&m_quotes, &watchlist::WatchlistQuotes::quoteArrived, this,
             [this](const QString& code, const market::QuoteReading& reading) {
                 m_panel.showQuote(code, reading);
-                if (!reading.price)
+                // Only a real trade's price counts for the levels; a
+                // placeholder 0 or a text leaves them as they are.
+                if (!reading.tradePrice)
                     return;
-                m_lastPrices.insert(code, *reading.price);
-                for (const watchlist::Crossing& crossing : m_levels.observe(code, *reading.price))
+                m_lastPrices.insert(code, *reading.tradePrice);
+                for (const watchlist::Crossing& crossing :
+                     m_levels.observe(code, *reading.tradePrice))
                     emit crossed(crossing, m_companies.nameOf(code));
             });
     showList();
@@ -66,6 +71,12 @@ void WatchlistController::refresh()
         m_quotes.refreshAll();
 }
 
+void WatchlistController::setAutoRefresh(bool on)
+{
+    m_autoRefresh = on;
+    m_panel.setRefreshOffered(!on);
+}
+
 std::optional<double> WatchlistController::lastPrice(const QString& code) const
 {
     const auto it = m_lastPrices.constFind(code);
@@ -81,6 +92,9 @@ void WatchlistController::editAlert(const QString& code)
     QPointer<PriceAlertDialog> dialog = new PriceAlertDialog(
         name.isEmpty() ? code : code + u' ' + name, levels ? levels->upper : std::nullopt,
         levels ? levels->lower : std::nullopt, m_panel.window());
+    if (!m_autoRefresh)
+        dialog->setNote(QStringLiteral("自動更新がオフのため、価格は起動時と、行のメニューの"
+                                       "「今すぐ更新」でだけ確かめます。"));
     const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
     if (accepted)
         m_levels.set(code, dialog->upper(), dialog->lower(), lastPrice(code));

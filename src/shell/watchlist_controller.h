@@ -34,6 +34,9 @@ public:
     // refused with a message.
     void toggle(const QString& code);
     void refresh();
+    // Whether the rows refresh by themselves; without, a row's menu offers
+    // to refresh it and the alert dialog says when levels are checked.
+    void setAutoRefresh(bool on);
     // Opens the alert dialog of a listed company, modally.
     void editAlert(const QString& code);
     // The last price a row's quote gave; empty before its first one.
@@ -58,6 +61,7 @@ private:
     company::CompanyCatalog& m_companies;
     WatchlistPanel& m_panel;
     QHash<QString, double> m_lastPrices;
+    bool m_autoRefresh = true;
 };
 
 } // namespace tickora::shell

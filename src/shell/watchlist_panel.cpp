@@ -103,6 +103,13 @@ protected:
         QMenu menu;
         // Queued: the request runs once the menu has closed, and may open
         // a dialog of its own.
+        if (m_panel.isRefreshOffered()) {
+            QAction* refresh = menu.addAction(QStringLiteral("今すぐ更新"));
+            connect(
+                refresh, &QAction::triggered, &m_panel,
+                [panel = &m_panel, code] { emit panel->refreshRequested(code); },
+                Qt::QueuedConnection);
+        }
         QAction* alert = menu.addAction(QStringLiteral("価格アラートを設定…"));
         connect(
             alert, &QAction::triggered, &m_panel,

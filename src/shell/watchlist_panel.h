@@ -27,6 +27,10 @@ public:
     void showFailure(const QString& code);
 
     QStringList codes() const;
+    // Whether a row's menu offers "今すぐ更新" (while nothing refreshes the
+    // rows by itself).
+    void setRefreshOffered(bool offered) { m_refreshOffered = offered; }
+    bool isRefreshOffered() const { return m_refreshOffered; }
     QListWidget* list() const { return m_list; }
     // What a screen reader says for a row.
     QString spokenText(const QString& code) const;
@@ -35,6 +39,7 @@ signals:
     void companyChosen(const QString& code);
     void removeRequested(const QString& code);
     void alertRequested(const QString& code);
+    void refreshRequested(const QString& code);
     void reordered(const QStringList& codes);
 
 private:
@@ -43,6 +48,7 @@ private:
     void fitHeight();
 
     QListWidget* m_list = nullptr;
+    bool m_refreshOffered = false;
 };
 
 } // namespace tickora::shell

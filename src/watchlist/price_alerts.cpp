@@ -29,6 +29,50 @@ bool flag(const Json& object, const char* name)
     return !(value && value->is_boolean() && !value->get<bool>());
 }
 
+bool pending(const Json& object, const char* name)
+{
+    const Json* value = core::member(object, name);
+    return value && value->is_null();
+}
+
+// The state of one level after it was set: kept when the level is the same
+// as before, else decided by the price when it is known.
+void settle(std::optional<double> level, std::optional<double> before, bool beforeArmed,
+            bool beforePending, bool upward, std::optional<double> price, bool& armed,
+            bool& isPending)
+{
+    if (level && before && *level == *before) {
+        armed = beforeArmed;
+        isPending = beforePending;
+        return;
+    }
+    isPending = level && !price;
+    // A level the price already stands at or past waits for the price to
+    // come back first, so setting it never announces at once.
+    armed = !(level && price && (upward ? *price >= *level : *price <= *level));
+}
+
+// One level against a new price: a crossing when armed and reached; the
+// state follows the price.
+bool crosses(std::optional<double> level, double price, bool upward, bool& armed, bool& isPending)
+{
+    if (!level)
+        return false;
+    const bool atOrPast = upward ? price >= *level : price <= *level;
+    if (isPending) {
+        isPending = false;
+        armed = !atOrPast;
+        return false;
+    }
+    if (armed && atOrPast) {
+        armed = false;
+        return true;
+    }
+    if (!armed && !atOrPast)
+        armed = true;
+    return false;
+}
+
 } // namespace
 
 PriceAlerts::PriceAlerts(QSettings& settings, QObject* parent)
@@ -56,6 +100,8 @@ QMap<QString, PriceLevels> PriceAlerts::levelsFromText(const QString& text)
         levels.lower = positiveLevel(core::member(it.value(), "lower"));
         levels.upperArmed = flag(it.value(), "upperArmed");
         levels.lowerArmed = flag(it.value(), "lowerArmed");
+        levels.upperPending = levels.upper && pending(it.value(), "upperArmed");
+        levels.lowerPending = levels.lower && pending(it.value(), "lowerArmed");
         if (levels.upper || levels.lower)
             out.insert(code, levels);
     }
@@ -71,8 +117,8 @@ QString PriceAlerts::levelsText(const QMap<QString, PriceLevels>& levels)
             entry["upper"] = *it->upper;
         if (it->lower)
             entry["lower"] = *it->lower;
-        entry["upperArmed"] = it->upperArmed;
-        entry["lowerArmed"] = it->lowerArmed;
+        entry["upperArmed"] = it->upperPending ? Json() : Json(it->upperArmed);
+        entry["lowerArmed"] = it->lowerPending ? Json() : Json(it->lowerArmed);
         object[it.key().toStdString()] = entry;
     }
     return QString::fromStdString(object.dump());
@@ -93,13 +139,16 @@ void PriceAlerts::set(const QString& code, std::optional<double> upper, std::opt
         remove(code);
         return;
     }
+    const PriceLevels before = m_levels.value(code);
     PriceLevels levels;
     levels.upper = upper;
     levels.lower = lower;
-    // A level the price already stands at or past waits for the price to
-    // come back first, so setting it never announces at once.
-    levels.upperArmed = !(upper && currentPrice && *currentPrice >= *upper);
-    levels.lowerArmed = !(lower && currentPrice && *currentPrice <= *lower);
+    settle(upper, before.upper, before.upperArmed, before.upperPending, true, currentPrice,
+           levels.upperArmed, levels.upperPending);
+    settle(lower, before.lower, before.lowerArmed, before.lowerPending, false, currentPrice,
+           levels.lowerArmed, levels.lowerPending);
+    if (m_levels.contains(code) && before == levels)
+        return;
     m_levels.insert(code, levels);
     save();
 }
@@ -114,26 +163,14 @@ QList<Crossing> PriceAlerts::observe(const QString& code, double price)
 {
     QList<Crossing> crossings;
     const auto it = m_levels.find(code);
-    if (it == m_levels.end() || !std::isfinite(price))
+    if (it == m_levels.end() || !std::isfinite(price) || price <= 0)
         return crossings;
     PriceLevels& levels = *it;
     const PriceLevels before = levels;
-    if (levels.upper) {
-        if (levels.upperArmed && price >= *levels.upper) {
-            crossings << Crossing{code, *levels.upper, price, true};
-            levels.upperArmed = false;
-        } else if (!levels.upperArmed && price < *levels.upper) {
-            levels.upperArmed = true;
-        }
-    }
-    if (levels.lower) {
-        if (levels.lowerArmed && price <= *levels.lower) {
-            crossings << Crossing{code, *levels.lower, price, false};
-            levels.lowerArmed = false;
-        } else if (!levels.lowerArmed && price > *levels.lower) {
-            levels.lowerArmed = true;
-        }
-    }
+    if (crosses(levels.upper, price, true, levels.upperArmed, levels.upperPending))
+        crossings << Crossing{code, *levels.upper, price, true};
+    if (crosses(levels.lower, price, false, levels.lowerArmed, levels.lowerPending))
+        crossings << Crossing{code, *levels.lower, price, false};
     // Stored before anyone hears of a crossing.
     if (!(levels == before))
         save();

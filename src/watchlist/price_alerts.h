@@ -12,17 +12,23 @@ namespace tickora::watchlist {
 
 // The price levels of one company: an upper and a lower level (either may
 // be absent), each armed until the price reaches it and re-armed only once
-// the price has gone back past it.
+// the price has gone back past it. A level set while the price was unknown
+// is pending: the first price known afterwards arms it, or, when that price
+// already stands at or past it, leaves it waiting for the price to come
+// back, without announcing anything.
 struct PriceLevels {
     std::optional<double> upper;
     std::optional<double> lower;
     bool upperArmed = true;
     bool lowerArmed = true;
+    bool upperPending = false;
+    bool lowerPending = false;
 
     bool operator==(const PriceLevels& o) const
     {
         return upper == o.upper && lower == o.lower && upperArmed == o.upperArmed &&
-               lowerArmed == o.lowerArmed;
+               lowerArmed == o.lowerArmed && upperPending == o.upperPending &&
+               lowerPending == o.lowerPending;
     }
 };
 
@@ -36,7 +42,8 @@ struct Crossing {
 
 // The user's price alerts, kept under "alerts/prices" as a JSON object of
 // codes to {"upper", "lower", "upperArmed", "lowerArmed"}, flushed on every
-// change, so a restart never announces the same crossing twice.
+// change, so a restart never announces the same crossing twice. A pending
+// level is stored with its armed member null.
 class PriceAlerts : public QObject {
     Q_OBJECT
 public:
@@ -51,14 +58,18 @@ public:
     std::optional<PriceLevels> levelsOf(const QString& code) const;
     const QMap<QString, PriceLevels>& all() const { return m_levels; }
 
-    // Sets the levels of `code` (both absent: removes them). Each level is
-    // armed unless `currentPrice` already stands at or past it.
+    // Sets the levels of `code` (both absent: removes them). A level that
+    // is the same as before keeps its state; a new or changed one is armed
+    // unless `currentPrice` already stands at or past it, and pending when
+    // the price is unknown.
     void set(const QString& code, std::optional<double> upper, std::optional<double> lower,
              std::optional<double> currentPrice);
     void remove(const QString& code);
 
     // A new price of `code`: the levels it reaches or crosses, each at most
-    // once per crossing; the armed states are stored when they change.
+    // once per crossing; the armed states are stored when they change. Only
+    // a finite price above zero is a price: services send 0 before the
+    // first trade, and such a value changes nothing.
     QList<Crossing> observe(const QString& code, double price);
 
     static QMap<QString, PriceLevels> levelsFromText(const QString& text);

@@ -20,6 +20,13 @@ void WatchlistQuotes::refreshAll()
     startNext();
 }
 
+void WatchlistQuotes::refreshOne(const QString& code)
+{
+    if (m_watchlist.contains(code) && !m_queue.contains(code) && !m_active.contains(code))
+        m_queue << code;
+    startNext();
+}
+
 void WatchlistQuotes::startNext()
 {
     while (m_inFlight < kMaxInFlight && !m_queue.isEmpty()) {

@@ -34,6 +34,9 @@ public:
     // Asks for every listed company's quote; a company already waiting or
     // in flight is not asked twice.
     void refreshAll();
+    // Asks for one listed company's quote, unless it is waiting or in
+    // flight already.
+    void refreshOne(const QString& code);
     int inFlight() const { return m_inFlight; }
     int waiting() const { return int(m_queue.size()); }
 

@@ -502,6 +502,36 @@ private slots:
         QCOMPARE(poller.unreadNewsCount(), 3);
     }
 
+    // The news centre's list may bring in items no poll has seen; once the
+    // centre has marked them read, the next poll announces none of them,
+    // only what is new to both, and keeps them as seen from then on.
+    void whatWasReadIsNeverAnnounced()
+    {
+        auto feeds = makeFeeds();
+        FeedPoller& poller = feeds->poller;
+        poller.applyNewsItems({newsOf("old")}); // the baseline
+        m_server.serve(kNewsPath, 200,
+                       envelope(notice("3") + "," + notice("2") + "," + notice("old")));
+        QObject receiver;
+        bool listed = false;
+        poller.fetchNewsList(&receiver, [&listed](const QString&) { listed = true; });
+        QTRY_VERIFY(listed);
+        poller.markNewsRead();
+        QCOMPARE(poller.unreadNewsCount(), 0);
+
+        QSignalSpy announced(&poller, &FeedPoller::newsAnnounced);
+        m_server.serve(
+            kNewsPath, 200,
+            envelope(notice("4") + "," + notice("3") + "," + notice("2") + "," + notice("old")));
+        QVERIFY(pollAndWait(poller, false));
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announced[0][0].value<tickora::market::NewsItem>().id, QStringLiteral("4"));
+        const QString seen = storedText("notice/seen_ids");
+        for (const char* id : {"2", "3", "4", "old"})
+            QVERIFY2(seen.contains(QStringLiteral("\"%1\"").arg(QLatin1String(id))),
+                     qPrintable(seen));
+    }
+
     void aFailedNewsCentreListLeavesTheList_data()
     {
         QTest::addColumn<int>("status");

@@ -6,6 +6,7 @@
 #include "market/service_client.h"
 #include "routed_server.h"
 
+#include <QElapsedTimer>
 #include <QNetworkAccessManager>
 #include <QSignalSpy>
 #include <QTest>
@@ -275,6 +276,55 @@ private slots:
         QTRY_COMPARE(failed.size(), 1);
         QVERIFY(!session.isRefreshing());
         QVERIFY(!failed[0][0].toString().isEmpty());
+    }
+
+    // Just before a change of the market state the refresher waits for it
+    // on a real event loop and looks at the clock a few times only: a
+    // wake-up that comes early waits the rest instead of looking again at
+    // once.
+    void aBoundaryCostsAFewClockReads_data()
+    {
+        QTest::addColumn<QDateTime>("boundary");
+        QTest::addColumn<int>("offsetMs");
+        QTest::addColumn<int>("after");
+        const struct {
+            const char* name;
+            QDateTime at;
+            MarketState after;
+        } boundaries[] = {
+            {"opening", tokyo(2026, 12, 16, 9, 0), MarketState::Open},
+            {"lunch", tokyo(2026, 12, 16, 11, 30), MarketState::LunchBreak},
+            {"afternoon", tokyo(2026, 12, 16, 12, 30), MarketState::Open},
+            {"close", tokyo(2026, 12, 16, 15, 30), MarketState::Closed},
+            {"midnight", tokyo(2026, 12, 17, 0, 0), MarketState::BeforeOpen},
+        };
+        for (const auto& b : boundaries) {
+            for (int offset : {0, 1, 100, 400, 499, 500, 501, 700, 900})
+                QTest::addRow("%s, %d ms before", b.name, offset) << b.at << offset << int(b.after);
+        }
+    }
+    void aBoundaryCostsAFewClockReads()
+    {
+        QFETCH(QDateTime, boundary);
+        QFETCH(int, offsetMs);
+        QFETCH(int, after);
+        int reads = 0;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const QDateTime start = boundary.addMSecs(-offsetMs);
+        tickora::market::ServiceClient client;
+        QuoteSession session(client);
+        QuoteRefresher refresher(session, [&] {
+            ++reads;
+            return start.addMSecs(elapsed.elapsed());
+        });
+        refresher.recheck();
+        QTRY_COMPARE_WITH_TIMEOUT(int(refresher.state()), after, 3000);
+        QVERIFY2(reads <= 3, qPrintable(QString::number(reads)));
+        // And it then waits for the next change, far away.
+        const int settled = reads;
+        QTest::qWait(50);
+        QCOMPARE(reads, settled);
     }
 
     void storedIntervals_data()

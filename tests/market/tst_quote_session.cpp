@@ -115,6 +115,12 @@ struct Session {
         QObject::connect(s, &QuoteSession::quoteFailed, s, [this](const QString& reason) {
             events << QStringLiteral("quoteFailed ") + reason;
         });
+        QObject::connect(s, &QuoteSession::refreshArrived, s, [this](const QuoteDisplay& shown) {
+            events << QStringLiteral("refreshArrived ") + shown.price;
+        });
+        QObject::connect(s, &QuoteSession::refreshFailed, s, [this](const QString& reason) {
+            events << QStringLiteral("refreshFailed ") + reason;
+        });
         QObject::connect(s, &QuoteSession::voteSummaryArrived, s,
                          [this](const QString& result, const QString& count, bool open) {
                              events << QStringLiteral("voteSummaryArrived ") + result + u'|' +
@@ -322,24 +328,74 @@ private slots:
         QVERIFY(!s.session.isQuotePending());
     }
 
-    void votingIsOpenOnlyForTheCompanyOnShow()
+    // A summary (or its failure) that arrives after another company has come
+    // on show would put its figures under the other's name: it is dropped,
+    // before and after that company's own summary.
+    void onlyTheSummaryOfTheCompanyOnShowReports_data()
     {
+        QTest::addColumn<bool>("lateBeforeOwn");
+        QTest::addColumn<int>("lateStatus");
+        QTest::newRow("late summary before the right one") << true << 200;
+        QTest::newRow("late summary after the right one") << false << 200;
+        QTest::newRow("late failure before the right one") << true << 500;
+    }
+    void onlyTheSummaryOfTheCompanyOnShowReports()
+    {
+        QFETCH(bool, lateBeforeOwn);
+        QFETCH(int, lateStatus);
         std::map<QString, HttpResponder> held;
         hold(kVotePath, QStringLiteral("code"), held);
         Session s;
         s.session.show(company("1001"));
         QTRY_COMPARE(held.count(QStringLiteral("1001")), size_t(1));
-        m_server.serve(kVotePath, 200, kSummary);
         s.session.show(company("130a")); // shown, sent and compared upper-cased
+        QTRY_COMPARE(held.count(QStringLiteral("130A")), size_t(1));
+        const auto late = [&] {
+            QVERIFY(finishes(s.network.replyFor(QStringLiteral("code=1001")), [&] {
+                held.at(QStringLiteral("1001"))
+                    .respond(lateStatus, "{\"buy_pct\": 70, \"sell_pct\": 30, \"total\": 9}");
+            }));
+        };
+        if (lateBeforeOwn) {
+            late();
+            QVERIFY(s.named("voteSummaryArrived").isEmpty());
+            QVERIFY(s.named("voteSummaryFailed").isEmpty());
+        }
+        held.at(QStringLiteral("130A")).respond(200, kSummary);
         QTRY_COMPARE(s.named("voteSummaryArrived"), QStringList{kSummaryShown + "|open"});
+        if (!lateBeforeOwn)
+            late();
+        QCOMPARE(s.named("voteSummaryArrived"), QStringList{kSummaryShown + "|open"});
+        QVERIFY(s.named("voteSummaryFailed").isEmpty());
+    }
 
-        // An older summary still reports its texts, but voting stays closed.
-        QVERIFY(finishes(s.network.replyFor(QStringLiteral("code=1001")), [&] {
-            held.at(QStringLiteral("1001"))
-                .respond(200, "{\"buy_pct\": 70, \"sell_pct\": 30, \"total\": 9}");
-        }));
-        QCOMPARE(s.named("voteSummaryArrived").last(),
-                 QStringLiteral("買いたい 70% / 売りたい 30%|投票数 9|closed"));
+    // The service is back after an outage: the first good refresh of the
+    // company on show reports as its quote (the failure text goes) and asks
+    // for the failed summary once; later refreshes are quiet again.
+    void aGoodRefreshAfterAFailureHeals()
+    {
+        m_server.serve(kQuotePath, 503, "{}");
+        m_server.serve(kVotePath, 503, "{}");
+        Session s;
+        s.session.show(company("1001"));
+        QTRY_COMPARE(s.named("quoteFailed").size(), 1);
+        QTRY_COMPARE(s.named("voteSummaryFailed").size(), 1);
+        QVERIFY(s.session.refresh()); // still down: a refresh failure only
+        QTRY_COMPARE(s.named("refreshFailed").size(), 1);
+        const int summariesAsked = m_server.requestCount(kVotePath);
+
+        m_server.serve(kQuotePath, 200, "{\"price\": 1200, \"prev\": 1100}");
+        m_server.serve(kVotePath, 200, kSummary);
+        QVERIFY(s.session.refresh());
+        QTRY_COMPARE(s.named("quoteArrived").size(), 1);
+        QVERIFY(s.named("refreshArrived").isEmpty());
+        QTRY_COMPARE(s.named("voteSummaryArrived"), QStringList{kSummaryShown + "|open"});
+        QCOMPARE(m_server.requestCount(kVotePath), summariesAsked + 1);
+
+        QVERIFY(s.session.refresh());
+        QTRY_COMPARE(s.named("refreshArrived").size(), 1);
+        QCOMPARE(s.named("quoteArrived").size(), 1);
+        QCOMPARE(m_server.requestCount(kVotePath), summariesAsked + 1);
     }
 
     void aVoteIsSentThenTheSummaryRefreshed_data()

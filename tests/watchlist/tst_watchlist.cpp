@@ -1,6 +1,8 @@
 // The watchlist and the price alerts: their stored forms read leniently,
 // their rules, and what a restart finds.
 #include "core/app_constants.h"
+#include "json.h"
+#include "market/quote.h"
 #include "settings.h"
 #include "watchlist/price_alerts.h"
 #include "watchlist/watchlist.h"
@@ -160,6 +162,95 @@ private slots:
         alerts.set("7203", std::nullopt, std::nullopt, std::nullopt);
         QVERIFY(!alerts.levelsOf("7203"));
         QCOMPARE(tickora::test::storedText(PriceAlerts::kKey), QStringLiteral("{}"));
+    }
+
+    // Setting or confirming levels: {armed before, price known, level
+    // changed} gives the state the upper level is left in, and what a price
+    // past it (3,100) announces next. Starting from "not armed" means the
+    // price went past 3,000 before.
+    void confirmingLevels_data()
+    {
+        QTest::addColumn<bool>("armedBefore");
+        QTest::addColumn<bool>("priceKnown");
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<QString>("state"); // armed, waiting, pending
+        QTest::addColumn<int>("announcedAt3100");
+        // Unchanged: the state stays, known price or not.
+        QTest::newRow("armed, known, unchanged") << true << true << false << "armed" << 1;
+        QTest::newRow("armed, unknown, unchanged") << true << false << false << "armed" << 1;
+        QTest::newRow("waiting, known, unchanged") << false << true << false << "waiting" << 0;
+        QTest::newRow("waiting, unknown, unchanged") << false << false << false << "waiting" << 0;
+        // Changed to 3,050 with the price at 3,200: it stands past the level.
+        QTest::newRow("armed, known, changed") << true << true << true << "waiting" << 0;
+        QTest::newRow("waiting, known, changed") << false << true << true << "waiting" << 0;
+        // Changed while the price is unknown: the first price decides.
+        QTest::newRow("armed, unknown, changed") << true << false << true << "pending" << 0;
+        QTest::newRow("waiting, unknown, changed") << false << false << true << "pending" << 0;
+    }
+    void confirmingLevels()
+    {
+        QFETCH(bool, armedBefore);
+        QFETCH(bool, priceKnown);
+        QFETCH(bool, changed);
+        QFETCH(QString, state);
+        QFETCH(int, announcedAt3100);
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        PriceAlerts alerts(settings);
+        alerts.set("7203", 3000.0, std::nullopt, 2000.0);
+        if (!armedBefore)
+            QCOMPARE(alerts.observe("7203", 3300).size(), 1);
+        const QString storedBefore = tickora::test::storedText(PriceAlerts::kKey);
+
+        alerts.set("7203", changed ? 3050.0 : 3000.0, std::nullopt,
+                   priceKnown ? std::optional<double>(3200) : std::nullopt);
+        const PriceLevels levels = *alerts.levelsOf("7203");
+        const QString shown = levels.upperPending ? QStringLiteral("pending")
+                              : levels.upperArmed ? QStringLiteral("armed")
+                                                  : QStringLiteral("waiting");
+        QCOMPARE(shown, state);
+        if (!changed) // nothing to store
+            QCOMPARE(tickora::test::storedText(PriceAlerts::kKey), storedBefore);
+        // A restart finds the same state, pending included.
+        QCOMPARE(PriceAlerts(settings).levelsOf("7203"), alerts.levelsOf("7203"));
+        QCOMPARE(alerts.observe("7203", 3100).size(), announcedAt3100);
+        // After the first price a pending level is decided: the price stood
+        // past it, so it waits for the price to come back.
+        QVERIFY(!alerts.levelsOf("7203")->upperPending);
+        QVERIFY(alerts.observe("7203", 3150).isEmpty());
+        QVERIFY(alerts.observe("7203", 2900).isEmpty());
+        QCOMPARE(alerts.observe("7203", 3100).size(), 1);
+    }
+
+    // Only a finite JSON number above zero in the reply is a price for the
+    // levels: a placeholder 0, a negative, a boolean or a text never
+    // crosses, armed as the levels are.
+    void onlyARealPriceCrosses_data()
+    {
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<int>("crossings");
+        QTest::newRow("zero") << QByteArray(R"({"price": 0})") << 0;
+        QTest::newRow("zero point zero") << QByteArray(R"({"price": 0.0})") << 0;
+        QTest::newRow("negative") << QByteArray(R"({"price": -5})") << 0;
+        QTest::newRow("false") << QByteArray(R"({"price": false})") << 0;
+        QTest::newRow("true") << QByteArray(R"({"price": true})") << 0;
+        QTest::newRow("text") << QByteArray(R"({"price": "1"})") << 0;
+        QTest::newRow("a real low price") << QByteArray(R"({"price": 1.5})") << 1;
+    }
+    void onlyARealPriceCrosses()
+    {
+        QFETCH(QByteArray, reply);
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        PriceAlerts alerts(settings);
+        alerts.set("9999", std::nullopt, 2000.0, 2500.0);
+        const tickora::market::QuoteResult quote =
+            tickora::market::readQuote(tickora::test::parsed(reply));
+        int crossings = 0;
+        if (quote.reading && quote.reading->tradePrice)
+            crossings = int(alerts.observe("9999", *quote.reading->tradePrice).size());
+        QTEST(crossings, "crossings");
+        // observe() itself takes no price at or below zero either.
+        QVERIFY(alerts.observe("9999", 0).isEmpty());
+        QVERIFY(alerts.observe("9999", -1).isEmpty());
     }
 
     void levelInputs_data()

@@ -27,6 +27,7 @@ using tickora::test::RoutedServer;
 
 namespace {
 
+const QByteArray kVotePath = "/api/stock-vote";
 const QByteArray kQuotePath = "/api/quote";
 const QByteArray kIrPath = "/api/important-ir-notices";
 const QByteArray kNewsPath = "/api/tickora/notices";
@@ -116,6 +117,37 @@ private slots:
                  QStringLiteral("ORIVEXから株価を取得しました。"));
         QVERIFY(w->window()->panel()->searchButton()->isEnabled());
         QVERIFY(w->refresher()->isRefreshing());
+        stopRefreshing(*w);
+    }
+
+    // Searched while the service is down, the company shows its failures;
+    // once the service is back, the live refresh brings the price, the
+    // status line says so and the vote box asks again and fills in.
+    void theScreenHealsWhenTheServiceIsBack()
+    {
+        now = tokyo(2026, 12, 16, 10, 0);
+        quoteStatus = 503;
+        server.serve(kVotePath, 503, "{}");
+        auto w = makeWindow();
+        test::search(*w, QStringLiteral("7203"));
+        QTRY_VERIFY(w->window()->panel()->status()->text().startsWith(
+            QStringLiteral("株価を取得できませんでした: ")));
+        QTRY_VERIFY(w->window()->panel()->voteStatus()->text().startsWith(
+            QStringLiteral("評価を取得できませんでした: ")));
+        QTRY_VERIFY(server.requestCount(kQuotePath) >= 3); // refreshes fail too
+        QCOMPARE(server.requestCount(kVotePath), 1);       // not asked per refresh
+
+        quoteStatus = 200;
+        server.serve(kVotePath, 200, "{\"buy_pct\": 60, \"sell_pct\": 40, \"total\": 10}");
+        QTRY_COMPARE(w->window()->panel()->status()->text(),
+                     QStringLiteral("ORIVEXから株価を取得しました。"));
+        QTRY_COMPARE(w->window()->panel()->voteResult()->text(),
+                     QStringLiteral("買いたい 60% / 売りたい 40%"));
+        QVERIFY(w->window()->panel()->voteStatus()->text().isEmpty());
+        QVERIFY(w->window()->panel()->voteBuyButton()->isEnabled());
+        const int quotes = server.requestCount(kQuotePath);
+        QTRY_VERIFY(server.requestCount(kQuotePath) >= quotes + 3);
+        QCOMPARE(server.requestCount(kVotePath), 2); // once per recovery
         stopRefreshing(*w);
     }
 

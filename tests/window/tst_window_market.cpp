@@ -419,7 +419,9 @@ private slots:
         QVERIFY(w->window()->panel()->voteStatus()->text().isEmpty());
     }
 
-    void anOldSummaryReplacesTextsButKeepsButtonsOff()
+    // A summary of the company searched before would show its figures under
+    // the name now on show: the vote box keeps what it shows.
+    void anOldSummaryChangesNothing()
     {
         QList<HttpResponder> held;
         server.route("/api/stock-vote", [&held](const HttpRequest& req, HttpResponder& r) {
@@ -433,11 +435,18 @@ private slots:
         QTRY_COMPARE(held.size(), 1);
         search(*w, "1002");
         QTRY_VERIFY(w->window()->panel()->voteBuyButton()->isEnabled());
+        QCOMPARE(w->window()->panel()->voteResult()->text(),
+                 QStringLiteral("買いたい 10% / 売りたい 90%"));
+        QNetworkReply* late = replyInFlight(*w, "/api/stock-vote?code=1001");
+        QVERIFY(late);
+        QSignalSpy lateFinished(late, &QNetworkReply::finished);
         held[0].respond(200, R"({"buy_pct": 70, "sell_pct": 30, "total": 9})");
-        QTRY_COMPARE(w->window()->panel()->voteResult()->text(),
-                     QStringLiteral("買いたい 70% / 売りたい 30%"));
-        QVERIFY(!w->window()->panel()->voteBuyButton()->isEnabled());
-        QVERIFY(!w->window()->panel()->voteSellButton()->isEnabled());
+        QVERIFY(lateFinished.wait());
+        QCoreApplication::processEvents();
+        QVERIFY(w->window()->panel()->voteBuyButton()->isEnabled());
+        QCOMPARE(w->window()->panel()->voteResult()->text(),
+                 QStringLiteral("買いたい 10% / 売りたい 90%"));
+        QCOMPARE(w->window()->panel()->voteCount()->text(), QStringLiteral("投票数 5"));
     }
 
     void aCompanyWithoutCodeAsksForNoSummary()

@@ -286,6 +286,78 @@ private slots:
         QTRY_VERIFY(!againDone.isEmpty());
         QCOMPARE(againBalloons.size(), 0);
     }
+
+    // A placeholder 0 before the first trade is no price: the lower level
+    // stays armed and silent until a real price reaches it.
+    void aZeroPriceRaisesNoAlert()
+    {
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("watchlist/codes", "[\"7203\"]");
+        auto w = makeWindow(true);
+        QSignalSpy balloons(w->notifier(), &shell::Notifier::balloonShown);
+        QSignalSpy done(w->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);
+        QTRY_VERIFY(!done.isEmpty());
+        w->priceAlerts()->set("7203", std::nullopt, 2000.0, 2358.0);
+        for (double price : {0.0, 1990.0}) {
+            m_prices["7203.T"] = price;
+            done.clear();
+            w->watchlistController()->refresh();
+            QTRY_VERIFY(!done.isEmpty());
+            QCOMPARE(balloons.size(), price > 0 ? 1 : 0);
+        }
+        QCOMPARE(test::balloonAt(balloons, 0).text,
+                 QStringLiteral("7203 トヨタ自動車 1,990（2,000 以下になりました）"));
+    }
+
+    // With 自動更新 オフ only the start and a row's "今すぐ更新" look at the
+    // prices; the row menu offers it and the alert dialog says so.
+    void withoutAutoRefreshARowIsRefreshedByHand()
+    {
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        settings.setValue("watchlist/codes", "[\"7203\", \"6758\"]");
+        settings.setValue("quote/refresh_seconds", 0);
+        settings.sync();
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        QTRY_COMPARE(rows(*w)->spokenText("6758"),
+                     QStringLiteral("6758 ソニーグループ 3,100 +30.55%"));
+        QListWidget* list = rows(*w)->list();
+        const int asked = m_server.requestCount(kQuotePath);
+        m_prices["6758.T"] = 3200;
+        QStringList offered;
+        QString note;
+        QTimer::singleShot(0, w.get(), [&offered] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QVERIFY(menu);
+            for (QAction* a : menu->actions())
+                offered << a->text();
+            menu->actions().at(0)->trigger();
+            menu->close();
+        });
+        const QPoint at = list->visualItemRect(list->item(1)).center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+        QApplication::sendEvent(list->viewport(), &event);
+        QCOMPARE(offered,
+                 QStringList({"今すぐ更新", "価格アラートを設定…", "ウォッチリストから外す"}));
+        QTRY_COMPARE(rows(*w)->spokenText("6758"),
+                     QStringLiteral("6758 ソニーグループ 3,200 +34.77%"));
+        QCOMPARE(m_server.requestCount(kQuotePath), asked + 1); // that row only
+
+        std::function<void()> look = [&] {
+            auto* dialog =
+                qobject_cast<shell::PriceAlertDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(10, w.get(), look);
+                return;
+            }
+            note = dialog->note()->isVisible() ? dialog->note()->text() : QStringLiteral("-");
+            dialog->reject();
+        };
+        QTimer::singleShot(0, w.get(), look);
+        w->watchlistController()->editAlert("7203");
+        QVERIFY(note.contains(QStringLiteral("自動更新がオフ")));
+    }
 };
 
 QTEST_MAIN(TestWindowWatchlist)

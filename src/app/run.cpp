@@ -1,0 +1,53 @@
+#include "app/run.h"
+
+#include "app/single_instance.h"
+#include "app/translations.h"
+#include "shell/tickora_window.h"
+
+#include <QApplication>
+#include <QIcon>
+
+namespace tickora::app {
+
+namespace {
+
+// The "OV" mark at each size drawn for it, from the resources compiled into
+// the executable. Only the file names are noted here: a picture is read
+// when something first asks for that size.
+QIcon applicationIcon()
+{
+    QIcon icon;
+    for (int size : {TICKORA_ICON_SIZES})
+        icon.addFile(QStringLiteral(":/icons/orvi-tickora-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+} // namespace
+
+int run(QApplication& application, const Options& options,
+        const std::function<void(Application&)>& started)
+{
+    installQtTranslations(application);
+
+    // One widget per user: a second start hands its arguments to the first
+    // and ends, before it reads or writes any settings.
+    SingleInstance instance(SingleInstance::settingsFolder());
+    if (instance.claim(QCoreApplication::arguments().mid(1)) == SingleInstance::Claim::HandedOver)
+        return 0;
+
+    Application program(options);
+    QObject::connect(&instance, &SingleInstance::anotherStart, &program,
+                     &Application::anotherStart);
+    // On X11 every window is handed the pixels of every size of its icon as
+    // it is created, so an icon set before the window shows is read,
+    // converted and sent before the first frame (some 15 ms); set after it,
+    // the window and all later ones get it without delaying anything.
+    QObject::connect(program.window(), &shell::TickoraWindow::firstFrameShown, &application,
+                     [] { QApplication::setWindowIcon(applicationIcon()); });
+    if (started)
+        started(program);
+    program.show();
+    return application.exec();
+}
+
+} // namespace tickora::app
