@@ -71,7 +71,7 @@ field() { dpkg-deb --field "$deb" "$1"; }
 [ "$(field Package)" = orvi-tickora ] || fail "Package: $(field Package)"
 [ "$(field Version)" = "$version" ] || fail "Version: $(field Version), expected $version"
 depends=$(field Depends)
-for wanted in libqt6widgets6 libqt6network6 qt6-qpa-plugins; do
+for wanted in libqt6widgets6 libqt6network6 qt6-qpa-plugins qt6-translations-l10n; do
   [[ ", $depends," == *", $wanted "* || ", $depends," == *", $wanted,"* ]] ||
     fail "Depends lacks $wanted: $depends"
 done

@@ -2,14 +2,20 @@
 // long time and watches resident memory: feed ticks, searches whose quote
 // and vote replies arrive out of order (a small proxy in front of the
 // service delays every reply by a random time), and openings of both
-// centres. Fails when a check fails or memory keeps growing after warm-up.
+// centres. Then a simulated trading day: a 20-company watchlist with both
+// price levels on every row, refreshed every simulated minute while prices
+// walk at random, with placeholder zeros and failed replies in between;
+// every crossing must be announced exactly once and a zero never. Fails
+// when a check fails or memory keeps growing after warm-up.
 //
-// Usage: tickora-soak [--ticks N] [--searches N] [--openings N] [--csv FILE]
-//        (defaults 10000, 2000, 1000)
+// Usage: tickora-soak [--ticks N] [--searches N] [--openings N]
+//                     [--day-minutes N] [--csv FILE]
+//        (defaults 10000, 2000, 1000 and the whole day, 330 minutes)
 #include "alerts/feed_poller.h"
 #include "app/application.h"
 #include "company/company_master.h"
 #include "http_server.h"
+#include "market/quote_refresher.h"
 #include "market/quote_session.h"
 #include "sample_service.h"
 #include "shell/centre_controller.h"
@@ -20,6 +26,10 @@
 #include "shell/tickora_window.h"
 #include "shell/tray_controller.h"
 #include "shell/window_placement.h"
+#include "shell/watchlist_controller.h"
+#include "watchlist/price_alerts.h"
+#include "watchlist/watchlist.h"
+#include "watchlist/watchlist_quotes.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -32,10 +42,13 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSignalSpy>
+#include <QTimeZone>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <cmath>
 #include <cstdio>
 #include <unistd.h>
 
@@ -80,6 +93,85 @@ template <typename Condition> bool waitFor(Condition condition, int timeoutMs = 
     return true;
 }
 
+// Means of the samples' second and last quarters: after warm-up, memory
+// must level off.
+double growthAfterWarmUp(const QList<QPair<int, long>>& samples)
+{
+    const auto mean = [&](int from, int to) {
+        double sum = 0;
+        for (int i = from; i < to; ++i)
+            sum += samples[i].second;
+        return to > from ? sum / (to - from) : 0.0;
+    };
+    const int n = int(samples.size());
+    return mean(3 * n / 4, n) - mean(n / 4, n / 2);
+}
+
+// The prices of the trading day, and what the levels must announce. Every
+// quote request of a watched symbol is answered from here: a random walk,
+// now and then a placeholder 0 or a failure. The model follows each reply
+// through the same level rules, independently written, in the order the
+// replies go out (one request per symbol at a time, so the program sees
+// them in that order too).
+struct TradingDay {
+    struct Row {
+        QString code;
+        QString name;
+        double price = 0;
+        double upper = 0;
+        double lower = 0;
+        bool upperArmed = true;
+        bool lowerArmed = true;
+    };
+    QHash<QString, Row> bySymbol;
+    QStringList expected; // balloon texts, in no particular order
+    int zeros = 0;
+    int failures = 0;
+    int replies = 0;
+    QRandomGenerator random{20261217};
+
+    // The reply to one quote request of `symbol`.
+    QPair<int, QByteArray> answer(const QString& symbol)
+    {
+        Row& row = bySymbol[symbol];
+        ++replies;
+        const quint32 roll = random.bounded(100);
+        if (roll < 3) {
+            ++failures;
+            return {500, "{}"};
+        }
+        if (roll < 6) {
+            ++zeros;
+            return {200, "{\"price\": 0, \"prev\": 0}"};
+        }
+        // A step of up to ±1.2 %, in whole yen or tenths.
+        row.price = std::max(1.0, std::round(row.price * (1.0 + (random.generateDouble() - 0.5) *
+                                                                    0.024) * 10) / 10);
+        follow(row);
+        return {200, "{\"price\": " + QByteArray::number(row.price, 'f', 1) + "}"};
+    }
+
+    void follow(Row& row)
+    {
+        const auto text = [&](double level, bool upward) {
+            tickora::watchlist::Crossing crossing{row.code, level, row.price, upward};
+            expected << tickora::watchlist::crossingText(crossing, row.name);
+        };
+        if (row.upperArmed && row.price >= row.upper) {
+            row.upperArmed = false;
+            text(row.upper, true);
+        } else if (!row.upperArmed && row.price < row.upper) {
+            row.upperArmed = true;
+        }
+        if (row.lowerArmed && row.price <= row.lower) {
+            row.lowerArmed = false;
+            text(row.lower, false);
+        } else if (!row.lowerArmed && row.price > row.lower) {
+            row.lowerArmed = true;
+        }
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,12 +183,14 @@ int main(int argc, char** argv)
     QCommandLineOption ticksOption("ticks", "feed ticks", "N", "10000");
     QCommandLineOption searchesOption("searches", "searches", "N", "2000");
     QCommandLineOption openingsOption("openings", "openings of each centre", "N", "1000");
+    QCommandLineOption dayOption("day-minutes", "simulated trading minutes", "N", "330");
     QCommandLineOption csvOption("csv", "write the memory samples here", "FILE");
-    parser.addOptions({ticksOption, searchesOption, openingsOption, csvOption});
+    parser.addOptions({ticksOption, searchesOption, openingsOption, dayOption, csvOption});
     parser.process(app);
     const int ticks = parser.value(ticksOption).toInt();
     const int searches = parser.value(searchesOption).toInt();
     const int openings = parser.value(openingsOption).toInt();
+    const int dayMinutes = parser.value(dayOption).toInt();
 
     // Settings of this run only.
     QTemporaryDir settingsDir;
@@ -122,9 +216,20 @@ int main(int argc, char** argv)
     QNetworkAccessManager upstream;
     tickora::httpd::HttpServer proxy;
     QRandomGenerator random(20261216);
+    TradingDay day;
     proxy.setHandler(
         [&](const tickora::httpd::HttpRequest& request, tickora::httpd::HttpResponder& r) {
             tickora::httpd::HttpResponder responder = r;
+            const QString symbol =
+                request.query.queryItemValue(QStringLiteral("symbol"), QUrl::FullyDecoded);
+            if (request.path == "/api/quote" && day.bySymbol.contains(symbol)) {
+                const auto [status, body] = day.answer(symbol);
+                QTimer::singleShot(int(random.bounded(10)), &upstream,
+                                   [responder, status = status, body = body]() mutable {
+                                       responder.respond(status, body);
+                                   });
+                return;
+            }
             const QByteArray method = request.method;
             const QByteArray body = request.body;
             const QUrl target(service.baseUrl().toString() + QString::fromUtf8(request.target));
@@ -147,15 +252,23 @@ int main(int argc, char** argv)
     proxy.listen();
     qputenv("TICKORA_SERVICE_ORIGIN", proxy.baseUrl().toString().toUtf8());
 
+    // The program's clock: outside trading hours until the simulated day.
+    QDateTime tokyo(QDate(2026, 12, 16), QTime(20, 0), QTimeZone(9 * 3600));
     tickora::app::Options options;
     options.startPolling = false;
     options.systemTrayAvailable = [] { return true; };
     options.companiesPath = masterPath;
+    options.clock = [&tokyo] { return tokyo.toUTC(); };
     Application window(options);
     window.show();
     int balloons = 0;
+    QStringList priceAlerts;
     QObject::connect(window.notifier(), &tickora::shell::Notifier::balloonShown,
-                     [&balloons] { ++balloons; });
+                     [&balloons, &priceAlerts](const tickora::shell::Balloon& balloon) {
+                         ++balloons;
+                         if (balloon.title == tickora::shell::Notifier::kPriceAlertTitle)
+                             priceAlerts << balloon.text;
+                     });
     // Centres close themselves once they have what they show.
     QObject::connect(
         window.centres(), &tickora::shell::CentreController::centreOpened, [](QDialog* dialog) {
@@ -209,9 +322,8 @@ int main(int argc, char** argv)
                 window.window()->panel()->searchInput()->setText(code);
                 QTest::keyClick(window.window()->panel()->searchInput(), Qt::Key_Return);
             }
-            // Settled: the quote is handled and no vote reply is pending. A
-            // summary for the overtaken search may come last; it replaces the
-            // texts and leaves the buttons off, as it should.
+            // Settled: the quote is handled and the summary of the company on
+            // show is in (one of the overtaken search is dropped).
             const bool settled = waitFor([&] {
                 const QString vote = window.window()->panel()->voteStatus()->text();
                 return window.window()->panel()->searchButton()->isEnabled() && vote.isEmpty();
@@ -246,19 +358,54 @@ int main(int argc, char** argv)
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    check(window.findChildren<QDialog*>().isEmpty(), "no dialog left");
-
-    // Memory: after warm-up (the first quarter) it must level off. Compare the
-    // mean of the second quarter with the mean of the last quarter.
-    const auto mean = [&](int from, int to) {
-        double sum = 0;
-        for (int i = from; i < to; ++i)
-            sum += samples[i].second;
-        return to > from ? sum / (to - from) : 0.0;
-    };
+    check(window.window()->findChildren<QDialog*>().isEmpty(), "no dialog left");
     const int n = int(samples.size());
-    const double early = mean(n / 4, n / 2), late = mean(3 * n / 4, n);
-    const double growthKiB = late - early;
+    const double growthKiB = growthAfterWarmUp(samples);
+
+    // The trading day: twenty rows, both levels 2 % away on each, one
+    // refresh per simulated minute of the two sessions.
+    for (const auto& company : rows) {
+        if (day.bySymbol.size() >= tickora::watchlist::Watchlist::kMaxCompanies)
+            break;
+        TradingDay::Row row;
+        row.code = company.displayCode();
+        row.name = company.name;
+        row.price = 500 + 100 * double(day.bySymbol.size());
+        row.upper = std::round(row.price * 1.02);
+        row.lower = std::round(row.price * 0.98);
+        window.watchlist()->add(row.code);
+        window.priceAlerts()->set(row.code, row.upper, row.lower, row.price);
+        day.bySymbol.insert(tickora::company::quoteSymbol(company), row);
+    }
+    // Settles the start-up refresh of the rows before the day begins.
+    auto* rowQuotes = window.watchlistQuotes();
+    check(waitFor([&] { return rowQuotes->inFlight() == 0 && rowQuotes->waiting() == 0; }),
+          "rows settled");
+    day.expected.clear(); // (they stood inside their levels: nothing to announce)
+    priceAlerts.clear();
+    QList<QPair<int, long>> daySamples;
+    tokyo = QDateTime(QDate(2026, 12, 16), QTime(9, 0), QTimeZone(9 * 3600));
+    int minutes = 0;
+    while (minutes < dayMinutes && tokyo.time() < QTime(15, 30)) {
+        window.refresher()->recheck();
+        if (window.refresher()->state() == tickora::market::MarketState::Open) {
+            QSignalSpy done(rowQuotes, &tickora::watchlist::WatchlistQuotes::allDone);
+            window.watchlistController()->refresh();
+            check(waitFor([&] { return !done.isEmpty(); }), "minute's rows done");
+            ++minutes;
+            if (minutes % 5 == 0)
+                daySamples.append({minutes, residentKiB()});
+        }
+        tokyo = tokyo.addSecs(60);
+    }
+    QStringList announced = priceAlerts, expected = day.expected;
+    announced.sort();
+    expected.sort();
+    check(announced == expected, "every crossing announced once",
+          QStringLiteral("%1 announced, %2 expected").arg(announced.size()).arg(expected.size()));
+    for (const QString& text : qAsConst(priceAlerts))
+        check(!text.contains(QStringLiteral(" 0（")), "no alert for a zero", text);
+    const double dayGrowthKiB = growthAfterWarmUp(daySamples);
     if (parser.isSet(csvOption)) {
         QFile csv(parser.value(csvOption));
         if (csv.open(QIODevice::WriteOnly)) {
@@ -269,11 +416,17 @@ int main(int argc, char** argv)
     }
     std::printf("feed ticks %d, searches %d, openings of each centre %d, balloons %d\n", doneTicks,
                 doneSearches, doneOpenings, balloons);
-    std::printf("resident memory: first sample %ld KiB, warm %.0f KiB, end %.0f KiB, growth after "
-                "warm-up %.0f KiB\n",
-                samples.isEmpty() ? 0 : samples.first().second, early, late, growthKiB);
+    std::printf("resident memory: first sample %ld KiB, last %ld KiB, growth after warm-up "
+                "%.0f KiB\n",
+                samples.isEmpty() ? 0 : samples.first().second,
+                samples.isEmpty() ? 0 : samples.last().second, growthKiB);
+    std::printf("trading day: %d minutes, %d row replies (%d zeros, %d failures), %d crossings "
+                "announced of %d expected, memory growth after warm-up %.0f KiB\n",
+                minutes, day.replies, day.zeros, day.failures, int(priceAlerts.size()),
+                int(day.expected.size()), dayGrowthKiB);
     std::printf("checks failed: %d\n", failures);
-    const bool memoryOk = !kJudgeMemory || n < 8 || growthKiB < 4096;
+    const bool memoryOk = !kJudgeMemory || ((n < 8 || growthKiB < 4096) &&
+                                            (daySamples.size() < 8 || dayGrowthKiB < 4096));
     if (!memoryOk)
         std::printf("memory keeps growing after warm-up\n");
     return failures == 0 && memoryOk ? 0 : 1;
