@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The real tray under a virtual X server with trayer as the tray host: the
 # icon appears, hiding the window shows the balloon, and a click on the
-# icon brings the window back.
+# icon brings the window back. Then the program is started twice more: each
+# second start ends at once, one window and one tray icon remain, and a
+# plain second start brings the hidden window forward.
 #
 # Usage: real_tray_check.sh <orvi-tickora executable>
 # Exit 77 (skipped) when Xvfb, trayer or xdotool is missing.
@@ -83,4 +85,36 @@ xdotool mousemove "$icon_x" "$icon_y" click 1
 for _ in $(seq 50); do [ -n "$(main_shown || true)" ] && break; sleep 0.1; done
 [ -n "$(main_shown || true)" ] || fail "a click on the icon did not bring the window back"
 echo "ok: a click on the icon restored the window"
+
+# Ours in the tray, and our main windows.
+icons_in_tray() {
+  local n=0
+  for w in $(xdotool search --onlyvisible --classname '^orvi-tickora$' 2>/dev/null); do
+    eval "$(xdotool getwindowgeometry --shell "$w")"
+    if [ "$X" -ge "$P_X" ] && [ "$Y" -ge "$P_Y" ] && [ "$X" -lt $((P_X + P_WIDTH)) ]; then
+      n=$((n + 1))
+    fi
+  done
+  echo "$n"
+}
+second_start() { # arguments; fails unless the start ends with 0 within two seconds
+  timeout 2 "$exe" "$@" >>"$work/second.log" 2>&1 || fail "a second start did not end at once ($?)"
+}
+
+# Hidden again; a start at logon leaves it hidden, a plain start shows it.
+eval "$(xdotool getwindowgeometry --shell "$main")"
+xdotool mousemove $((X + 320 - 10 - 15)) $((Y + 22)) click 1
+for _ in $(seq 50); do [ -z "$(main_shown || true)" ] && break; sleep 0.1; done
+[ -z "$(main_shown || true)" ] || fail "the window did not hide"
+second_start --autostart
+sleep 0.5
+[ -z "$(main_shown || true)" ] || fail "a start at logon showed the window"
+second_start
+for _ in $(seq 50); do [ -n "$(main_shown || true)" ] && break; sleep 0.1; done
+[ -n "$(main_shown || true)" ] || fail "a second start did not bring the window forward"
+sleep 0.5
+windows=$(xdotool search --onlyvisible --name '^ORVI Tickora for Windows$' 2>/dev/null | wc -l)
+[ "$windows" -eq 1 ] || fail "$windows windows after starting twice"
+[ "$(icons_in_tray)" -eq 1 ] || fail "$(icons_in_tray) tray icons after starting twice"
+echo "ok: started twice, one window and one tray icon; the second start ended at once"
 echo "all real-tray checks passed"
