@@ -41,6 +41,9 @@ namespace {
 // early polls are.
 constexpr int kFirstWatchlistRefreshMs = 600;
 
+// The code of the company on show, so that a restart shows it again.
+const QString kLastCodeKey = QStringLiteral("quote/last_code");
+
 } // namespace
 
 QString baseDir()
@@ -115,6 +118,7 @@ Application::~Application()
 
 void Application::show()
 {
+    m_window->fitToScreen();
     m_window->show();
 }
 
@@ -151,8 +155,15 @@ void Application::wireWindow()
 
 void Application::afterFirstFrame()
 {
-    m_companies->master();
+    const company::CompanyMaster* master = m_companies->master();
     m_systemEvents->watch();
+    // The company that was on show comes back, searched as the user would;
+    // a code the master does not list (any more) is passed over.
+    const QString lastCode = m_settings->value(kLastCodeKey).toString();
+    const company::Company* last =
+        master && !lastCode.isEmpty() ? master->byCode(lastCode) : nullptr;
+    if (last && !m_quotes->company())
+        m_quotes->show(*last);
 }
 
 // The search field, its suggestions and the company card.
@@ -189,6 +200,10 @@ void Application::wireQuote()
     connect(panel, &shell::QuotePanel::voteRequested, m_quotes, &market::QuoteSession::sendVote);
     connect(m_quotes, &market::QuoteSession::companyChanged, panel,
             &shell::QuotePanel::showCompany);
+    connect(m_quotes, &market::QuoteSession::companyChanged, this,
+            [this](const company::Company& company) {
+                m_settings->setValue(kLastCodeKey, company.displayCode());
+            });
     connect(m_quotes, &market::QuoteSession::quoteArrived, panel, &shell::QuotePanel::showQuote);
     connect(m_quotes, &market::QuoteSession::quoteFailed, panel,
             &shell::QuotePanel::showQuoteFailure);
@@ -219,6 +234,7 @@ void Application::wireFeeds()
         const alerts::BadgeTexts texts = alerts::badgeTexts(ir, news);
         m_window->showUnreadCounts(texts);
         m_tray->setToolTip(texts.trayTooltip);
+        m_tray->setUnreadCount(ir + news);
     });
     connect(m_window->header(), &shell::HeaderBar::bellClicked, m_centres,
             &shell::CentreController::openFromBell);
@@ -270,6 +286,10 @@ void Application::wireWatchlist()
             });
     connect(m_watchlistController, &shell::WatchlistController::statusMessage, panel,
             &shell::QuotePanel::setStatus);
+    connect(m_watchlistController, &shell::WatchlistController::removedWithUndo, panel,
+            &shell::QuotePanel::offerUndo);
+    connect(panel, &shell::QuotePanel::undoRequested, m_watchlistController,
+            &shell::WatchlistController::undoRemove);
     connect(m_watchlistController, &shell::WatchlistController::crossed, m_notifier,
             &shell::Notifier::announceCrossing);
     connect(m_notifier, &shell::Notifier::statusFallback, panel, &shell::QuotePanel::setStatus);

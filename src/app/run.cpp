@@ -2,27 +2,12 @@
 
 #include "app/single_instance.h"
 #include "app/translations.h"
+#include "shell/app_icon.h"
 #include "shell/tickora_window.h"
 
 #include <QApplication>
-#include <QIcon>
 
 namespace tickora::app {
-
-namespace {
-
-// The "OV" mark at each size drawn for it, from the resources compiled into
-// the executable. Only the file names are noted here: a picture is read
-// when something first asks for that size.
-QIcon applicationIcon()
-{
-    QIcon icon;
-    for (int size : {TICKORA_ICON_SIZES})
-        icon.addFile(QStringLiteral(":/icons/orvi-tickora-%1.png").arg(size), QSize(size, size));
-    return icon;
-}
-
-} // namespace
 
 int run(QApplication& application, const Options& options,
         const std::function<void(Application&)>& started)
@@ -43,7 +28,7 @@ int run(QApplication& application, const Options& options,
     // converted and sent before the first frame (some 15 ms); set after it,
     // the window and all later ones get it without delaying anything.
     QObject::connect(program.window(), &shell::TickoraWindow::firstFrameShown, &application,
-                     [] { QApplication::setWindowIcon(applicationIcon()); });
+                     [] { QApplication::setWindowIcon(shell::appIcon()); });
     if (started)
         started(program);
     program.show();

@@ -14,6 +14,9 @@ HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent)
 {
     setObjectName(QStringLiteral("header"));
     setCursor(Qt::SizeAllCursor);
+    // The same height whatever the bell shows (its emoji and count come
+    // from other fonts, taller than the title's).
+    setFixedHeight(kHeight);
 
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 8, 10, 8);

@@ -16,6 +16,7 @@ class HeaderBar : public QFrame {
     Q_OBJECT
 public:
     explicit HeaderBar(QWidget* parent = nullptr);
+    static constexpr int kHeight = 44;
 
     QPushButton* bellButton() const { return m_bell; }
     QPushButton* stashButton() const { return m_stash; }

@@ -60,8 +60,8 @@ std::optional<int> fromFloating(double value)
 
 QPoint clampToArea(const QRect& window, const QRect& area)
 {
-    const int x = std::min(std::max(window.x(), area.left()), area.right() - window.width() + 1);
-    const int y = std::min(std::max(window.y(), area.top()), area.bottom() - window.height() + 1);
+    const int x = std::max(std::min(window.x(), area.right() - window.width() + 1), area.left());
+    const int y = std::max(std::min(window.y(), area.bottom() - window.height() + 1), area.top());
     return {x, y};
 }
 

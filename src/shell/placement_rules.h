@@ -9,10 +9,10 @@
 
 namespace tickora::shell {
 
-// Top-left corner that keeps `window` inside `area`. The lower bound is
-// applied before the upper one, so a window larger than the area ends with
-// its right (bottom) edge on the area's last column (row) and sticks out at
-// the left (top).
+// Top-left corner that keeps `window` inside `area`. The upper bound is
+// applied before the lower one, so a window larger than the area ends with
+// its left (top) edge on the area's first column (row) and sticks out at the
+// right (bottom): the header, by which it is moved, always stays on screen.
 QPoint clampToArea(const QRect& window, const QRect& area);
 
 // Where a window of the given width goes when no position is stored: near

@@ -1,11 +1,12 @@
 #include "shell/price_alert_dialog.h"
 
 #include "core/number_format.h"
+#include "shell/style.h"
 #include "shell/widgets.h"
 #include "watchlist/price_alerts.h"
 
-#include <QDialogButtonBox>
-#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,45 +23,71 @@ QString levelText(std::optional<double> level)
 
 } // namespace
 
-PriceAlertDialog::PriceAlertDialog(const QString& companyText, std::optional<double> upper,
-                                   std::optional<double> lower, QWidget* parent)
+PriceAlertDialog::PriceAlertDialog(const QString& companyText, const QString& priceText,
+                                   std::optional<double> upper, std::optional<double> lower,
+                                   QWidget* parent)
     : QDialog(parent), m_upper(upper), m_lower(lower)
 {
     setWindowTitle(QStringLiteral("価格アラート"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(true);
+    setObjectName(QStringLiteral("formDialog"));
+    setStyleSheet(dialogStyleSheet());
+    setFixedWidth(320);
+
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(makeLabel(companyText, QStringLiteral("alertCompany"), this));
-    m_note = makeLabel(QString(), QStringLiteral("alertNote"), this);
-    m_note->setStyleSheet(QStringLiteral("color:#667085;"));
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(8);
+    layout->addWidget(makeLabel(companyText, QStringLiteral("dialogHeading"), this));
+    m_price = makeLabel(QStringLiteral("現在値 ") + priceText +
+                            (priceText == QStringLiteral("--") ? QString() : QStringLiteral("円")),
+                        QStringLiteral("dialogCaption"), this);
+    layout->addWidget(m_price);
+    m_note = makeLabel(QString(), QStringLiteral("dialogCaption"), this);
     m_note->setWordWrap(true);
     m_note->hide();
     layout->addWidget(m_note);
 
-    auto* form = new QFormLayout;
-    m_upperField = new QLineEdit(levelText(upper), this);
-    m_upperField->setObjectName(QStringLiteral("upperLevel"));
-    setAccessible(m_upperField, QStringLiteral("上限価格"),
-                  QStringLiteral("この価格以上になったら知らせます。空欄なら知らせません"));
-    form->addRow(makeLabel(QStringLiteral("上限（以上で通知）"), QString(), this), m_upperField);
-    m_lowerField = new QLineEdit(levelText(lower), this);
-    m_lowerField->setObjectName(QStringLiteral("lowerLevel"));
-    setAccessible(m_lowerField, QStringLiteral("下限価格"),
-                  QStringLiteral("この価格以下になったら知らせます。空欄なら知らせません"));
-    form->addRow(makeLabel(QStringLiteral("下限（以下で通知）"), QString(), this), m_lowerField);
-    layout->addLayout(form);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    const auto row = [&](int at, const QString& label, QLineEdit*& field, const QString& name,
+                         std::optional<double> level, const QString& spoken,
+                         const QString& description) {
+        grid->addWidget(makeLabel(label, QStringLiteral("fieldLabel"), this), at, 0);
+        field = new QLineEdit(levelText(level), this);
+        field->setObjectName(name);
+        field->setPlaceholderText(QStringLiteral("空欄なら通知しません"));
+        setAccessible(field, spoken, description);
+        grid->addWidget(field, at, 1);
+        grid->addWidget(makeLabel(QStringLiteral("円"), QStringLiteral("dialogCaption"), this), at,
+                        2);
+    };
+    row(0, QStringLiteral("上限（以上で通知）"), m_upperField, QStringLiteral("upperLevel"), upper,
+        QStringLiteral("上限価格"),
+        QStringLiteral("この価格以上になったら知らせます。空欄なら知らせません"));
+    row(1, QStringLiteral("下限（以下で通知）"), m_lowerField, QStringLiteral("lowerLevel"), lower,
+        QStringLiteral("下限価格"),
+        QStringLiteral("この価格以下になったら知らせます。空欄なら知らせません"));
+    layout->addLayout(grid);
 
-    m_message = makeLabel(QString(), QStringLiteral("alertMessage"), this);
-    m_message->setStyleSheet(QStringLiteral("color:#b42318;"));
+    m_message = makeLabel(QString(), QStringLiteral("dialogError"), this);
     m_message->setWordWrap(true);
     layout->addWidget(m_message);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("設定"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &PriceAlertDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &PriceAlertDialog::reject);
-    layout->addWidget(buttons);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel =
+        makeButton(QStringLiteral("キャンセル"), QStringLiteral("secondaryButton"), this);
+    setAccessible(cancel, QStringLiteral("キャンセル"), QStringLiteral("何も変えずに閉じます"));
+    connect(cancel, &QPushButton::clicked, this, &PriceAlertDialog::reject);
+    buttons->addWidget(cancel);
+    m_ok = makeButton(QStringLiteral("設定"), QStringLiteral("primaryButton"), this);
+    setAccessible(m_ok, QStringLiteral("設定"), QStringLiteral("この価格でアラートを設定します"));
+    m_ok->setDefault(true);
+    connect(m_ok, &QPushButton::clicked, this, &PriceAlertDialog::accept);
+    buttons->addWidget(m_ok);
+    layout->addLayout(buttons);
 }
 
 void PriceAlertDialog::setNote(const QString& text)

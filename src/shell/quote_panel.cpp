@@ -7,12 +7,25 @@
 #include "shell/widgets.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tickora::shell {
+
+// The first screen: the version line, and no code yet. The program began
+// on Windows and says so there; elsewhere it does not name a system.
+#ifdef Q_OS_WIN
+const QString QuotePanel::kStartText =
+    QStringLiteral("Windows常駐版 ") + kAppVersion + QStringLiteral("｜株価＋重要IR");
+const QString QuotePanel::kStartCodeText = QStringLiteral("Windows");
+#else
+const QString QuotePanel::kStartText =
+    QStringLiteral("常駐版 ") + kAppVersion + QStringLiteral("｜株価＋重要IR");
+const QString QuotePanel::kStartCodeText;
+#endif
 
 QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
 {
@@ -31,17 +44,33 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     setAccessible(m_searchInput, QStringLiteral("企業名または証券コード"),
                   QStringLiteral("企業名か証券コードを入力し、Enterで株価を検索します"));
     connect(m_searchInput, &QLineEdit::returnPressed, this, &QuotePanel::searchRequested);
+    // Escape clears the field (an open suggestion list takes it first).
+    m_searchInput->installEventFilter(this);
     searchRow->addWidget(m_searchInput, 1);
     m_searchButton = makeButton(QStringLiteral("検索"), QStringLiteral("searchButton"), this);
     connect(m_searchButton, &QPushButton::clicked, this, &QuotePanel::searchRequested);
     searchRow->addWidget(m_searchButton);
     layout->addLayout(searchRow);
 
-    m_status =
-        makeLabel(QStringLiteral("Windows常駐版 ") + kAppVersion + QStringLiteral("｜株価＋重要IR"),
-                  QStringLiteral("status"), this);
+    // The status line, and beside it for a few seconds after a removal the
+    // way back.
+    auto* statusRow = new QHBoxLayout;
+    statusRow->setSpacing(4);
+    m_status = makeLabel(kStartText, QStringLiteral("status"), this);
     m_status->setWordWrap(true);
-    layout->addWidget(m_status);
+    statusRow->addWidget(m_status, 1);
+    m_undoButton = makeButton(QStringLiteral("元に戻す"), QStringLiteral("undoButton"), this);
+    setAccessible(m_undoButton, QStringLiteral("元に戻す"),
+                  QStringLiteral("ウォッチリストから外した企業を元の場所に戻します"));
+    m_undoButton->hide();
+    connect(m_undoButton, &QPushButton::clicked, this, [this] {
+        hideUndo();
+        emit undoRequested();
+    });
+    statusRow->addWidget(m_undoButton, 0, Qt::AlignTop);
+    layout->addLayout(statusRow);
+    m_undoTimer.setSingleShot(true);
+    connect(&m_undoTimer, &QTimer::timeout, this, &QuotePanel::hideUndo);
 
     // Result: company row, price panel, change and update time.
     auto* result = new QFrame(this);
@@ -61,7 +90,7 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     setWatched(false);
     connect(m_watchButton, &QPushButton::clicked, this, &QuotePanel::watchToggled);
     companyRow->addWidget(m_watchButton);
-    m_companyCode = makeLabel(QStringLiteral("Windows"), QStringLiteral("muted"), result);
+    m_companyCode = makeLabel(kStartCodeText, QStringLiteral("muted"), result);
     companyRow->addWidget(m_companyCode);
     resultLayout->addLayout(companyRow);
 
@@ -150,9 +179,34 @@ void QuotePanel::setSearchText(const QString& text)
     m_searchInput->setText(text);
 }
 
+bool QuotePanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_searchInput && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        m_searchInput->clear();
+        return true;
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
 void QuotePanel::setStatus(const QString& text)
 {
+    hideUndo();
     m_status->setText(text);
+}
+
+void QuotePanel::offerUndo(const QString& text)
+{
+    m_status->setText(text);
+    m_undoButton->show();
+    m_undoTimer.start(kUndoMs);
+}
+
+void QuotePanel::hideUndo()
+{
+    m_undoTimer.stop();
+    m_undoButton->hide();
 }
 
 void QuotePanel::addBelowVote(QWidget* widget)
@@ -192,7 +246,7 @@ void QuotePanel::showCompany(const company::Company& company)
     m_voteCount->setText(market::kVoteCountEmptyText);
     m_voteStatus->setText(market::kVoteLoadingText);
     setVoteButtons(false);
-    m_status->setText(market::kQuoteLoadingText);
+    setStatus(market::kQuoteLoadingText);
     m_searchButton->setEnabled(false);
 }
 
@@ -203,14 +257,14 @@ void QuotePanel::showQuote(const market::QuoteDisplay& shown)
     m_change->setStyleSheet(changeStyle(shown.direction));
     m_updated->setText(shown.updated);
     clearRefreshFailure();
-    m_status->setText(market::kQuoteDoneText);
+    setStatus(market::kQuoteDoneText);
     m_cardButton->setEnabled(true);
 }
 
 void QuotePanel::showQuoteFailure(const QString& reason)
 {
     m_searchButton->setEnabled(true);
-    m_status->setText(market::kQuoteFailedPrefix + reason);
+    setStatus(market::kQuoteFailedPrefix + reason);
     // A company is on show: its card page opens even without a price.
     m_cardButton->setEnabled(true);
 }

@@ -4,6 +4,7 @@
 #include "market/quote.h"
 
 #include <QFrame>
+#include <QTimer>
 
 class QLabel;
 class QLineEdit;
@@ -24,9 +25,18 @@ class QuotePanel : public QFrame {
 public:
     explicit QuotePanel(QWidget* parent = nullptr);
 
+    // The status line and the code label before the first search.
+    static const QString kStartText;
+    static const QString kStartCodeText;
+    // How long "元に戻す" stays beside the status line.
+    static constexpr int kUndoMs = 8000;
+
     QString searchText() const;
     void setSearchText(const QString& text);
     void setStatus(const QString& text);
+    // Puts `text` in the status line with "元に戻す" beside it for a few
+    // seconds; any later status takes it away.
+    void offerUndo(const QString& text);
     void setNewsButtonText(const QString& text);
     // Puts `widget` below the vote box, above the news and card buttons.
     void addBelowVote(QWidget* widget);
@@ -52,6 +62,7 @@ public:
     QLineEdit* searchInput() const { return m_searchInput; }
     QPushButton* searchButton() const { return m_searchButton; }
     QLabel* status() const { return m_status; }
+    QPushButton* undoButton() const { return m_undoButton; }
     QLabel* companyName() const { return m_companyName; }
     // "☆" when the company on show is not on the watchlist, "★" when it
     // is; disabled while no company is on show.
@@ -77,15 +88,22 @@ signals:
     void newsRequested();
     void cardRequested();
     void watchToggled();
+    void undoRequested();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void showPrice(const QString& price, const QString& change);
     void clearRefreshFailure();
+    void hideUndo();
     void setVoteButtons(bool enabled);
 
     QLineEdit* m_searchInput = nullptr;
     QPushButton* m_searchButton = nullptr;
     QLabel* m_status = nullptr;
+    QPushButton* m_undoButton = nullptr;
+    QTimer m_undoTimer;
     QLabel* m_companyName = nullptr;
     QPushButton* m_watchButton = nullptr;
     QLabel* m_companyCode = nullptr;

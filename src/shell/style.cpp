@@ -56,7 +56,8 @@ QLineEdit {
     padding: 0 10px;
 }
 QLineEdit:focus {
-    border: 1px solid #0b63ce;
+    border: 2px solid #0b63ce;
+    padding: 0 9px;
 }
 QPushButton#searchButton {
     background: #0b63ce;
@@ -152,6 +153,7 @@ QPushButton#newsButton {
     border-radius: 9px;
     font-weight: 900;
     height: 39px;
+    padding: 0 10px;
 }
 QPushButton#newsButton:hover {
     background: #0b63ce;
@@ -163,6 +165,7 @@ QPushButton#cardButton {
     border-radius: 9px;
     font-weight: 900;
     height: 39px;
+    padding: 0 10px;
 }
 QPushButton#cardButton:disabled {
     background: #ead77c;
@@ -198,7 +201,93 @@ QLabel#watchlistTitle {
 }
 QListWidget#watchlistRows {
     background: transparent;
+    border: 1px solid transparent;
+    border-radius: 6px;
+}
+QListWidget#watchlistRows::item:selected {
+    background: #e8f0fc;
+}
+QListWidget#watchlistRows::item:hover {
+    background: #f0f4fa;
+}
+QPushButton#undoButton {
+    background: transparent;
+    color: #0b63ce;
     border: 0;
+    font-size: 12px;
+    font-weight: 800;
+    padding: 0 2px;
+}
+QPushButton#headerButton:focus, QPushButton#searchButton:focus,
+QPushButton#voteBuyButton:focus, QPushButton#voteSellButton:focus,
+QPushButton#newsButton:focus {
+    border: 2px solid #fdb022;
+}
+QPushButton#cardButton:focus, QPushButton#watchButton:focus, QPushButton#undoButton:focus {
+    border: 2px solid #14213d;
+    border-radius: 6px;
+}
+QListWidget#watchlistRows:focus {
+    border: 1px solid #0b63ce;
+}
+)css");
+}
+
+QString dialogStyleSheet()
+{
+    return QStringLiteral(R"css(
+QDialog#formDialog {
+    background: white;
+}
+QDialog#formDialog QWidget {
+    font-family: 'Segoe UI','Noto Sans JP',sans-serif;
+    color: #14213d;
+    font-size: 14px;
+}
+QLabel#dialogHeading {
+    color: #111827;
+    font-size: 15px;
+    font-weight: 800;
+}
+QLabel#dialogCaption {
+    color: #667085;
+    font-size: 12px;
+}
+QLabel#fieldLabel {
+    color: #24324a;
+    font-weight: 700;
+}
+QLabel#dialogError {
+    color: #b42318;
+    font-size: 12px;
+}
+QLineEdit {
+    background: white;
+    border: 1px solid #ccd4e0;
+    border-radius: 8px;
+    height: 32px;
+    padding: 0 8px;
+}
+QLineEdit:focus {
+    border: 2px solid #0b63ce;
+}
+QPushButton#primaryButton, QPushButton#secondaryButton {
+    border: 0;
+    border-radius: 8px;
+    font-weight: 800;
+    height: 34px;
+    padding: 0 14px;
+}
+QPushButton#primaryButton {
+    background: #0b63ce;
+    color: white;
+}
+QPushButton#secondaryButton {
+    background: #eef2f6;
+    color: #344054;
+}
+QPushButton#primaryButton:focus, QPushButton#secondaryButton:focus {
+    border: 2px solid #fdb022;
 }
 )css");
 }
@@ -257,7 +346,8 @@ const Palette& palette()
 {
     static const Palette light{QColor(0xd9, 0x2d, 0x20), QColor(0x15, 0x70, 0xef),
                                QColor(0x34, 0x40, 0x54), QColor(0x66, 0x70, 0x85),
-                               QColor(0x11, 0x18, 0x27), QColor(0x98, 0xa2, 0xb3)};
+                               QColor(0x11, 0x18, 0x27), QColor(0x98, 0xa2, 0xb3),
+                               QColor(0xf5, 0xb3, 0x01)};
     return light;
 }
 

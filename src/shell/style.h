@@ -12,6 +12,10 @@ namespace tickora::shell {
 // header, the grey price and vote panels and the coloured buttons.
 QString mainWindowStyleSheet();
 
+// Style sheet of the program's small form dialogs (price alert, holdings,
+// import): white, the fields and buttons of the window, no stock icons.
+QString dialogStyleSheet();
+
 // Style sheet of the edge tab: a navy button rounded on its left side.
 QString edgeTabStyleSheet();
 
@@ -35,7 +39,8 @@ QString cardMetaColour(alerts::Priority priority);
 
 // The colours that carry a meaning, the same in every widget: a rise is
 // red and a fall blue (as Japanese quotes have them), flat or unknown a
-// dark grey; muted captions, body ink, and a figure that is out of date.
+// dark grey; muted captions, body ink, a figure that is out of date, and
+// the amber of the star and of an alert.
 struct Palette {
     QColor rise;
     QColor fall;
@@ -43,6 +48,7 @@ struct Palette {
     QColor muted;
     QColor ink;
     QColor stale;
+    QColor alert; // the watchlist star and a row's alert mark
 };
 const Palette& palette();
 

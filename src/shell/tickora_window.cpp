@@ -11,6 +11,9 @@
 
 #include <QCloseEvent>
 #include <QContextMenuEvent>
+#include <QLineEdit>
+#include <QScreen>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -29,6 +32,15 @@ TickoraWindow::TickoraWindow(QSettings& settings) : QWidget(nullptr)
     m_placement->restore();
     connect(m_header, &HeaderBar::dragDelta, m_placement, &WindowPlacement::moveBy);
     connect(m_header, &HeaderBar::dragFinished, m_placement, &WindowPlacement::finishMove);
+    // Dragged onto another screen, the window fits that one.
+    connect(m_header, &HeaderBar::dragFinished, this, &TickoraWindow::fitHeightLater);
+    // Ctrl+F, Ctrl+L and "/" reach the search field from anywhere in the
+    // window; a "/" typed into a text field stays there.
+    for (const QKeySequence& keys :
+         {QKeySequence(QKeySequence::Find), QKeySequence(Qt::CTRL | Qt::Key_L),
+          QKeySequence(Qt::Key_Slash)})
+        connect(new QShortcut(keys, this), &QShortcut::activated, this,
+                &TickoraWindow::focusSearch);
     connect(m_header, &HeaderBar::stashClicked, this, &TickoraWindow::stashToEdge);
     connect(m_header, &HeaderBar::hideClicked, this, &TickoraWindow::hideToTray);
     connect(m_edgeTab.get(), &EdgeTab::restoreRequested, this, &TickoraWindow::restoreFromAnywhere);
@@ -75,9 +87,28 @@ void TickoraWindow::showUnreadCounts(const alerts::BadgeTexts& texts)
     m_panel->setNewsButtonText(texts.newsButtonText);
 }
 
+void TickoraWindow::fitToScreen()
+{
+    layout()->activate();
+    if (QScreen* screen = m_placement->targetScreen()) {
+        const int rows = m_watchlistPanel->isHidden() ? 0 : m_watchlistPanel->rowsHeight();
+        const int others = sizeHint().height() - rows;
+        m_watchlistPanel->setRowsHeightLimit(screen->availableGeometry().height() - others);
+        layout()->activate();
+    }
+    adjustSize();
+}
+
 void TickoraWindow::fitHeightLater()
 {
-    QTimer::singleShot(0, this, [this] { adjustSize(); });
+    QTimer::singleShot(0, this, &TickoraWindow::fitToScreen);
+}
+
+void TickoraWindow::focusSearch()
+{
+    QLineEdit* field = m_panel->searchInput();
+    field->setFocus(Qt::ShortcutFocusReason);
+    field->selectAll();
 }
 
 void TickoraWindow::contextMenuEvent(QContextMenuEvent* event)
@@ -106,6 +137,7 @@ void TickoraWindow::hideToTray()
 void TickoraWindow::restoreFromAnywhere()
 {
     m_edgeTab->hide();
+    fitToScreen();
     show();
     raise();
     activateWindow();

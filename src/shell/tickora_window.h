@@ -43,9 +43,14 @@ public:
 
     // The unread counts on the bell, the edge tab and the news button.
     void showUnreadCounts(const alerts::BadgeTexts& texts);
-    // Takes the height of what it shows once the layout has taken it in
-    // (the watchlist grows and shrinks); the placement keeps it on screen.
+    // Takes the height of what it shows, never more than its screen holds:
+    // the watchlist gets the height that is left and scrolls beyond it.
+    // Now, and once the layout has taken in a change (the watchlist grows
+    // and shrinks); the placement keeps it on screen.
+    void fitToScreen();
     void fitHeightLater();
+    // Puts the keyboard in the search field with its text selected.
+    void focusSearch();
 
     HeaderBar* header() const { return m_header; }
     QuotePanel* panel() const { return m_panel; }

@@ -2,6 +2,7 @@
 
 #include "core/app_constants.h"
 #include "market/endpoints.h"
+#include "shell/app_icon.h"
 #include "shell/autostart_store.h"
 #include "shell/refresh_menu.h"
 
@@ -9,7 +10,6 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMenu>
-#include <QStyle>
 #include <QUrl>
 
 namespace tickora::shell {
@@ -34,8 +34,7 @@ TrayController::~TrayController() = default;
 
 void TrayController::build()
 {
-    m_icon =
-        new QSystemTrayIcon(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon), this);
+    m_icon = new QSystemTrayIcon(appIconWithBadge(m_unread), this);
     m_icon->setToolTip(kWindowTitle);
 
     m_ownMenu = std::make_unique<QMenu>();
@@ -87,6 +86,15 @@ void TrayController::showBalloon(const Balloon& balloon)
     if (!m_icon)
         return;
     m_icon->showMessage(balloon.title, balloon.text, balloon.icon, balloon.durationMs);
+}
+
+void TrayController::setUnreadCount(int count)
+{
+    if (count == m_unread)
+        return;
+    m_unread = count;
+    if (m_icon)
+        m_icon->setIcon(appIconWithBadge(count));
 }
 
 void TrayController::setToolTip(const QString& text)

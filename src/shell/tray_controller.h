@@ -45,6 +45,8 @@ public:
     // balloon says is the notifier's.
     void showBalloon(const tickora::shell::Balloon& balloon);
     void setToolTip(const QString& text);
+    // The icon is the program's mark, with the unread total as a badge.
+    void setUnreadCount(int count);
     // Takes the icon off the tray, as the program ends.
     void hideIcon();
 
@@ -75,6 +77,7 @@ private:
     QMenu* m_refreshMenu = nullptr;
     QActionGroup* m_refreshChoices = nullptr;
     int m_refreshSeconds = 60;
+    int m_unread = 0;
 };
 
 } // namespace tickora::shell

@@ -1,6 +1,7 @@
 #include "shell/watchlist_controller.h"
 
 #include "company/company_catalog.h"
+#include "core/number_format.h"
 #include "shell/price_alert_dialog.h"
 #include "shell/watchlist_panel.h"
 #include "watchlist/price_alerts.h"
@@ -60,9 +61,48 @@ void WatchlistController::toggle(const QString& code)
 
 void WatchlistController::remove(const QString& code)
 {
+    if (!m_list.contains(code))
+        return;
+    m_removed = Removed{code, m_list.indexOf(code), m_levels.levelsOf(code)};
     m_levels.remove(code);
     m_lastPrices.remove(code);
     m_list.remove(code);
+    emit removedWithUndo(displayName(code) + QStringLiteral(" をウォッチリストから外しました。"));
+}
+
+void WatchlistController::undoRemove()
+{
+    if (!m_removed)
+        return;
+    const Removed removed = *m_removed;
+    m_removed.reset();
+    if (m_list.add(removed.code, removed.index) != watchlist::Watchlist::Added::Yes)
+        return;
+    if (removed.levels)
+        m_levels.restore(removed.code, *removed.levels);
+    showAlertMarks();
+    m_quotes.refreshOne(removed.code);
+    emit statusMessage(displayName(removed.code) +
+                       QStringLiteral(" をウォッチリストに戻しました。"));
+}
+
+QString WatchlistController::displayName(const QString& code)
+{
+    const QString name = m_companies.nameOf(code);
+    return name.isEmpty() ? code : code + u' ' + name;
+}
+
+void WatchlistController::showAlertMarks()
+{
+    for (const QString& code : m_list.codes()) {
+        const auto levels = m_levels.levelsOf(code);
+        QStringList parts;
+        if (levels && levels->upper)
+            parts << QStringLiteral("上限 ") + core::formatPrice(*levels->upper) + u'円';
+        if (levels && levels->lower)
+            parts << QStringLiteral("下限 ") + core::formatPrice(*levels->lower) + u'円';
+        m_panel.setAlertLevels(code, parts.join(QStringLiteral(" / ")));
+    }
 }
 
 void WatchlistController::refresh()
@@ -88,16 +128,19 @@ void WatchlistController::editAlert(const QString& code)
     if (!m_list.contains(code))
         return;
     const auto levels = m_levels.levelsOf(code);
-    const QString name = m_companies.nameOf(code);
+    const auto price = lastPrice(code);
     QPointer<PriceAlertDialog> dialog = new PriceAlertDialog(
-        name.isEmpty() ? code : code + u' ' + name, levels ? levels->upper : std::nullopt,
-        levels ? levels->lower : std::nullopt, m_panel.window());
+        displayName(code), price ? core::formatPrice(*price) : QStringLiteral("--"),
+        levels ? levels->upper : std::nullopt, levels ? levels->lower : std::nullopt,
+        m_panel.window());
     if (!m_autoRefresh)
         dialog->setNote(QStringLiteral("自動更新がオフのため、価格は起動時と、行のメニューの"
                                        "「今すぐ更新」でだけ確かめます。"));
     const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
-    if (accepted)
+    if (accepted) {
         m_levels.set(code, dialog->upper(), dialog->lower(), lastPrice(code));
+        showAlertMarks();
+    }
     delete dialog;
 }
 
@@ -107,6 +150,7 @@ void WatchlistController::showList()
     for (const QString& code : m_list.codes())
         rows << qMakePair(code, m_companies.nameOf(code));
     m_panel.setCompanies(rows);
+    showAlertMarks();
     emit listChanged();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watchlist/price_alerts.h"
+
 #include <QHash>
 #include <QObject>
 #include <optional>
@@ -33,6 +35,11 @@ public:
     // Adds the company, or removes it when it is listed already; a 21st is
     // refused with a message.
     void toggle(const QString& code);
+    // Takes a row off the list (its levels with it); the removal can be
+    // undone until the next one.
+    void remove(const QString& code);
+    // Puts the last removed row back in its place, with its levels.
+    void undoRemove();
     void refresh();
     // Whether the rows refresh by themselves; without, a row's menu offers
     // to refresh it and the alert dialog says when levels are checked.
@@ -45,6 +52,8 @@ public:
 signals:
     void companyChosen(const QString& code);
     void statusMessage(const QString& text);
+    // A row was removed: `text` says which, and the removal can be undone.
+    void removedWithUndo(const QString& text);
     // A row's price reached or crossed one of its levels; `name` is the
     // company's name from the master, empty when unlisted.
     void crossed(const tickora::watchlist::Crossing& crossing, const QString& name);
@@ -53,7 +62,8 @@ signals:
 
 private:
     void showList();
-    void remove(const QString& code);
+    void showAlertMarks();
+    QString displayName(const QString& code);
 
     watchlist::Watchlist& m_list;
     watchlist::PriceAlerts& m_levels;
@@ -62,6 +72,13 @@ private:
     WatchlistPanel& m_panel;
     QHash<QString, double> m_lastPrices;
     bool m_autoRefresh = true;
+    // The last removal, while it can be undone.
+    struct Removed {
+        QString code;
+        qsizetype index = -1;
+        std::optional<watchlist::PriceLevels> levels;
+    };
+    std::optional<Removed> m_removed;
 };
 
 } // namespace tickora::shell

@@ -5,10 +5,12 @@
 #include "shell/widgets.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
 
@@ -20,56 +22,69 @@ enum Role {
     CodeRole = Qt::UserRole,
     NameRole,
     PriceTextRole,
+    ChangeTextRole,
     PctTextRole,
     DirectionRole,
     StaleRole,
+    AlertRole, // the levels as text; empty: no alert
 };
 
-constexpr int kRowHeight = 24;
+constexpr int kMarkWidth = 10;
+constexpr int kCodeWidth = 36;
+constexpr int kPriceWidth = 66;
+constexpr int kPctWidth = 58;
+constexpr int kGap = 4;
 
-// Paints a row as four columns: the name, elided, the code, the price and
-// the change percent at the right.
+// Paints a row once, as its columns: the alert mark, the code, the name
+// (elided), the price and the change percent at the right. The item's
+// display text is what the row stands for (a drag, the accessibility bus),
+// never painted: the style would draw it under the columns.
 class RowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
     {
-        return QSize(option.rect.width(), kRowHeight);
+        return QSize(option.rect.width(), WatchlistPanel::kRowHeight);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
-        QStyleOptionViewItem background = option;
-        background.text.clear();
-        QStyledItemDelegate::paint(painter, background, index);
+        // The background (selection, hover) as the style draws it.
+        QStyledItemDelegate::paint(painter, option, index);
 
         const bool stale = index.data(StaleRole).toBool();
         const Palette& colours = palette();
         const QColor ink = stale ? colours.stale : colours.ink;
-        const QColor& muted = colours.muted;
         const QRect r = option.rect.adjusted(6, 0, -6, 0);
-        const int pctWidth = 64;
-        const int priceWidth = 70;
-        const int codeWidth = 40;
-        QRect pct(r.right() - pctWidth + 1, r.top(), pctWidth, r.height());
-        QRect price(pct.left() - priceWidth - 4, r.top(), priceWidth, r.height());
-        QRect code(price.left() - codeWidth - 4, r.top(), codeWidth, r.height());
-        QRect name(r.left(), r.top(), code.left() - 4 - r.left(), r.height());
+        const QRect pct(r.right() - kPctWidth + 1, r.top(), kPctWidth, r.height());
+        const QRect price(pct.left() - kGap - kPriceWidth, r.top(), kPriceWidth, r.height());
+        const QRect mark(r.left(), r.top(), kMarkWidth, r.height());
+        const QRect code(mark.right() + 1, r.top(), kCodeWidth, r.height());
+        const QRect name(code.right() + 1 + kGap, r.top(), price.left() - kGap - code.right() - 1,
+                         r.height());
 
         painter->save();
+        painter->setRenderHint(QPainter::Antialiasing);
+        if (!index.data(AlertRole).toString().isEmpty()) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(colours.alert);
+            painter->drawEllipse(QRectF(mark.left(), mark.center().y() - 2.5, 6, 6));
+        }
         QFont font = option.font;
+        QFont small = font;
+        small.setPixelSize(11);
+        painter->setFont(small);
+        painter->setPen(colours.muted);
+        painter->drawText(code, Qt::AlignVCenter | Qt::AlignLeft, index.data(CodeRole).toString());
         painter->setFont(font);
         painter->setPen(ink);
         const QString shortName = option.fontMetrics.elidedText(index.data(NameRole).toString(),
                                                                 Qt::ElideRight, name.width());
         painter->drawText(name, Qt::AlignVCenter | Qt::AlignLeft, shortName);
-        painter->setPen(muted);
-        painter->drawText(code, Qt::AlignVCenter | Qt::AlignLeft, index.data(CodeRole).toString());
         font.setBold(true);
         painter->setFont(font);
-        painter->setPen(ink);
         painter->drawText(price, Qt::AlignVCenter | Qt::AlignRight,
                           index.data(PriceTextRole).toString());
         painter->setPen(
@@ -79,10 +94,18 @@ public:
                           index.data(PctTextRole).toString());
         painter->restore();
     }
+
+protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->text.clear();
+        option->features &= ~QStyleOptionViewItem::HasDisplay;
+    }
 };
 
-// The list itself: reports a drop that changed the order, and offers the
-// row's menu.
+// The list itself: reports a drop that changed the order, offers the row's
+// menu, and removes the selected row on Delete.
 class RowList : public QListWidget {
 public:
     explicit RowList(WatchlistPanel& panel) : QListWidget(&panel), m_panel(panel) {}
@@ -94,6 +117,15 @@ protected:
         emit m_panel.reordered(m_panel.codes());
     }
 
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Delete && currentItem()) {
+            emit m_panel.removeRequested(currentItem()->data(CodeRole).toString());
+            return;
+        }
+        QListWidget::keyPressEvent(event);
+    }
+
     void contextMenuEvent(QContextMenuEvent* event) override
     {
         QListWidgetItem* item = itemAt(event->pos());
@@ -103,21 +135,18 @@ protected:
         QMenu menu;
         // Queued: the request runs once the menu has closed, and may open
         // a dialog of its own.
-        if (m_panel.isRefreshOffered()) {
-            QAction* refresh = menu.addAction(QStringLiteral("今すぐ更新"));
+        const auto add = [&](const QString& text, void (WatchlistPanel::*request)(const QString&)) {
+            QAction* action = menu.addAction(text);
             connect(
-                refresh, &QAction::triggered, &m_panel,
-                [panel = &m_panel, code] { emit panel->refreshRequested(code); },
+                action, &QAction::triggered, &m_panel,
+                [panel = &m_panel, code, request] { emit(panel->*request)(code); },
                 Qt::QueuedConnection);
-        }
-        QAction* alert = menu.addAction(QStringLiteral("価格アラートを設定…"));
-        connect(
-            alert, &QAction::triggered, &m_panel,
-            [panel = &m_panel, code] { emit panel->alertRequested(code); }, Qt::QueuedConnection);
-        QAction* remove = menu.addAction(QStringLiteral("ウォッチリストから外す"));
-        connect(
-            remove, &QAction::triggered, &m_panel,
-            [panel = &m_panel, code] { emit panel->removeRequested(code); }, Qt::QueuedConnection);
+        };
+        if (m_panel.isRefreshOffered())
+            add(QStringLiteral("今すぐ更新"), &WatchlistPanel::refreshRequested);
+        add(QStringLiteral("価格アラートを設定…"), &WatchlistPanel::alertRequested);
+        menu.addSeparator();
+        add(QStringLiteral("ウォッチリストから外す"), &WatchlistPanel::removeRequested);
         menu.exec(event->globalPos());
     }
 
@@ -137,12 +166,14 @@ WatchlistPanel::WatchlistPanel(QWidget* parent) : QFrame(parent)
         makeLabel(QStringLiteral("ウォッチリスト"), QStringLiteral("watchlistTitle"), this));
     m_list = new RowList(*this);
     m_list->setObjectName(QStringLiteral("watchlistRows"));
-    m_list->setAccessibleName(QStringLiteral("ウォッチリスト"));
+    setAccessible(m_list, QStringLiteral("ウォッチリスト"),
+                  QStringLiteral("行を選ぶとその企業を表示します。Deleteで外します"));
     m_list->setItemDelegate(new RowDelegate(m_list));
     m_list->setDragDropMode(QAbstractItemView::InternalMove);
     m_list->setDefaultDropAction(Qt::MoveAction);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setUniformItemSizes(true);
     connect(m_list, &QListWidget::itemClicked, this,
@@ -167,6 +198,7 @@ void WatchlistPanel::setCompanies(const QList<QPair<QString, QString>>& codesAnd
             item = new QListWidgetItem;
             item->setData(CodeRole, code);
             item->setData(PriceTextRole, QStringLiteral("--"));
+            item->setData(ChangeTextRole, QStringLiteral("前日比 --"));
             item->setData(PctTextRole, QStringLiteral("--"));
             item->setData(DirectionRole, int(market::Direction::Flat));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
@@ -187,6 +219,7 @@ void WatchlistPanel::showQuote(const QString& code, const market::QuoteReading& 
         return;
     const market::QuoteDisplay shown = market::quoteDisplay(reading);
     item->setData(PriceTextRole, shown.price);
+    item->setData(ChangeTextRole, shown.change);
     item->setData(PctTextRole, core::formatPct(reading.changePct));
     item->setData(DirectionRole, int(shown.direction));
     item->setData(StaleRole, false);
@@ -199,6 +232,25 @@ void WatchlistPanel::showFailure(const QString& code)
         item->setData(StaleRole, true);
         refreshItem(item);
     }
+}
+
+void WatchlistPanel::setAlertLevels(const QString& code, const QString& levels)
+{
+    if (QListWidgetItem* item = itemOf(code)) {
+        item->setData(AlertRole, levels);
+        refreshItem(item);
+    }
+}
+
+void WatchlistPanel::setRowsHeightLimit(int pixels)
+{
+    m_heightLimit = pixels;
+    fitHeight();
+}
+
+int WatchlistPanel::rowsHeight() const
+{
+    return m_list->minimumHeight();
 }
 
 QStringList WatchlistPanel::codes() const
@@ -215,6 +267,12 @@ QString WatchlistPanel::spokenText(const QString& code) const
     return item ? item->data(Qt::AccessibleTextRole).toString() : QString();
 }
 
+QString WatchlistPanel::toolTip(const QString& code) const
+{
+    const QListWidgetItem* item = itemOf(code);
+    return item ? item->toolTip() : QString();
+}
+
 QListWidgetItem* WatchlistPanel::itemOf(const QString& code) const
 {
     for (int i = 0; i < m_list->count(); ++i) {
@@ -228,22 +286,40 @@ void WatchlistPanel::refreshItem(QListWidgetItem* item)
 {
     const QString code = item->data(CodeRole).toString();
     const QString name = item->data(NameRole).toString();
+    const bool stale = item->data(StaleRole).toBool();
+    const QString levels = item->data(AlertRole).toString();
     QString spoken = code;
     if (name != code)
         spoken += u' ' + name;
     spoken +=
         u' ' + item->data(PriceTextRole).toString() + u' ' + item->data(PctTextRole).toString();
-    if (item->data(StaleRole).toBool())
+    if (stale)
         spoken += QStringLiteral("（更新に失敗）");
+    if (!levels.isEmpty())
+        spoken += QStringLiteral("（価格アラートあり）");
     // The text is plain: it is what the row stands for, also in a drag.
     item->setText(spoken);
     item->setData(Qt::AccessibleTextRole, spoken);
-    item->setToolTip(spoken);
+
+    QStringList tip{name == code ? code : name + QStringLiteral("（") + code + QStringLiteral("）"),
+                    QStringLiteral("現在値 ") + item->data(PriceTextRole).toString() +
+                        QStringLiteral("　") + item->data(ChangeTextRole).toString()};
+    if (stale)
+        tip << QStringLiteral("更新に失敗しました（前回の値を表示しています）");
+    if (!levels.isEmpty())
+        tip << QStringLiteral("価格アラート: ") + levels;
+    item->setToolTip(tip.join(u'\n'));
 }
 
 void WatchlistPanel::fitHeight()
 {
-    m_list->setFixedHeight(m_list->count() * kRowHeight + 2);
+    // The limit is what the screen has left for the rows: normally room for
+    // three or more; fewer only on a screen too small to hold them.
+    const int all = m_list->count() * kRowHeight;
+    int height = all;
+    if (m_heightLimit > 0)
+        height = std::min(all, std::max(m_heightLimit, kRowHeight));
+    m_list->setFixedHeight(height + 2);
 }
 
 } // namespace tickora::shell

@@ -9,12 +9,15 @@ class QListWidgetItem;
 
 namespace tickora::shell {
 
-// The watchlist below the vote box: one row per company (short name,
-// code, price and change percent coloured like the main change label),
-// hidden while the list is empty. Each row is one item on the
-// accessibility bus, read like "7203 トヨタ自動車 2,358 -0.69%". A click
-// asks to show the company; rows are reordered by drag; the context menu
-// sets a price alert or removes the row.
+// The watchlist below the vote box: one row per company (code, short name,
+// price and change percent coloured like the main change label, a small
+// mark when a price alert is set), hidden while the list is empty. Each
+// row is one item on the accessibility bus, read like "7203 トヨタ自動車
+// 2,358 -0.69%", and carries the full name and its figures as its tooltip.
+// A click asks to show the company; rows are reordered by drag; the context
+// menu refreshes a row (when offered), sets a price alert or removes the
+// row, and Delete removes the selected one. The list scrolls once it is
+// taller than the height it is given.
 class WatchlistPanel : public QFrame {
     Q_OBJECT
 public:
@@ -25,6 +28,15 @@ public:
     void showQuote(const QString& code, const market::QuoteReading& reading);
     // A failed refresh: the row keeps its last figures, greyed.
     void showFailure(const QString& code);
+    // Marks a row whose price alert is set; `levels` says which, as the
+    // tooltip shows it ("上限 3,000円 / 下限 2,500円"); empty: no alert.
+    void setAlertLevels(const QString& code, const QString& levels);
+
+    // The most height the rows may take, in pixels (what the screen has
+    // left for them); more rows scroll. At least one row always shows.
+    void setRowsHeightLimit(int pixels);
+    int rowsHeight() const;
+    static constexpr int kRowHeight = 26;
 
     QStringList codes() const;
     // Whether a row's menu offers "今すぐ更新" (while nothing refreshes the
@@ -32,8 +44,9 @@ public:
     void setRefreshOffered(bool offered) { m_refreshOffered = offered; }
     bool isRefreshOffered() const { return m_refreshOffered; }
     QListWidget* list() const { return m_list; }
-    // What a screen reader says for a row.
+    // What a screen reader says for a row, and its tooltip.
     QString spokenText(const QString& code) const;
+    QString toolTip(const QString& code) const;
 
 signals:
     void companyChosen(const QString& code);
@@ -48,6 +61,7 @@ private:
     void fitHeight();
 
     QListWidget* m_list = nullptr;
+    int m_heightLimit = 0; // 0: none
     bool m_refreshOffered = false;
 };
 

@@ -153,6 +153,14 @@ void PriceAlerts::set(const QString& code, std::optional<double> upper, std::opt
     save();
 }
 
+void PriceAlerts::restore(const QString& code, const PriceLevels& levels)
+{
+    if (!levels.upper && !levels.lower)
+        return;
+    m_levels.insert(code, levels);
+    save();
+}
+
 void PriceAlerts::remove(const QString& code)
 {
     if (m_levels.remove(code) > 0)

@@ -65,6 +65,8 @@ public:
     void set(const QString& code, std::optional<double> upper, std::optional<double> lower,
              std::optional<double> currentPrice);
     void remove(const QString& code);
+    // Puts back levels taken away, armed states and all (an undone removal).
+    void restore(const QString& code, const PriceLevels& levels);
 
     // A new price of `code`: the levels it reaches or crosses, each at most
     // once per crossing; the armed states are stored when they change. Only

@@ -19,15 +19,20 @@ QStringList Watchlist::codesFromText(const QString& text)
     return codes;
 }
 
-Watchlist::Added Watchlist::add(const QString& code)
+Watchlist::Added Watchlist::add(const QString& code, qsizetype at)
 {
     if (m_codes.contains(code))
         return Added::AlreadyThere;
     if (m_codes.size() >= kMaxCompanies)
         return Added::Full;
-    m_codes << code;
+    m_codes.insert(at < 0 || at > m_codes.size() ? m_codes.size() : at, code);
     save();
     return Added::Yes;
+}
+
+qsizetype Watchlist::indexOf(const QString& code) const
+{
+    return m_codes.indexOf(code);
 }
 
 bool Watchlist::remove(const QString& code)

@@ -27,7 +27,9 @@ public:
     bool isEmpty() const { return m_codes.isEmpty(); }
 
     enum class Added { Yes, AlreadyThere, Full };
-    Added add(const QString& code);
+    // Adds `code` at place `at` (out of range or -1: at the end).
+    Added add(const QString& code, qsizetype at = -1);
+    qsizetype indexOf(const QString& code) const;
     bool remove(const QString& code);
     // Puts the codes in `order` (the same codes, rearranged); anything else
     // is refused.

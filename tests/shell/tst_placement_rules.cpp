@@ -26,10 +26,12 @@ private slots:
         QTest::newRow("above and left") << QRect(-50, -30, 320, 400) << fullHd << QPoint(0, 0);
         QTest::newRow("below a top taskbar")
             << QRect(10, 0, 320, 400) << QRect(0, 40, 1920, 1040) << QPoint(10, 40);
-        QTest::newRow("larger than area sticks out left and top")
-            << QRect(100, 100, 320, 900) << QRect(0, 0, 300, 600) << QPoint(-20, -300);
+        QTest::newRow("larger than area sticks out right and bottom, header on screen")
+            << QRect(100, 100, 320, 900) << QRect(0, 0, 300, 600) << QPoint(0, 0);
         QTest::newRow("larger than area from far left")
-            << QRect(-500, -500, 320, 900) << QRect(0, 0, 300, 600) << QPoint(-20, -300);
+            << QRect(-500, -500, 320, 900) << QRect(0, 0, 300, 600) << QPoint(0, 0);
+        QTest::newRow("taller than a small screen's area below a taskbar")
+            << QRect(700, -451, 320, 1051) << QRect(0, 0, 1024, 560) << QPoint(700, 0);
         QTest::newRow("negative-origin area, past its right and top")
             << QRect(-100, -300, 320, 500) << QRect(-1920, -200, 1920, 1080) << QPoint(-320, -200);
         QTest::newRow("negative-origin area, past its left and bottom")

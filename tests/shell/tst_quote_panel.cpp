@@ -20,6 +20,15 @@ Q_DECLARE_METATYPE(tickora::market::Direction)
 
 namespace {
 
+// The first screen names Windows only there.
+#ifdef Q_OS_WIN
+const QString kStartText = QStringLiteral("Windows常駐版 v0.8｜株価＋重要IR");
+const QString kStartCode = QStringLiteral("Windows");
+#else
+const QString kStartText = QStringLiteral("常駐版 v0.8｜株価＋重要IR");
+const QString kStartCode;
+#endif
+
 const QString kResultEmpty = QStringLiteral("買いたい --% / 売りたい --%");
 const QString kCountEmpty = QStringLiteral("投票数 --");
 const QString kResultShown = QStringLiteral("買いたい 62.5% / 売りたい 37.5%");
@@ -78,10 +87,10 @@ private slots:
         QCOMPARE(spokenName(panel.searchInput()), QStringLiteral("企業名または証券コード"));
         QCOMPARE(panel.searchButton()->text(), QStringLiteral("検索"));
         QVERIFY(panel.searchButton()->isEnabled());
-        QCOMPARE(panel.status()->text(), QStringLiteral("Windows常駐版 v0.8｜株価＋重要IR"));
+        QCOMPARE(panel.status()->text(), kStartText);
         QVERIFY(panel.status()->wordWrap());
         QCOMPARE(panel.companyName()->text(), QStringLiteral("ORVI Tickora"));
-        QCOMPARE(panel.companyCode()->text(), QStringLiteral("Windows"));
+        QCOMPARE(panel.companyCode()->text(), kStartCode);
         QCOMPARE(panel.price()->text(), QStringLiteral("--"));
         QCOMPARE(spokenName(panel.price()), QStringLiteral("現在値 --"));
         QVERIFY(!panel.price()->accessibleDescription().isEmpty());

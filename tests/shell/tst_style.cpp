@@ -138,6 +138,15 @@ private slots:
             "QFrame#watchlist",
             "QLabel#watchlistTitle",
             "QListWidget#watchlistRows",
+            "QListWidget#watchlistRows::item:selected",
+            "QListWidget#watchlistRows::item:hover",
+            "QPushButton#undoButton",
+            "QPushButton#headerButton:focus, QPushButton#searchButton:focus, "
+            "QPushButton#voteBuyButton:focus, QPushButton#voteSellButton:focus, "
+            "QPushButton#newsButton:focus",
+            "QPushButton#cardButton:focus, QPushButton#watchButton:focus, "
+            "QPushButton#undoButton:focus",
+            "QListWidget#watchlistRows:focus",
         };
         QCOMPARE(selectorsOf(mainWindowStyleSheet()), expected);
         QCOMPARE(selectorsOf(edgeTabStyleSheet()),

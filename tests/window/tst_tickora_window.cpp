@@ -17,6 +17,15 @@ using namespace tickora::test;
 
 namespace {
 
+// The first screen names Windows only there.
+#ifdef Q_OS_WIN
+const QString kStartText = QStringLiteral("Windows常駐版 v0.8｜株価＋重要IR");
+const QString kStartCode = QStringLiteral("Windows");
+#else
+const QString kStartText = QStringLiteral("常駐版 v0.8｜株価＋重要IR");
+const QString kStartCode;
+#endif
+
 const QByteArray kFixture = R"([
   {"code": "1001", "name": "株式会社アオバホールディングス", "aliases": ["アオバ"]},
   {"code": "1002", "name": "アオバ電機", "aliases": []},
@@ -68,11 +77,10 @@ private slots:
         QVERIFY(w->window()->panel()->searchInput()->text().isEmpty());
         QCOMPARE(w->window()->panel()->searchInput()->placeholderText(),
                  QStringLiteral("例: トヨタ / 7203"));
-        QCOMPARE(w->window()->panel()->status()->text(),
-                 QStringLiteral("Windows常駐版 v0.8｜株価＋重要IR"));
+        QCOMPARE(w->window()->panel()->status()->text(), kStartText);
         QVERIFY(w->window()->panel()->status()->wordWrap());
         QCOMPARE(w->window()->panel()->companyName()->text(), QStringLiteral("ORVI Tickora"));
-        QCOMPARE(w->window()->panel()->companyCode()->text(), QStringLiteral("Windows"));
+        QCOMPARE(w->window()->panel()->companyCode()->text(), kStartCode);
         QCOMPARE(w->window()->panel()->price()->text(), QStringLiteral("--"));
         QCOMPARE(w->window()->panel()->change()->text(), QStringLiteral("前日比 --"));
         QVERIFY(w->window()->panel()->updated()->text().isEmpty());

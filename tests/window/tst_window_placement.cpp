@@ -212,7 +212,8 @@ private slots:
         QCOMPARE(storedValue("window/x").toInt(), b.right() - 320 + 1);
     }
 
-    void aWindowTallerThanTheAreaSticksOutAtTheTop()
+    // Whatever its height, the window keeps its header on screen.
+    void aWindowTallerThanTheAreaKeepsItsHeaderOnScreen()
     {
         clearStored();
         auto w = makeWindow();
@@ -221,7 +222,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(w->window()));
         w->window()->placement()->moveBy(QPoint(100, 100) - w->window()->pos());
         w->window()->placement()->finishMove();
-        QCOMPARE(w->window()->y(), 1079 - 1500 + 1);
+        QCOMPARE(w->window()->y(), 0);
     }
 
     void stashAndRestoreFromTheTab()

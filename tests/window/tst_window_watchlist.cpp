@@ -197,8 +197,9 @@ private slots:
                 QVERIFY(menu);
                 QStringList texts;
                 for (QAction* a : menu->actions())
-                    texts << a->text();
-                QCOMPARE(texts, QStringList({"価格アラートを設定…", "ウォッチリストから外す"}));
+                    texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
+                QCOMPARE(texts,
+                         QStringList({"価格アラートを設定…", "|", "ウォッチリストから外す"}));
                 for (QAction* a : menu->actions())
                     if (a->text() == entry)
                         a->trigger();
@@ -331,7 +332,7 @@ private slots:
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             QVERIFY(menu);
             for (QAction* a : menu->actions())
-                offered << a->text();
+                offered << (a->isSeparator() ? QStringLiteral("|") : a->text());
             menu->actions().at(0)->trigger();
             menu->close();
         });
@@ -339,7 +340,7 @@ private slots:
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list->viewport(), &event);
         QCOMPARE(offered,
-                 QStringList({"今すぐ更新", "価格アラートを設定…", "ウォッチリストから外す"}));
+                 QStringList({"今すぐ更新", "価格アラートを設定…", "|", "ウォッチリストから外す"}));
         QTRY_COMPARE(rows(*w)->spokenText("6758"),
                      QStringLiteral("6758 ソニーグループ 3,200 +34.77%"));
         QCOMPARE(m_server.requestCount(kQuotePath), asked + 1); // that row only
