@@ -152,6 +152,7 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     voteLayout->addLayout(voteButtons);
     m_voteStatus = makeLabel(QString(), QStringLiteral("voteStatus"), voteBox);
     m_voteStatus->setWordWrap(true);
+    m_voteStatus->hide(); // takes room only when it says something
     voteLayout->addWidget(m_voteStatus);
 
     // Actions.
@@ -160,12 +161,13 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     actions->setSpacing(7);
     m_newsButton = makeButton(QStringLiteral("ORIVEX NEWS"), QStringLiteral("newsButton"), this);
     connect(m_newsButton, &QPushButton::clicked, this, &QuotePanel::newsRequested);
-    actions->addWidget(m_newsButton, 1);
+    // The news button carries the unread count: it gets the wider half.
+    actions->addWidget(m_newsButton, 4);
     m_cardButton =
         makeButton(QStringLiteral("企業カルテを見る"), QStringLiteral("cardButton"), this);
     m_cardButton->setEnabled(false);
     connect(m_cardButton, &QPushButton::clicked, this, &QuotePanel::cardRequested);
-    actions->addWidget(m_cardButton, 1);
+    actions->addWidget(m_cardButton, 3);
     layout->addLayout(actions);
 }
 
@@ -244,7 +246,7 @@ void QuotePanel::showCompany(const company::Company& company)
     m_cardButton->setEnabled(false);
     m_voteResult->setText(market::kVoteResultEmptyText);
     m_voteCount->setText(market::kVoteCountEmptyText);
-    m_voteStatus->setText(market::kVoteLoadingText);
+    setVoteStatus(market::kVoteLoadingText);
     setVoteButtons(false);
     setStatus(market::kQuoteLoadingText);
     m_searchButton->setEnabled(false);
@@ -300,30 +302,30 @@ void QuotePanel::showVoteSummary(const QString& result, const QString& count, bo
 {
     m_voteResult->setText(result);
     m_voteCount->setText(count);
-    m_voteStatus->clear();
+    setVoteStatus(QString());
     setVoteButtons(votingOpen);
 }
 
 void QuotePanel::showVoteFailure(const QString& reason, bool votingOpen)
 {
-    m_voteStatus->setText(market::kVoteFetchFailedPrefix + reason);
+    setVoteStatus(market::kVoteFetchFailedPrefix + reason);
     setVoteButtons(votingOpen);
 }
 
 void QuotePanel::showVoteSending()
 {
     setVoteButtons(false);
-    m_voteStatus->setText(market::kVoteSendingText);
+    setVoteStatus(market::kVoteSendingText);
 }
 
 void QuotePanel::showVoteSent()
 {
-    m_voteStatus->setText(market::kVoteSentText);
+    setVoteStatus(market::kVoteSentText);
 }
 
 void QuotePanel::showVoteSendFailure(const QString& reason, bool votingOpen)
 {
-    m_voteStatus->setText(market::kVoteSendFailedPrefix + reason);
+    setVoteStatus(market::kVoteSendFailedPrefix + reason);
     setVoteButtons(votingOpen);
 }
 
@@ -335,6 +337,12 @@ void QuotePanel::showPrice(const QString& price, const QString& change)
     // change text already starts with 前日比.
     m_price->setAccessibleName(QStringLiteral("現在値 ") + price);
     m_change->setAccessibleName(change);
+}
+
+void QuotePanel::setVoteStatus(const QString& text)
+{
+    m_voteStatus->setText(text);
+    m_voteStatus->setVisible(!text.isEmpty());
 }
 
 void QuotePanel::setVoteButtons(bool enabled)

@@ -98,6 +98,7 @@ private:
     void clearRefreshFailure();
     void hideUndo();
     void setVoteButtons(bool enabled);
+    void setVoteStatus(const QString& text);
 
     QLineEdit* m_searchInput = nullptr;
     QPushButton* m_searchButton = nullptr;

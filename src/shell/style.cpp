@@ -151,9 +151,10 @@ QPushButton#newsButton {
     color: white;
     border: 0;
     border-radius: 9px;
+    font-size: 13px;
     font-weight: 900;
     height: 39px;
-    padding: 0 10px;
+    padding: 0 8px;
 }
 QPushButton#newsButton:hover {
     background: #0b63ce;
@@ -163,9 +164,10 @@ QPushButton#cardButton {
     color: #14213d;
     border: 0;
     border-radius: 9px;
+    font-size: 13px;
     font-weight: 900;
     height: 39px;
-    padding: 0 10px;
+    padding: 0 8px;
 }
 QPushButton#cardButton:disabled {
     background: #ead77c;
@@ -203,6 +205,24 @@ QListWidget#watchlistRows {
     background: transparent;
     border: 1px solid transparent;
     border-radius: 6px;
+}
+QListWidget#watchlistRows QScrollBar:vertical {
+    background: transparent;
+    width: 6px;
+    margin: 0;
+}
+QListWidget#watchlistRows QScrollBar::handle:vertical {
+    background: #cbd5e1;
+    border-radius: 3px;
+    min-height: 18px;
+}
+QListWidget#watchlistRows QScrollBar::add-line:vertical,
+QListWidget#watchlistRows QScrollBar::sub-line:vertical {
+    height: 0;
+}
+QListWidget#watchlistRows QScrollBar::add-page:vertical,
+QListWidget#watchlistRows QScrollBar::sub-page:vertical {
+    background: transparent;
 }
 QListWidget#watchlistRows::item:selected {
     background: #e8f0fc;

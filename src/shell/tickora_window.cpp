@@ -89,12 +89,24 @@ void TickoraWindow::showUnreadCounts(const alerts::BadgeTexts& texts)
 
 void TickoraWindow::fitToScreen()
 {
-    layout()->activate();
-    if (QScreen* screen = m_placement->targetScreen()) {
-        const int rows = m_watchlistPanel->isHidden() ? 0 : m_watchlistPanel->rowsHeight();
-        const int others = sizeHint().height() - rows;
-        m_watchlistPanel->setRowsHeightLimit(screen->availableGeometry().height() - others);
+    // Size hints follow a change only once every layout has taken it in,
+    // and a hidden window's layouts are not told of it: each caches its
+    // children's hints until they say they changed.
+    const auto settle = [this] {
+        for (QWidget* child : findChildren<QWidget*>())
+            child->updateGeometry();
         layout()->activate();
+    };
+    settle();
+    if (QScreen* screen = m_placement->targetScreen()) {
+        // Wrapped labels make the height depend on the width, as adjustSize
+        // takes it.
+        const int natural = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                          : sizeHint().height();
+        const int rows = m_watchlistPanel->isHidden() ? 0 : m_watchlistPanel->rowsHeight();
+        const int others = natural - rows;
+        m_watchlistPanel->setRowsHeightLimit(screen->availableGeometry().height() - others);
+        settle();
     }
     adjustSize();
 }

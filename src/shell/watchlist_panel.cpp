@@ -29,10 +29,10 @@ enum Role {
     AlertRole, // the levels as text; empty: no alert
 };
 
-constexpr int kMarkWidth = 10;
-constexpr int kCodeWidth = 36;
-constexpr int kPriceWidth = 66;
-constexpr int kPctWidth = 58;
+constexpr int kMarkWidth = 9;
+constexpr int kCodeWidth = 32;
+constexpr int kPriceWidth = 62;
+constexpr int kPctWidth = 54;
 constexpr int kGap = 4;
 
 // Paints a row once, as its columns: the alert mark, the code, the name
@@ -73,6 +73,7 @@ public:
             painter->drawEllipse(QRectF(mark.left(), mark.center().y() - 2.5, 6, 6));
         }
         QFont font = option.font;
+        font.setPixelSize(13);
         QFont small = font;
         small.setPixelSize(11);
         painter->setFont(small);
@@ -80,7 +81,7 @@ public:
         painter->drawText(code, Qt::AlignVCenter | Qt::AlignLeft, index.data(CodeRole).toString());
         painter->setFont(font);
         painter->setPen(ink);
-        const QString shortName = option.fontMetrics.elidedText(index.data(NameRole).toString(),
+        const QString shortName = QFontMetrics(font).elidedText(index.data(NameRole).toString(),
                                                                 Qt::ElideRight, name.width());
         painter->drawText(name, Qt::AlignVCenter | Qt::AlignLeft, shortName);
         font.setBold(true);
@@ -315,11 +316,12 @@ void WatchlistPanel::fitHeight()
 {
     // The limit is what the screen has left for the rows: normally room for
     // three or more; fewer only on a screen too small to hold them.
-    const int all = m_list->count() * kRowHeight;
-    int height = all;
+    // Whole rows only, so the last one shown is never cut.
+    const int frame = 2;
+    int rows = int(m_list->count());
     if (m_heightLimit > 0)
-        height = std::min(all, std::max(m_heightLimit, kRowHeight));
-    m_list->setFixedHeight(height + 2);
+        rows = std::min(rows, std::max(1, (m_heightLimit - frame) / kRowHeight));
+    m_list->setFixedHeight(rows * kRowHeight + frame);
 }
 
 } // namespace tickora::shell

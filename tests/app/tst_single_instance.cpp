@@ -10,6 +10,13 @@
 
 namespace {
 
+// How soon a second start ends; a sanitized build starts far slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kEndsWithinMs = 10000;
+#else
+constexpr int kEndsWithinMs = 1000;
+#endif
+
 // One start of the program in the test's settings folder.
 class Start {
 public:
@@ -100,7 +107,7 @@ private slots:
         clock.start();
         Start second(settingsDir(), {});
         QCOMPARE(second.ends(5000), 0);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() < kEndsWithinMs, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!second.lines().contains("FIRST"));
         QVERIFY(first.says("VISIBLE 1"));
         QCOMPARE(settingsFile(), written); // the second wrote nothing

@@ -138,6 +138,12 @@ private slots:
             "QFrame#watchlist",
             "QLabel#watchlistTitle",
             "QListWidget#watchlistRows",
+            "QListWidget#watchlistRows QScrollBar:vertical",
+            "QListWidget#watchlistRows QScrollBar::handle:vertical",
+            "QListWidget#watchlistRows QScrollBar::add-line:vertical, "
+            "QListWidget#watchlistRows QScrollBar::sub-line:vertical",
+            "QListWidget#watchlistRows QScrollBar::add-page:vertical, "
+            "QListWidget#watchlistRows QScrollBar::sub-page:vertical",
             "QListWidget#watchlistRows::item:selected",
             "QListWidget#watchlistRows::item:hover",
             "QPushButton#undoButton",

@@ -97,8 +97,8 @@ icons_in_tray() {
   done
   echo "$n"
 }
-second_start() { # arguments; fails unless the start ends with 0 within two seconds
-  timeout 2 "$exe" "$@" >>"$work/second.log" 2>&1 || fail "a second start did not end at once ($?)"
+second_start() { # arguments; fails unless the start ends with 0 (tst_single_instance times it)
+  timeout 10 "$exe" "$@" >>"$work/second.log" 2>&1 || fail "a second start did not end ($?)"
 }
 
 # Hidden again; a start at logon leaves it hidden, a plain start shows it.
