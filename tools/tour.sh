@@ -324,7 +324,7 @@ search() { # code, service log
   park_pointer
   wait_request "$2" "/api/quote?symbol=$1.T" "$q" 15 || fail "searching $1 asked for no quote"
   wait_request "$2" "/api/stock-vote?code=$1" "$v" 15 || fail "searching $1 asked for no vote summary"
-  sleep 1.2
+  sleep 2.5 # the replies drawn and the layout settled
 }
 
 # The header's buttons, from the window's right edge: − then › then the bell.
