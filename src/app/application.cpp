@@ -138,7 +138,7 @@ void Application::wireWindow()
     connect(m_window.get(), &shell::TickoraWindow::hiddenToTray, m_notifier,
             &shell::Notifier::hiddenToTray);
     connect(m_window.get(), &shell::TickoraWindow::menuRequested, this, [this](QPoint at) {
-        QMenu menu;
+        QMenu menu(m_window.get());
         QMenu* refresh = menu.addMenu(QStringLiteral("自動更新"));
         shell::addRefreshChoices(*refresh, m_refreshSeconds,
                                  [this](int seconds) { chooseRefreshSeconds(seconds); });

@@ -111,7 +111,7 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     // The update line: the quote's time, a refresh failure when there is
     // one, and the market's state at the right.
     auto* updateRow = new QHBoxLayout;
-    updateRow->setSpacing(4);
+    updateRow->setSpacing(8);
     m_updated = makeLabel(QString(), QStringLiteral("updated"), result);
     updateRow->addWidget(m_updated);
     m_refreshFailure = makeLabel(QString(), QStringLiteral("refreshFailure"), result);

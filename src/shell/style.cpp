@@ -17,7 +17,8 @@ QFrame#shell {
 }
 QFrame#header {
     background: #0b3d91;
-    border-radius: 13px 13px 0 0;
+    border-top-left-radius: 13px;
+    border-top-right-radius: 13px;
 }
 QLabel#logo {
     background: white;
@@ -42,7 +43,8 @@ QPushButton#headerButton:hover {
 }
 QFrame#body {
     background: white;
-    border-radius: 0 0 13px 13px;
+    border-bottom-left-radius: 13px;
+    border-bottom-right-radius: 13px;
 }
 QLabel#fieldLabel {
     color: #24324a;
@@ -229,6 +231,23 @@ QListWidget#watchlistRows::item:selected {
 }
 QListWidget#watchlistRows::item:hover {
     background: #f0f4fa;
+}
+QMenu {
+    background: white;
+    border: 1px solid #ccd4e0;
+    padding: 4px;
+}
+QMenu::item {
+    padding: 6px 16px;
+    color: #14213d;
+}
+QMenu::item:selected {
+    background: #e8f0fc;
+}
+QMenu::separator {
+    height: 1px;
+    background: #edf0f4;
+    margin: 4px 6px;
 }
 QPushButton#undoButton {
     background: transparent;

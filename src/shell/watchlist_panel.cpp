@@ -30,10 +30,10 @@ enum Role {
 };
 
 constexpr int kMarkWidth = 9;
-constexpr int kCodeWidth = 32;
+constexpr int kCodeWidth = 31;
 constexpr int kPriceWidth = 62;
 constexpr int kPctWidth = 54;
-constexpr int kGap = 4;
+constexpr int kGap = 6;
 
 // Paints a row once, as its columns: the alert mark, the code, the name
 // (elided), the price and the change percent at the right. The item's
@@ -133,7 +133,8 @@ protected:
         if (!item)
             return;
         const QString code = item->data(CodeRole).toString();
-        QMenu menu;
+        setCurrentItem(item); // the row the menu is about shows as chosen
+        QMenu menu(this);     // a child: it takes the window's look
         // Queued: the request runs once the menu has closed, and may open
         // a dialog of its own.
         const auto add = [&](const QString& text, void (WatchlistPanel::*request)(const QString&)) {
@@ -204,7 +205,7 @@ void WatchlistPanel::setCompanies(const QList<QPair<QString, QString>>& codesAnd
             item->setData(DirectionRole, int(market::Direction::Flat));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         }
-        item->setData(NameRole, name.isEmpty() ? code : name);
+        item->setData(NameRole, name); // empty for a code the master does not list
         m_list->addItem(item);
         refreshItem(item);
     }
@@ -290,7 +291,7 @@ void WatchlistPanel::refreshItem(QListWidgetItem* item)
     const bool stale = item->data(StaleRole).toBool();
     const QString levels = item->data(AlertRole).toString();
     QString spoken = code;
-    if (name != code)
+    if (!name.isEmpty())
         spoken += u' ' + name;
     spoken +=
         u' ' + item->data(PriceTextRole).toString() + u' ' + item->data(PctTextRole).toString();
@@ -302,7 +303,7 @@ void WatchlistPanel::refreshItem(QListWidgetItem* item)
     item->setText(spoken);
     item->setData(Qt::AccessibleTextRole, spoken);
 
-    QStringList tip{name == code ? code : name + QStringLiteral("（") + code + QStringLiteral("）"),
+    QStringList tip{name.isEmpty() ? code : name + QStringLiteral("（") + code + QStringLiteral("）"),
                     QStringLiteral("現在値 ") + item->data(PriceTextRole).toString() +
                         QStringLiteral("　") + item->data(ChangeTextRole).toString()};
     if (stale)

@@ -146,6 +146,10 @@ private slots:
             "QListWidget#watchlistRows QScrollBar::sub-page:vertical",
             "QListWidget#watchlistRows::item:selected",
             "QListWidget#watchlistRows::item:hover",
+            "QMenu",
+            "QMenu::item",
+            "QMenu::item:selected",
+            "QMenu::separator",
             "QPushButton#undoButton",
             "QPushButton#headerButton:focus, QPushButton#searchButton:focus, "
             "QPushButton#voteBuyButton:focus, QPushButton#voteSellButton:focus, "
