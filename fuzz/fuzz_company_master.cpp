@@ -1,6 +1,6 @@
 // The company master: a JSON file beside the executable that anyone can
 // edit, read by a streaming reader of its own; then name resolution and
-// suggestions on queries drawn from it.
+// suggestions on queries drawn from it, the start of a code among them.
 
 #include "company/company_master.h"
 #include "company/name_match.h"
@@ -16,6 +16,7 @@
 
 using tickora::company::Company;
 using tickora::company::CompanyMaster;
+using tickora::company::isCodeStart;
 using tickora::company::isDirectCode;
 using tickora::core::Json;
 namespace core = tickora::core;
@@ -57,12 +58,16 @@ QStringList aliasesOf(const Json& record)
     return out;
 }
 
+// A query as a search reads it for a code: NFKC, trimmed, upper-cased.
+QString preparedUpper(const QString& query)
+{
+    return core::trimWhitespace(query.normalized(QString::NormalizationForm_KC)).toUpper();
+}
+
 // Whether a search for the record's code finds it by that code.
 bool foundByItsCode(const CompanyMaster& master, const Company& company)
 {
-    const QString upper =
-        core::trimWhitespace(company.displayCode().normalized(QString::NormalizationForm_KC))
-            .toUpper();
+    const QString upper = preparedUpper(company.displayCode());
     return isDirectCode(upper) && master.byCode(upper) == &company;
 }
 
@@ -82,7 +87,8 @@ void checkResolve(const CompanyMaster& master, const QString& query)
 
     // Suggestions: at most eight records of the master, each once, each
     // found by a search for its code; the resolved record comes first when
-    // its code finds it too.
+    // its code finds it too, unless the text starts a code: then the
+    // records whose codes start with it come first, in code order.
     const std::vector<const Company*> suggested = master.suggest(query);
     FUZZ_CHECK(suggested.size() <= 8);
     for (const Company* c : suggested) {
@@ -90,8 +96,23 @@ void checkResolve(const CompanyMaster& master, const QString& query)
         FUZZ_CHECK(std::count(suggested.begin(), suggested.end(), c) == 1);
         FUZZ_CHECK_MSG(master.resolve(c->displayCode()).company == c, c->code);
     }
-    if (r.company && foundByItsCode(master, *r.company))
+    const QString upper = preparedUpper(query);
+    if (isCodeStart(upper)) {
+        std::vector<const Company*> started;
+        for (const Company& c : rows) {
+            if (c.displayCode().startsWith(upper) && foundByItsCode(master, c))
+                started.push_back(&c);
+        }
+        std::sort(started.begin(), started.end(), [](const Company* a, const Company* b) {
+            return a->displayCode() < b->displayCode();
+        });
+        started.resize(std::min<size_t>(started.size(), 8));
+        FUZZ_CHECK_MSG(suggested.size() >= started.size() &&
+                           std::equal(started.begin(), started.end(), suggested.begin()),
+                       query);
+    } else if (r.company && foundByItsCode(master, *r.company)) {
         FUZZ_CHECK_MSG(!suggested.empty() && suggested.front() == r.company, query);
+    }
 }
 
 } // namespace
@@ -142,8 +163,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkResolve(*master, rows[i].symbol);
         for (const QString& alias : rows[i].aliases)
             checkResolve(*master, alias);
-        if (!rows[i].name.isEmpty())
+        if (!rows[i].name.isEmpty()) {
             checkResolve(*master, rows[i].name.left(rows[i].name.size() / 2));
+            checkResolve(*master, rows[i].code.left(2));
+        }
         if (const Company* c = master->byCode(rows[i].code.toUpper()))
             FUZZ_CHECK(c->code.toUpper() == rows[i].code.toUpper());
     }

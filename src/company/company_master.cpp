@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QStringMatcher>
 #include <algorithm>
+#include <utility>
 
 namespace tickora::company {
 
@@ -154,8 +155,33 @@ QString prepared(const QString& raw)
 // taken it.
 bool foundByItsCode(const CompanyMaster& master, const Company& company)
 {
-    const QString upper = prepared(company.displayCode()).toUpper();
+    // NFKC keeps ASCII as it is, and the shown code is upper-case already.
+    const QString shown = company.displayCode();
+    const bool ascii =
+        std::all_of(shown.cbegin(), shown.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString upper = ascii ? core::trimWhitespace(shown) : prepared(shown).toUpper();
     return isDirectCode(upper) && master.byCode(upper) == &company;
+}
+
+// Hands take() the matches best first until it answers that it wants no
+// more; answers whether it still wanted more at the end. A single letter
+// meets thousands of labels, and a few dozen of the best usually fill the
+// list: the order is settled a stretch at a time, each four times the last,
+// rather than all at once.
+template <typename T, typename Better, typename Take>
+bool takeBestFirst(std::vector<T>& matches, const Better& better, const Take& take)
+{
+    size_t ordered = 0;
+    for (size_t i = 0; i < matches.size(); ++i) {
+        if (i == ordered) {
+            ordered = std::min(matches.size(), std::max<size_t>(32, 4 * ordered));
+            std::partial_sort(matches.begin() + qsizetype(i), matches.begin() + qsizetype(ordered),
+                              matches.end(), better);
+        }
+        if (!take(matches[i]))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -301,6 +327,43 @@ struct CompanyMaster::LabelIndex {
     }
 };
 
+// The codes that find their own records, in order, with those records.
+struct CompanyMaster::CodeIndex {
+    std::vector<QString> codes;
+    std::vector<int> row;
+
+    explicit CodeIndex(const CompanyMaster& master)
+    {
+        const std::vector<Company>& rows = master.rows();
+        std::vector<std::pair<QString, int>> order;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (foundByItsCode(master, rows[r]))
+                order.emplace_back(rows[r].displayCode(), int(r));
+        }
+        // Each of these codes finds its own record, so no two are the same.
+        // A master is usually in code order already.
+        if (!std::is_sorted(order.begin(), order.end()))
+            std::sort(order.begin(), order.end());
+        codes.reserve(order.size());
+        row.reserve(order.size());
+        for (auto& [code, r] : order) {
+            codes.push_back(std::move(code));
+            row.push_back(r);
+        }
+    }
+
+    // Hands take(row) the records whose codes start with `start`, in the
+    // order of their codes, until it answers that it wants no more.
+    template <typename Take> void startingWith(const QString& start, const Take& take) const
+    {
+        for (auto it = std::lower_bound(codes.begin(), codes.end(), start);
+             it != codes.end() && it->startsWith(start); ++it) {
+            if (!take(row[size_t(it - codes.begin())]))
+                return;
+        }
+    }
+};
+
 CompanyMaster::CompanyMaster() = default;
 CompanyMaster::CompanyMaster(const CompanyMaster& other)
     : m_rows(other.m_rows), m_byCode(other.m_byCode)
@@ -312,6 +375,7 @@ CompanyMaster& CompanyMaster::operator=(const CompanyMaster& other)
         m_rows = other.m_rows;
         m_byCode = other.m_byCode;
         m_labels.reset();
+        m_codes.reset();
     }
     return *this;
 }
@@ -325,6 +389,14 @@ const CompanyMaster::LabelIndex& CompanyMaster::labels() const
     if (!m_labels)
         m_labels = std::make_unique<LabelIndex>(m_rows);
     return *m_labels;
+}
+
+const CompanyMaster::CodeIndex& CompanyMaster::codeIndex() const
+{
+    // Prepared on the first text that starts a code.
+    if (!m_codes)
+        m_codes = std::make_unique<CodeIndex>(*this);
+    return *m_codes;
 }
 
 CompanyMaster::Resolution CompanyMaster::resolve(const QString& raw) const
@@ -362,42 +434,43 @@ std::vector<const Company*> CompanyMaster::suggest(const QString& raw, int limit
     const QString value = prepared(raw);
     if (value.isEmpty() || limit <= 0)
         return out;
-    const auto take = [&](const Company* company) {
-        if (company && foundByItsCode(*this, *company) &&
+    // Adds a record unless it is left out or already there; answers whether
+    // there is room for more.
+    const auto take = [&](int row) {
+        const Company* company = &m_rows[size_t(row)];
+        if (foundByItsCode(*this, *company) &&
             std::find(out.begin(), out.end(), company) == out.end())
             out.push_back(company);
+        return out.size() < size_t(limit);
     };
 
     const QString upper = value.toUpper();
-    if (isDirectCode(upper))
-        take(byCode(upper));
+    if (isDirectCode(upper)) {
+        if (const Company* named = byCode(upper))
+            take(int(named - m_rows.data()));
+    }
+    if (isCodeStart(upper))
+        codeIndex().startingWith(upper, take);
+    if (out.size() >= size_t(limit))
+        return out;
 
     // Every matching label, taken best first; a record's first label in that
     // order is its best one.
+    const LabelIndex& index = labels();
     struct Match {
         qsizetype score;
         int label;
     };
     std::vector<Match> matches;
-    const LabelIndex& index = labels();
-    index.match(normalize(value), simplify(value), [&](int label, qsizetype score) {
-        matches.push_back({score, label});
-    });
-    const auto better = [](const Match& a, const Match& b) {
-        return a.score != b.score ? a.score > b.score : a.label < b.label;
-    };
-    // A single letter meets thousands of labels, and a few dozen of the best
-    // usually fill the list: the order is settled a stretch at a time, each
-    // four times the last, rather than all at once.
-    size_t ordered = 0;
-    for (size_t i = 0; i < matches.size() && out.size() < size_t(limit); ++i) {
-        if (i == ordered) {
-            ordered = std::min(matches.size(), std::max<size_t>(32, 4 * ordered));
-            std::partial_sort(matches.begin() + qsizetype(i), matches.begin() + qsizetype(ordered),
-                              matches.end(), better);
-        }
-        take(&m_rows[size_t(index.row[size_t(matches[i].label)])]);
-    }
+    const QString q = normalize(value);
+    const QString sq = simplify(value);
+    index.match(q, sq, [&](int label, qsizetype score) { matches.push_back({score, label}); });
+    takeBestFirst(
+        matches,
+        [](const Match& a, const Match& b) {
+            return a.score != b.score ? a.score > b.score : a.label < b.label;
+        },
+        [&](const Match& m) { return take(index.row[size_t(m.label)]); });
     return out;
 }
 

@@ -114,6 +114,31 @@ private slots:
         QCOMPARE(result.company->code, code);
     }
 
+    // What the suggestion list shows as people type: the codes their first
+    // digits start, in order.
+    void suggestsWhatPeopleMean_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("codes");
+
+        QTest::newRow("720") << QStringLiteral("720")
+                             << QStringList{"7201", "7202", "7203", "7205", "7208"};
+        QTest::newRow("13") << QStringLiteral("13") << QStringList{"1301", "1305", "1306", "1308",
+                                                                   "1309", "1311", "1319", "1320"};
+        QTest::newRow("full-width ７２")
+            << QStringLiteral("７２") << QStringList{"7201", "7202", "7203", "7205"};
+        QTest::newRow("a whole code") << QStringLiteral("７２０３") << QStringList{"7203"};
+    }
+    void suggestsWhatPeopleMean()
+    {
+        QFETCH(QString, input);
+        QFETCH(QStringList, codes);
+        QStringList suggested;
+        for (const auto* company : m_master->suggest(input))
+            suggested << company->code;
+        QCOMPARE(suggested.mid(0, codes.size()), codes);
+    }
+
     void refuses_data()
     {
         QTest::addColumn<QString>("input");
