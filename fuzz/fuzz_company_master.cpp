@@ -1,6 +1,7 @@
 // The company master: a JSON file beside the executable that anyone can
 // edit, read by a streaming reader of its own; then name resolution and
-// suggestions on queries drawn from it, the start of a code among them.
+// suggestions on queries drawn from it, the start of a code and a name with
+// a typo among them.
 
 #include "company/company_master.h"
 #include "company/name_match.h"
@@ -115,6 +116,29 @@ void checkResolve(const CompanyMaster& master, const QString& query)
     }
 }
 
+// A label with one code point dropped, after normalisation, still suggests
+// its record while the list has room: the label is one typo away, if not a
+// match outright. Texts that normalise differently once cut, or that are
+// codes or their starts, are not spelt that way and are left alone.
+void checkTypo(const CompanyMaster& master, const Company& company, const QString& label,
+               size_t drop)
+{
+    const QList<uint> points = tickora::company::normalize(label).toUcs4();
+    if (points.size() < 3 || drop >= size_t(points.size()) || !foundByItsCode(master, company))
+        return;
+    QList<uint> cut = points;
+    cut.remove(qsizetype(drop));
+    const QString query =
+        QString::fromUcs4(reinterpret_cast<const char32_t*>(cut.constData()), cut.size());
+    const QString upper = preparedUpper(query);
+    if (tickora::company::normalize(query) != query || isDirectCode(upper) || isCodeStart(upper))
+        return;
+    const std::vector<const Company*> suggested = master.suggest(query);
+    FUZZ_CHECK_MSG(suggested.size() == 8 ||
+                       std::find(suggested.begin(), suggested.end(), &company) != suggested.end(),
+                   query + QStringLiteral(" for ") + label);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -166,6 +190,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (!rows[i].name.isEmpty()) {
             checkResolve(*master, rows[i].name.left(rows[i].name.size() / 2));
             checkResolve(*master, rows[i].code.left(2));
+            checkTypo(*master, rows[i], rows[i].name, size_t(rows[i].name.size()) % 4);
         }
         if (const Company* c = master->byCode(rows[i].code.toUpper()))
             FUZZ_CHECK(c->code.toUpper() == rows[i].code.toUpper());

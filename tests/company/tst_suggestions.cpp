@@ -1,6 +1,7 @@
 // Suggestions for what is typed so far: the codes that start with typed
-// digits, then the master's own ranking of labels; each company once, cut
-// to a limit, and only companies that a search for their code finds.
+// digits, the master's own ranking of labels, then labels one typo away;
+// each company once, cut to a limit, and only companies that a search for
+// their code finds.
 #include "colliding_text.h"
 #include "company/company_master.h"
 #include "company/name_match.h"
@@ -23,7 +24,7 @@ namespace {
 // Records whose order decides ties. Ten サクラ companies go past the limit;
 // the two フタゴ records and コードナシ are not found by their codes (none,
 // and a code that a later record takes). The records after them are found by
-// the start of their codes.
+// typos and by the start of their codes.
 const QByteArray kFixture = R"([
   {"code": "1001", "name": "株式会社アオバホールディングス", "aliases": ["アオバ"]},
   {"code": "1002", "name": "アオバ電機", "aliases": []},
@@ -91,14 +92,53 @@ bool foundByItsCode(const CompanyMaster& master, const Company& company)
     return isDirectCode(upper) && master.byCode(upper) == &company;
 }
 
+// The number of insertions, deletions and changes of code points that turn
+// a into b.
+qsizetype editDistance(const QList<uint>& a, const QList<uint>& b)
+{
+    std::vector<qsizetype> previous(size_t(b.size()) + 1);
+    std::vector<qsizetype> current(previous.size());
+    for (size_t j = 0; j < previous.size(); ++j)
+        previous[j] = qsizetype(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const qsizetype change = previous[size_t(j) - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            current[size_t(j)] =
+                std::min({change, previous[size_t(j)] + 1, current[size_t(j) - 1] + 1});
+        }
+        std::swap(previous, current);
+    }
+    return previous.back();
+}
+
 // Tiers of a label, best last; 0 for no match.
-enum Tier { None, Contains, Prefix, Exact };
+enum Tier { None, TypoInBeginning, TypoInWhole, Contains, Prefix, Exact };
+
+// How a label's form misses a query's form by one typo: the whole label,
+// or else any of its beginnings, at an edit distance of at most one; only
+// beginnings within one code point of the query's length can be.
+Tier typoTier(const QString& query, const QString& label)
+{
+    const QList<uint> q = query.toUcs4();
+    const QList<uint> l = label.toUcs4();
+    if (q.size() < 2)
+        return None;
+    if (editDistance(q, l) <= 1)
+        return TypoInWhole;
+    for (qsizetype k = std::max<qsizetype>(0, q.size() - 1); k <= q.size() + 1 && k < l.size();
+         ++k) {
+        if (editDistance(q, l.mid(0, k)) <= 1)
+            return TypoInBeginning;
+    }
+    return None;
+}
 
 // The rules as written: every label of every record normalised anew; the
 // record a code names first, then for one to three digits the records
 // whose codes start with them, in code order; then each record ranked by
 // its best label (the best tier, then the longer label, then the earliest
-// label).
+// label), typos only for a text that is no code nor the start of one.
 std::vector<const Company*> literalSuggest(const CompanyMaster& master, const QString& raw,
                                            int limit)
 {
@@ -108,6 +148,7 @@ std::vector<const Company*> literalSuggest(const CompanyMaster& master, const QS
     if (value.isEmpty())
         return out;
     const QString upper = value.toUpper();
+    const bool codeLike = isDirectCode(upper) || isCodeStart(upper);
     const QString q = normalize(value);
     const QString sq = simplify(value);
     struct Ranked {
@@ -137,6 +178,8 @@ std::vector<const Company*> literalSuggest(const CompanyMaster& master, const QS
                 tier = Prefix;
             else if (n.contains(q) || (!sq.isEmpty() && s.contains(sq)))
                 tier = Contains;
+            else if (!codeLike)
+                tier = std::max(typoTier(q, n), typoTier(sq, s));
             if (tier > best.tier || (tier == best.tier && len > best.length))
                 best = {tier, len, number, &company};
         }
@@ -190,9 +233,13 @@ private slots:
         // by its alias's prefix, not its name's middle).
         QTest::newRow("ranks and ties")
             << QStringLiteral("アオバ") << 8 << QStringList{"1001", "1006", "1002", "1005", "2001"};
+        // After them, labels one typo away fill the list (アオバ is アオバ電
+        // without its last character, アオバ運輸 begins with one changed).
         QTest::newRow("longer prefix label first")
-            << QStringLiteral("アオバ電") << 8 << QStringList{"1006", "1002", "1005"};
-        QTest::newRow("exact name") << QStringLiteral("アオバ電機") << 8 << QStringList{"1002"};
+            << QStringLiteral("アオバ電") << 8
+            << QStringList{"1006", "1002", "1005", "1001", "2001"};
+        QTest::newRow("exact name, then typos: a whole label before a beginning")
+            << QStringLiteral("アオバ電機") << 8 << QStringList{"1002", "1005", "1006"};
         QTest::newRow("contains only")
             << QStringLiteral("オバ") << 8 << QStringList{"1001", "1006", "2001", "1002", "1005"};
         QTest::newRow("alias exact") << QStringLiteral("日立") << 8 << QStringList{"6501"};
@@ -212,7 +259,7 @@ private slots:
             << "1001" << 8 << QStringList{"1001", "3001"};
         QTest::newRow("unknown code") << "9999" << 8 << QStringList();
         // Digits that start a code: the codes that start with them, in code
-        // order, before any label.
+        // order, before any label; none of them is spelt, so no typos.
         QTest::newRow("three digits start a code") << "650" << 8 << QStringList{"6501"};
         QTest::newRow("code order, not file order")
             << "720" << 8 << QStringList{"7201", "7202", "7203", "7205"};
@@ -226,6 +273,7 @@ private slots:
             << "1" << 4 << QStringList{"1001", "1002", "1005", "1006"};
         QTest::newRow("records their codes do not find are left out")
             << "50" << 8 << QStringList{"5001"};
+        QTest::newRow("no typos for the start of a code") << "133" << 8 << QStringList{"1332"};
         QTest::newRow("limit of 8") << QStringLiteral("サクラ") << 8 << eightSakura;
         QTest::newRow("smaller limit")
             << QStringLiteral("サクラ") << 3 << QStringList{"8001", "8002", "8003"};
@@ -240,6 +288,40 @@ private slots:
         QTest::newRow("emoji in no name") << QStringLiteral("📈🚀") << 8 << QStringList();
         QTest::newRow("half an emoji") << QString(QChar(0xD83D)) << 8 << QStringList();
         QTest::newRow("10,000 characters") << QString(10000, QChar(0x30A2)) << 8 << QStringList();
+
+        // One typo: a code point added, dropped or changed, against a whole
+        // label or one of its beginnings; the whole label first, then the
+        // longer label, then the earlier one.
+        QTest::newRow("typo: a changed voicing mark in a beginning")
+            << QStringLiteral("トヨダ") << 8 << QStringList{"7203", "3116"};
+        QTest::newRow("typo: half-width kana and voicing mark")
+            << QStringLiteral("ﾄﾖﾀﾞ") << 8 << QStringList{"7203", "3116"};
+        QTest::newRow("typo: one added")
+            << QStringLiteral("トヨタジ自動車") << 8 << QStringList{"7203"};
+        QTest::newRow("typo: one dropped")
+            << QStringLiteral("トヨ自動車") << 8 << QStringList{"7203"};
+        QTest::newRow("typo: one changed")
+            << QStringLiteral("トヨタ白動車") << 8 << QStringList{"7203"};
+        QTest::newRow("typo: two characters are enough")
+            << QStringLiteral("ドヨ") << 8 << QStringList{"7203", "3116"};
+        QTest::newRow("typo: a whole label before a longer beginning")
+            << QStringLiteral("ソミー") << 8 << QStringList{"6758", "8152"};
+        QTest::newRow("typo: after a match in the middle of a shorter label")
+            << QStringLiteral("ミナト") << 8 << QStringList{"4001", "4002"};
+        QTest::newRow("typo: in the simplified text")
+            << QStringLiteral("株式会社トヨダ") << 8 << QStringList{"7203", "3116"};
+        QTest::newRow("typo: an emoji is one character")
+            << QStringLiteral("スマイル食堂") << 8 << QStringList{"9001"};
+        QTest::newRow("typo: half an emoji is one changed character")
+            << (QStringLiteral("スマイル") + QChar(0xD83D) + QStringLiteral("食堂")) << 8
+            << QStringList{"9001"};
+        QTest::newRow("typo: two typos are too many")
+            << QStringLiteral("ドヨダ") << 8 << QStringList();
+        QTest::newRow("no typo for one character") << QStringLiteral("ヌ") << 8 << QStringList();
+        QTest::newRow("typo: the limit holds")
+            << QStringLiteral("トヨダ") << 1 << QStringList{"7203"};
+        QTest::newRow("10,000 characters of emoji")
+            << QStringLiteral("😀").repeated(5000) << 8 << QStringList();
     }
     void suggest()
     {
@@ -258,6 +340,36 @@ private slots:
         if (resolved.company && foundByItsCode(master, *resolved.company) && limit > 0 &&
             !isCodeStart(upper))
             QCOMPARE(suggested.front(), resolved.company);
+    }
+
+    // Enter searches the text as typed: a typo finds its company only by
+    // choosing the suggestion, and the start of a code is searched as a
+    // name.
+    void resolutionTakesNoTypoNorCodeStart_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        const QString unknownName =
+            QStringLiteral("企業名を特定できません。証券コードを入力してください。");
+        QTest::newRow("changed") << QStringLiteral("トヨダ") << QString() << unknownName;
+        QTest::newRow("half-width") << QStringLiteral("ﾄﾖﾀﾞ") << QString() << unknownName;
+        QTest::newRow("dropped") << QStringLiteral("トヨ自動車") << QString() << unknownName;
+        QTest::newRow("whole label") << QStringLiteral("ソミー") << QString() << unknownName;
+        QTest::newRow("digits no label holds") << "720" << QString() << unknownName;
+        QTest::newRow("digits a label holds") << "13"
+                                              << "2013" << QString();
+    }
+    void resolutionTakesNoTypoNorCodeStart()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        const CompanyMaster& master = fixtureMaster();
+        QVERIFY(!master.suggest(input).empty());
+        const CompanyMaster::Resolution resolved = master.resolve(input);
+        QCOMPARE(resolved.company ? resolved.company->code : QString(), code);
+        QCOMPARE(resolved.message, message);
     }
 
     void theLimitDefaultsToEight()
