@@ -199,12 +199,18 @@ enum class Typo { None, Beginning, Whole };
 // differ; what follows must then agree, over the length the query fixes:
 // the label's first m + 1 code points for a dropped one, m for a changed
 // one and m - 1 for an added one. A label that is the query, or begins
-// with it, needs no typo and counts too.
+// with it, needs no typo and counts too. The query has two code points at
+// least.
 Typo typoBetween(std::u32string_view q, std::u32string_view label)
 {
     const size_t m = q.size();
     const size_t n = label.size();
     if (n + 1 < m)
+        return Typo::None;
+    // Most labels fail here: a typo after the first code point keeps q[0]
+    // first; one at the start leaves q[1] first (q[0] added), or q[1] second
+    // (changed), or q[0] second (one dropped before it).
+    if (label[0] != q[0] && label[0] != q[1] && (n < 2 || (label[1] != q[0] && label[1] != q[1])))
         return Typo::None;
     size_t p = 0;
     for (const size_t common = std::min(m, n); p < common && q[p] == label[p];)
