@@ -170,34 +170,40 @@ QStringList everyKeystroke()
     return out;
 }
 
-// Runs `ask` on every keystroke's text once per iteration, timing each on its
-// own, and reports the slowest text's mean time (worst_us, and the text as
-// the label) beside the mean over all texts (mean_us).
+// Runs `ask` on every keystroke's text once per iteration, timing each call
+// on its own. Each text's time is the median of its calls, so that a call
+// the scheduler interrupts does not count; reports the slowest text's
+// (worst_us, and the text as the label) and the mean over all texts
+// (mean_us).
 template <typename Ask> void worstKeystroke(benchmark::State& state, const Ask& ask)
 {
     using Clock = std::chrono::steady_clock;
     const QStringList texts = everyKeystroke();
-    std::vector<Clock::duration> spent(size_t(texts.size()), Clock::duration::zero());
+    std::vector<std::vector<double>> micros(size_t(texts.size()));
     for (const QString& text : texts)
         ask(text); // builds what the first keystrokes build (BM_FirstSuggestion)
     for (auto _ : state) {
         for (qsizetype i = 0; i < texts.size(); ++i) {
             const auto start = Clock::now();
             ask(texts[i]);
-            spent[size_t(i)] += Clock::now() - start;
+            const auto spent = Clock::now() - start;
+            micros[size_t(i)].push_back(std::chrono::duration<double, std::micro>(spent).count());
         }
     }
-    const auto worst = std::max_element(spent.begin(), spent.end());
-    const auto micros = [&](Clock::duration d) {
-        return std::chrono::duration<double, std::micro>(d).count() / double(state.iterations());
-    };
-    Clock::duration total = Clock::duration::zero();
-    for (const Clock::duration d : spent)
-        total += d;
-    state.counters["worst_us"] = micros(*worst);
-    state.counters["mean_us"] = micros(total) / double(texts.size());
-    state.counters["texts"] = double(texts.size());
-    state.SetLabel(texts[worst - spent.begin()].toStdString());
+    std::vector<double> medians;
+    for (std::vector<double>& calls : micros) {
+        const auto middle = calls.begin() + qsizetype(calls.size() / 2);
+        std::nth_element(calls.begin(), middle, calls.end());
+        medians.push_back(*middle);
+    }
+    const auto worst = std::max_element(medians.begin(), medians.end());
+    double total = 0;
+    for (const double median : medians)
+        total += median;
+    state.counters["worst_us"] = *worst;
+    state.counters["mean_us"] = total / double(medians.size());
+    state.counters["texts"] = double(medians.size());
+    state.SetLabel(texts[worst - medians.begin()].toStdString());
 }
 
 void BM_SuggestWorstKeystroke(benchmark::State& state)
