@@ -4,7 +4,8 @@
 // Baselines in the same run: a scan that normalises every label anew for
 // each query (what the rules describe literally), resolution of the texts
 // that suggestions are asked for, and parsing the master's JSON without
-// building anything from it.
+// building anything from it. BM_SuggestWorstKeystroke reports the slowest
+// of every keystroke's text, starts of codes and typos among them.
 #include "company/company_master.h"
 #include "company/name_match.h"
 #include "core/json_reader.h"
@@ -13,7 +14,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <memory>
+#include <vector>
 
 using tickora::company::CompanyMaster;
 
@@ -142,6 +147,105 @@ void BM_ResolveTyped(benchmark::State& state)
                                                        benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ResolveTyped)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
+
+// Every text the field holds while typing, keystroke by keystroke: each of
+// the names above in full, the starts of codes, names with a typo (ダ for タ,
+// ミ for ニ), a long name misspelt more than once, which soon matches
+// nothing, and ー, the commonest letter.
+QStringList everyKeystroke()
+{
+    QStringList whole;
+    for (const char* name : kTypedNames)
+        whole << QString::fromUtf8(name);
+    whole << QStringLiteral("13") << QStringLiteral("720") << QStringLiteral("トヨダ")
+          << QStringLiteral("ソミー") << QStringLiteral("みずほファイナンシャルグルーブ")
+          << QStringLiteral("ー");
+    QStringList out;
+    for (const QString& text : whole) {
+        for (qsizetype length = 1; length <= text.size(); ++length) {
+            if (!out.contains(text.left(length)))
+                out << text.left(length);
+        }
+    }
+    return out;
+}
+
+// Runs `ask` on every keystroke's text once per iteration, timing each call
+// on its own. Each text's time is the median of its calls, so that a call
+// the scheduler interrupts does not count; reports the slowest text's
+// (worst_us, and the text as the label) and the mean over all texts
+// (mean_us).
+template <typename Ask> void worstKeystroke(benchmark::State& state, const Ask& ask)
+{
+    using Clock = std::chrono::steady_clock;
+    const QStringList texts = everyKeystroke();
+    std::vector<std::vector<double>> micros(size_t(texts.size()));
+    for (const QString& text : texts)
+        ask(text); // builds what the first keystrokes build (BM_FirstSuggestion)
+    for (auto _ : state) {
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const auto start = Clock::now();
+            ask(texts[i]);
+            const auto spent = Clock::now() - start;
+            micros[size_t(i)].push_back(std::chrono::duration<double, std::micro>(spent).count());
+        }
+    }
+    std::vector<double> medians;
+    for (std::vector<double>& calls : micros) {
+        const auto middle = calls.begin() + qsizetype(calls.size() / 2);
+        std::nth_element(calls.begin(), middle, calls.end());
+        medians.push_back(*middle);
+    }
+    const auto worst = std::max_element(medians.begin(), medians.end());
+    double total = 0;
+    for (const double median : medians)
+        total += median;
+    state.counters["worst_us"] = *worst;
+    state.counters["mean_us"] = total / double(medians.size());
+    state.counters["texts"] = double(medians.size());
+    state.SetLabel(texts[worst - medians.begin()].toStdString());
+}
+
+void BM_SuggestWorstKeystroke(benchmark::State& state)
+{
+    worstKeystroke(state,
+                   [](const QString& text) { benchmark::DoNotOptimize(master().suggest(text)); });
+}
+BENCHMARK(BM_SuggestWorstKeystroke)->Unit(benchmark::kMillisecond);
+
+// Baselines over the same texts: what Enter costs, and the literal scan.
+void BM_ResolveWorstKeystroke(benchmark::State& state)
+{
+    worstKeystroke(state, [](const QString& text) {
+        benchmark::DoNotOptimize(master().resolve(text).company);
+    });
+}
+BENCHMARK(BM_ResolveWorstKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_NaiveScanWorstKeystrokeBaseline(benchmark::State& state)
+{
+    worstKeystroke(state,
+                   [](const QString& text) { benchmark::DoNotOptimize(naiveResolve(text)); });
+}
+BENCHMARK(BM_NaiveScanWorstKeystrokeBaseline)->Unit(benchmark::kMillisecond);
+
+// The first keystroke of a session also builds what suggestions look up:
+// the label index for a name, the codes in order for a digit.
+void BM_FirstSuggestion(benchmark::State& state)
+{
+    const QString text = state.range(0) ? QStringLiteral("7") : QStringLiteral("ト");
+    state.SetLabel(text.toStdString());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto fresh = std::make_unique<CompanyMaster>(master()); // a copy has no index yet
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(fresh->suggest(text));
+        state.PauseTiming();
+        fresh.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_FirstSuggestion)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
 // The costliest keystroke: ー, which more than a third of the labels hold.
 void BM_SuggestCommonestLetter(benchmark::State& state)

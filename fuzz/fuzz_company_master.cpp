@@ -1,6 +1,7 @@
 // The company master: a JSON file beside the executable that anyone can
 // edit, read by a streaming reader of its own; then name resolution and
-// suggestions on queries drawn from it.
+// suggestions on queries drawn from it, the start of a code and a name with
+// a typo among them.
 
 #include "company/company_master.h"
 #include "company/name_match.h"
@@ -16,6 +17,7 @@
 
 using tickora::company::Company;
 using tickora::company::CompanyMaster;
+using tickora::company::isCodeStart;
 using tickora::company::isDirectCode;
 using tickora::core::Json;
 namespace core = tickora::core;
@@ -57,12 +59,16 @@ QStringList aliasesOf(const Json& record)
     return out;
 }
 
+// A query as a search reads it for a code: NFKC, trimmed, upper-cased.
+QString preparedUpper(const QString& query)
+{
+    return core::trimWhitespace(query.normalized(QString::NormalizationForm_KC)).toUpper();
+}
+
 // Whether a search for the record's code finds it by that code.
 bool foundByItsCode(const CompanyMaster& master, const Company& company)
 {
-    const QString upper =
-        core::trimWhitespace(company.displayCode().normalized(QString::NormalizationForm_KC))
-            .toUpper();
+    const QString upper = preparedUpper(company.displayCode());
     return isDirectCode(upper) && master.byCode(upper) == &company;
 }
 
@@ -82,7 +88,8 @@ void checkResolve(const CompanyMaster& master, const QString& query)
 
     // Suggestions: at most eight records of the master, each once, each
     // found by a search for its code; the resolved record comes first when
-    // its code finds it too.
+    // its code finds it too, unless the text starts a code: then the
+    // records whose codes start with it come first, in code order.
     const std::vector<const Company*> suggested = master.suggest(query);
     FUZZ_CHECK(suggested.size() <= 8);
     for (const Company* c : suggested) {
@@ -90,8 +97,46 @@ void checkResolve(const CompanyMaster& master, const QString& query)
         FUZZ_CHECK(std::count(suggested.begin(), suggested.end(), c) == 1);
         FUZZ_CHECK_MSG(master.resolve(c->displayCode()).company == c, c->code);
     }
-    if (r.company && foundByItsCode(master, *r.company))
+    const QString upper = preparedUpper(query);
+    if (isCodeStart(upper)) {
+        std::vector<const Company*> started;
+        for (const Company& c : rows) {
+            if (c.displayCode().startsWith(upper) && foundByItsCode(master, c))
+                started.push_back(&c);
+        }
+        std::sort(started.begin(), started.end(), [](const Company* a, const Company* b) {
+            return a->displayCode() < b->displayCode();
+        });
+        started.resize(std::min<size_t>(started.size(), 8));
+        FUZZ_CHECK_MSG(suggested.size() >= started.size() &&
+                           std::equal(started.begin(), started.end(), suggested.begin()),
+                       query);
+    } else if (r.company && foundByItsCode(master, *r.company)) {
         FUZZ_CHECK_MSG(!suggested.empty() && suggested.front() == r.company, query);
+    }
+}
+
+// A label with one code point dropped, after normalisation, still suggests
+// its record while the list has room: the label is one typo away, if not a
+// match outright. Texts that normalise differently once cut, or that are
+// codes or their starts, are not spelt that way and are left alone.
+void checkTypo(const CompanyMaster& master, const Company& company, const QString& label,
+               size_t drop)
+{
+    const QList<uint> points = tickora::company::normalize(label).toUcs4();
+    if (points.size() < 3 || drop >= size_t(points.size()) || !foundByItsCode(master, company))
+        return;
+    QList<uint> cut = points;
+    cut.remove(qsizetype(drop));
+    const QString query =
+        QString::fromUcs4(reinterpret_cast<const char32_t*>(cut.constData()), cut.size());
+    const QString upper = preparedUpper(query);
+    if (tickora::company::normalize(query) != query || isDirectCode(upper) || isCodeStart(upper))
+        return;
+    const std::vector<const Company*> suggested = master.suggest(query);
+    FUZZ_CHECK_MSG(suggested.size() == 8 ||
+                       std::find(suggested.begin(), suggested.end(), &company) != suggested.end(),
+                   query + QStringLiteral(" for ") + label);
 }
 
 } // namespace
@@ -142,8 +187,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         checkResolve(*master, rows[i].symbol);
         for (const QString& alias : rows[i].aliases)
             checkResolve(*master, alias);
-        if (!rows[i].name.isEmpty())
+        if (!rows[i].name.isEmpty()) {
             checkResolve(*master, rows[i].name.left(rows[i].name.size() / 2));
+            checkResolve(*master, rows[i].code.left(2));
+            checkTypo(*master, rows[i], rows[i].name, size_t(rows[i].name.size()) % 4);
+        }
         if (const Company* c = master->byCode(rows[i].code.toUpper()))
             FUZZ_CHECK(c->code.toUpper() == rows[i].code.toUpper());
     }

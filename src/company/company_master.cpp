@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QStringMatcher>
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <utility>
 
 namespace tickora::company {
 
@@ -154,8 +157,101 @@ QString prepared(const QString& raw)
 // taken it.
 bool foundByItsCode(const CompanyMaster& master, const Company& company)
 {
-    const QString upper = prepared(company.displayCode()).toUpper();
+    // NFKC keeps ASCII as it is, and the shown code is upper-case already.
+    const QString shown = company.displayCode();
+    const bool ascii =
+        std::all_of(shown.cbegin(), shown.cend(), [](QChar c) { return c.unicode() < 0x80; });
+    const QString upper = ascii ? core::trimWhitespace(shown) : prepared(shown).toUpper();
     return isDirectCode(upper) && master.byCode(upper) == &company;
+}
+
+// Appends a text's code points. A lone surrogate stands for itself: no
+// label holds one, so it can only ever be the one character a typo changed
+// or added.
+void appendCodePoints(std::u32string& out, const QString& text)
+{
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < n && text.at(i + 1).isLowSurrogate()) {
+            out.push_back(QChar::surrogateToUcs4(c, text.at(i + 1)));
+            ++i;
+        } else {
+            out.push_back(c.unicode());
+        }
+    }
+}
+
+std::u32string codePoints(const QString& text)
+{
+    std::u32string out;
+    out.reserve(size_t(text.size()));
+    appendCodePoints(out, text);
+    return out;
+}
+
+// How close a label comes to a query with one typo: one code point added,
+// dropped or changed.
+enum class Typo { None, Beginning, Whole };
+
+// Whether the label, or a beginning of it, is at most one typo away from
+// the query. If a typo separates them, it can be put where they first
+// differ; what follows must then agree, over the length the query fixes:
+// the label's first m + 1 code points for a dropped one, m for a changed
+// one and m - 1 for an added one. A label that is the query, or begins
+// with it, needs no typo and counts too. The query has two code points at
+// least.
+Typo typoBetween(std::u32string_view q, std::u32string_view label)
+{
+    const size_t m = q.size();
+    const size_t n = label.size();
+    if (n + 1 < m)
+        return Typo::None;
+    // Most labels fail here: a typo after the first code point keeps q[0]
+    // first; one at the start leaves q[1] first (q[0] added), or q[1] second
+    // (changed), or q[0] second (one dropped before it).
+    if (label[0] != q[0] && label[0] != q[1] && (n < 2 || (label[1] != q[0] && label[1] != q[1])))
+        return Typo::None;
+    size_t p = 0;
+    for (const size_t common = std::min(m, n); p < common && q[p] == label[p];)
+        ++p;
+    if (p == m)
+        return n == m ? Typo::Whole : Typo::Beginning;
+    const auto verdict = [n](size_t covered) {
+        return covered == n ? Typo::Whole : Typo::Beginning;
+    };
+    Typo best = Typo::None;
+    // The query added q[p]: the label starts with the query without it.
+    if (q.substr(p + 1) == label.substr(p, m - 1 - p))
+        best = verdict(m - 1);
+    // The query changed label[p] into q[p].
+    if (best != Typo::Whole && n >= m && q.substr(p + 1) == label.substr(p + 1, m - 1 - p))
+        best = std::max(best, verdict(m));
+    // The query dropped label[p].
+    if (best != Typo::Whole && n > m && q.substr(p) == label.substr(p + 1, m - p))
+        best = std::max(best, verdict(m + 1));
+    return best;
+}
+
+// Hands take() the matches best first until it answers that it wants no
+// more; answers whether it still wanted more at the end. A single letter
+// meets thousands of labels, and a few dozen of the best usually fill the
+// list: the order is settled a stretch at a time, each four times the last,
+// rather than all at once.
+template <typename T, typename Better, typename Take>
+bool takeBestFirst(std::vector<T>& matches, const Better& better, const Take& take)
+{
+    size_t ordered = 0;
+    for (size_t i = 0; i < matches.size(); ++i) {
+        if (i == ordered) {
+            ordered = std::min(matches.size(), std::max<size_t>(32, 4 * ordered));
+            std::partial_sort(matches.begin() + qsizetype(i), matches.begin() + qsizetype(ordered),
+                              matches.end(), better);
+        }
+        if (!take(matches[i]))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -206,7 +302,8 @@ const Company* CompanyMaster::byCode(const QString& key) const
 // Every label's normalised and simplified text, each followed by a line
 // feed, in one string per form. Normalised text holds no white space, so a
 // query can never match across a separator, and one search over the whole
-// string finds every label that contains the query.
+// string finds every label that contains the query. Beside them, the same
+// texts as code points, for typos.
 struct CompanyMaster::LabelIndex {
     QString allNormalized;
     QString allSimplified;
@@ -215,6 +312,11 @@ struct CompanyMaster::LabelIndex {
     std::vector<qsizetype> length; // code points of the normalised label
     std::vector<int> row;
     std::vector<int> emptySimplified; // labels that simplify to nothing
+
+    // Label i's normalised code points run from pointStart[2i] to
+    // pointStart[2i + 1], its simplified ones from there to pointStart[2i + 2].
+    std::u32string points;
+    std::vector<size_t> pointStart;
 
     explicit LabelIndex(const std::vector<Company>& rows)
     {
@@ -226,6 +328,7 @@ struct CompanyMaster::LabelIndex {
         }
         normalizedStart.push_back(allNormalized.size());
         simplifiedStart.push_back(allSimplified.size());
+        pointStart.push_back(points.size());
     }
 
     void add(const QString& label, int r)
@@ -242,8 +345,41 @@ struct CompanyMaster::LabelIndex {
         simplifiedStart.push_back(allSimplified.size());
         allSimplified += s;
         allSimplified += QLatin1Char('\n');
+        pointStart.push_back(points.size());
+        appendCodePoints(points, n);
+        pointStart.push_back(points.size());
+        appendCodePoints(points, s);
         length.push_back(core::codePointLength(n));
         row.push_back(r);
+    }
+
+    std::u32string_view normalizedPoints(size_t label) const
+    {
+        return std::u32string_view(points).substr(pointStart[2 * label], pointStart[2 * label + 1] -
+                                                                             pointStart[2 * label]);
+    }
+    std::u32string_view simplifiedPoints(size_t label) const
+    {
+        return std::u32string_view(points).substr(
+            pointStart[2 * label + 1], pointStart[2 * label + 2] - pointStart[2 * label + 1]);
+    }
+
+    // Hands offer(label, typo) every label that the normalised query q, or
+    // the simplified query sq, misses by at most one typo (typoBetween), in
+    // the same form. A form of the query shorter than two code points is not
+    // compared: one typo away from a single character is every label.
+    template <typename Offer>
+    void matchTypos(const std::u32string& q, const std::u32string& sq, const Offer& offer) const
+    {
+        const bool byNormalized = q.size() >= 2;
+        const bool bySimplified = sq.size() >= 2;
+        for (size_t label = 0; label < row.size(); ++label) {
+            Typo typo = byNormalized ? typoBetween(q, normalizedPoints(label)) : Typo::None;
+            if (bySimplified && typo != Typo::Whole)
+                typo = std::max(typo, typoBetween(sq, simplifiedPoints(label)));
+            if (typo != Typo::None)
+                offer(int(label), typo);
+        }
     }
 
     // The one ranking of labels that resolution and suggestions share: hands
@@ -301,6 +437,43 @@ struct CompanyMaster::LabelIndex {
     }
 };
 
+// The codes that find their own records, in order, with those records.
+struct CompanyMaster::CodeIndex {
+    std::vector<QString> codes;
+    std::vector<int> row;
+
+    explicit CodeIndex(const CompanyMaster& master)
+    {
+        const std::vector<Company>& rows = master.rows();
+        std::vector<std::pair<QString, int>> order;
+        for (size_t r = 0; r < rows.size(); ++r) {
+            if (foundByItsCode(master, rows[r]))
+                order.emplace_back(rows[r].displayCode(), int(r));
+        }
+        // Each of these codes finds its own record, so no two are the same.
+        // A master is usually in code order already.
+        if (!std::is_sorted(order.begin(), order.end()))
+            std::sort(order.begin(), order.end());
+        codes.reserve(order.size());
+        row.reserve(order.size());
+        for (auto& [code, r] : order) {
+            codes.push_back(std::move(code));
+            row.push_back(r);
+        }
+    }
+
+    // Hands take(row) the records whose codes start with `start`, in the
+    // order of their codes, until it answers that it wants no more.
+    template <typename Take> void startingWith(const QString& start, const Take& take) const
+    {
+        for (auto it = std::lower_bound(codes.begin(), codes.end(), start);
+             it != codes.end() && it->startsWith(start); ++it) {
+            if (!take(row[size_t(it - codes.begin())]))
+                return;
+        }
+    }
+};
+
 CompanyMaster::CompanyMaster() = default;
 CompanyMaster::CompanyMaster(const CompanyMaster& other)
     : m_rows(other.m_rows), m_byCode(other.m_byCode)
@@ -312,6 +485,7 @@ CompanyMaster& CompanyMaster::operator=(const CompanyMaster& other)
         m_rows = other.m_rows;
         m_byCode = other.m_byCode;
         m_labels.reset();
+        m_codes.reset();
     }
     return *this;
 }
@@ -325,6 +499,14 @@ const CompanyMaster::LabelIndex& CompanyMaster::labels() const
     if (!m_labels)
         m_labels = std::make_unique<LabelIndex>(m_rows);
     return *m_labels;
+}
+
+const CompanyMaster::CodeIndex& CompanyMaster::codeIndex() const
+{
+    // Prepared on the first text that starts a code.
+    if (!m_codes)
+        m_codes = std::make_unique<CodeIndex>(*this);
+    return *m_codes;
 }
 
 CompanyMaster::Resolution CompanyMaster::resolve(const QString& raw) const
@@ -362,42 +544,67 @@ std::vector<const Company*> CompanyMaster::suggest(const QString& raw, int limit
     const QString value = prepared(raw);
     if (value.isEmpty() || limit <= 0)
         return out;
-    const auto take = [&](const Company* company) {
-        if (company && foundByItsCode(*this, *company) &&
+    // Adds a record unless it is left out or already there; answers whether
+    // there is room for more.
+    const auto take = [&](int row) {
+        const Company* company = &m_rows[size_t(row)];
+        if (foundByItsCode(*this, *company) &&
             std::find(out.begin(), out.end(), company) == out.end())
             out.push_back(company);
+        return out.size() < size_t(limit);
     };
 
     const QString upper = value.toUpper();
-    if (isDirectCode(upper))
-        take(byCode(upper));
+    const bool code = isDirectCode(upper);
+    if (code) {
+        if (const Company* named = byCode(upper))
+            take(int(named - m_rows.data()));
+    }
+    const bool codeStart = isCodeStart(upper);
+    if (codeStart)
+        codeIndex().startingWith(upper, take);
+    if (out.size() >= size_t(limit))
+        return out;
 
     // Every matching label, taken best first; a record's first label in that
     // order is its best one.
+    const LabelIndex& index = labels();
     struct Match {
         qsizetype score;
         int label;
     };
     std::vector<Match> matches;
-    const LabelIndex& index = labels();
-    index.match(normalize(value), simplify(value), [&](int label, qsizetype score) {
-        matches.push_back({score, label});
-    });
-    const auto better = [](const Match& a, const Match& b) {
-        return a.score != b.score ? a.score > b.score : a.label < b.label;
+    const QString q = normalize(value);
+    const QString sq = simplify(value);
+    index.match(q, sq, [&](int label, qsizetype score) { matches.push_back({score, label}); });
+    const bool room = takeBestFirst(
+        matches,
+        [](const Match& a, const Match& b) {
+            return a.score != b.score ? a.score > b.score : a.label < b.label;
+        },
+        [&](const Match& m) { return take(index.row[size_t(m.label)]); });
+    // A code, or the start of one, is not spelt: the texts one typo away
+    // from it are other codes.
+    if (!room || code || codeStart)
+        return out;
+
+    struct Near {
+        Typo typo;
+        qsizetype length;
+        int label;
     };
-    // A single letter meets thousands of labels, and a few dozen of the best
-    // usually fill the list: the order is settled a stretch at a time, each
-    // four times the last, rather than all at once.
-    size_t ordered = 0;
-    for (size_t i = 0; i < matches.size() && out.size() < size_t(limit); ++i) {
-        if (i == ordered) {
-            ordered = std::min(matches.size(), std::max<size_t>(32, 4 * ordered));
-            std::partial_sort(matches.begin() + qsizetype(i), matches.begin() + qsizetype(ordered),
-                              matches.end(), better);
-        }
-        take(&m_rows[size_t(index.row[size_t(matches[i].label)])]);
-    }
+    std::vector<Near> near;
+    index.matchTypos(codePoints(q), codePoints(sq), [&](int label, Typo typo) {
+        near.push_back({typo, index.length[size_t(label)], label});
+    });
+    takeBestFirst(
+        near,
+        [](const Near& a, const Near& b) {
+            if (a.typo != b.typo)
+                return a.typo > b.typo;
+            return a.length != b.length ? a.length > b.length : a.label < b.label;
+        },
+        [&](const Near& m) { return take(index.row[size_t(m.label)]); });
     return out;
 }
 

@@ -32,12 +32,33 @@ public:
     Resolution resolve(const QString& raw) const;
 
     // Up to `limit` records for what has been typed so far, best first, each
-    // once, ranked the way resolve() ranks: the record a code-shaped text
-    // names, then every record by its best label (exact, then prefix, then
-    // contains; within a tier the longer label, then the earlier one). The
-    // first is what resolve() finds, unless that record is left out: only
-    // records that a search for their own code finds are suggested, since
-    // choosing one searches its code. White space alone suggests nothing.
+    // once. The text is read as resolve() reads it (NFKC, trimmed), and
+    // ranked:
+    //  1. the record a code-shaped text names;
+    //  2. for one to three digits (full-width ones too, after NFKC), the
+    //     records whose codes start with them, in code order: "720" gives
+    //     7201, 7202, 7203 ..., and "130" gives 1301 ... 1309, then 130A;
+    //  3. every record by its best label, the way resolve() ranks (exact,
+    //     then prefix, then contains; within a tier the longer label, then
+    //     the earlier one);
+    //  4. to fill what is left, records with a label one typo away.
+    // A typo is one code point added, dropped or changed, counted on the
+    // normalised text and labels (normalize(); NFKC makes ダ and half-width
+    // ﾀﾞ one code point, so either for タ is one change); the simplified text
+    // is compared with the simplified labels the same way. A label counts
+    // when it, or one of its beginnings, is one typo from the text: トヨダ
+    // finds トヨタ自動車, whose first three characters are トヨタ. A whole label
+    // one typo away comes before a beginning; then the longer label, then the
+    // earlier one. Each form of the text needs two code points at least: one
+    // typo away from a single character is every label, since dropping it
+    // leaves the empty text that every label begins with. A code or the
+    // start of one has no typos: it is not spelt, and what lies one typo
+    // away is other codes.
+    // Only records that a search for their own code finds are suggested,
+    // since choosing one searches its code. The first is what resolve()
+    // finds, unless that record is left out or the text starts a code;
+    // resolve() takes no typo, so a misspelt name is found only by choosing
+    // it here. White space alone suggests nothing.
     std::vector<const Company*> suggest(const QString& raw, int limit = 8) const;
 
     const std::vector<Company>& rows() const { return m_rows; }
@@ -51,15 +72,20 @@ public:
 
 private:
     struct LabelIndex;
+    struct CodeIndex;
 
     CompanyMaster();
     const LabelIndex& labels() const;
+    const CodeIndex& codeIndex() const;
 
     std::vector<Company> m_rows;
     QHash<QString, int> m_byCode;
-    // Normalised labels, built on the first name query; results stay those
-    // of a plain scan that normalises every label for every query.
+    // Normalised labels, built on the first name query or suggestion, and
+    // the codes in order, built on the first text that starts a code;
+    // results stay those of a plain scan that normalises every label for
+    // every query.
     mutable std::unique_ptr<LabelIndex> m_labels;
+    mutable std::unique_ptr<CodeIndex> m_codes;
 };
 
 } // namespace tickora::company

@@ -3,6 +3,7 @@
 #include "core/text.h"
 
 #include <QList>
+#include <algorithm>
 
 namespace tickora::company {
 
@@ -29,15 +30,29 @@ QString simplify(const QString& value)
     return s;
 }
 
+namespace {
+bool isDigit(uint c)
+{
+    return QChar::digitValue(char32_t(c)) >= 0;
+}
+} // namespace
+
 bool isDirectCode(const QString& upper)
 {
     const QList<uint> cps = upper.toUcs4();
     if (cps.size() != 4 || cps[0] == U'0')
         return false;
-    const auto isDigit = [](uint c) { return QChar::digitValue(char32_t(c)) >= 0; };
     if (!isDigit(cps[0]) || !isDigit(cps[1]) || !isDigit(cps[2]))
         return false;
     return isDigit(cps[3]) || QChar::isLetter(char32_t(cps[3]));
+}
+
+bool isCodeStart(const QString& upper)
+{
+    if (upper.size() > 6) // three code points take at most six UTF-16 units
+        return false;
+    const QList<uint> cps = upper.toUcs4();
+    return !cps.isEmpty() && cps.size() <= 3 && std::all_of(cps.begin(), cps.end(), isDigit);
 }
 
 } // namespace tickora::company

@@ -17,4 +17,8 @@ QString simplify(const QString& value);
 // script).
 bool isDirectCode(const QString& upper);
 
+// Whether such a query is the start of a code still being typed: one to
+// three characters, each a digit (of any script, as above).
+bool isCodeStart(const QString& upper);
+
 } // namespace tickora::company

@@ -114,6 +114,49 @@ private slots:
         QCOMPARE(result.company->code, code);
     }
 
+    // What the suggestion list shows as people type: the codes their first
+    // digits start, in order, and for a name with a slip of the finger the
+    // company meant (first, or beside an equally close name).
+    void suggestsWhatPeopleMean_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<bool>("first"); // the list starts with them, or just holds them
+
+        QTest::newRow("720") << QStringLiteral("720")
+                             << QStringList{"7201", "7202", "7203", "7205", "7208"} << true;
+        QTest::newRow("13") << QStringLiteral("13") << QStringList{"1301", "1305", "1306", "1308",
+                                                                   "1309", "1311", "1319", "1320"}
+                            << true;
+        QTest::newRow("full-width ７２")
+            << QStringLiteral("７２") << QStringList{"7201", "7202", "7203", "7205"} << true;
+        QTest::newRow("a whole code") << QStringLiteral("７２０３") << QStringList{"7203"} << true;
+        QTest::newRow("トヨダ") << QStringLiteral("トヨダ") << QStringList{"7203"} << true;
+        QTest::newRow("half-width ﾄﾖﾀﾞ") << QStringLiteral("ﾄﾖﾀﾞ") << QStringList{"7203"} << true;
+        QTest::newRow("みずほフィナンシャルグルーブ")
+            << QStringLiteral("みずほフィナンシャルグルーブ") << QStringList{"8411"} << true;
+        QTest::newRow("Nintedo") << QStringLiteral("Nintedo") << QStringList{"7974"} << true;
+        QTest::newRow("パナソニクHD")
+            << QStringLiteral("パナソニクHD") << QStringList{"6752"} << true;
+        // ソトー is as close as ソニー and comes first in the list.
+        QTest::newRow("ソミー") << QStringLiteral("ソミー") << QStringList{"6758"} << false;
+    }
+    void suggestsWhatPeopleMean()
+    {
+        QFETCH(QString, input);
+        QFETCH(QStringList, codes);
+        QFETCH(bool, first);
+        QStringList suggested;
+        for (const auto* company : m_master->suggest(input))
+            suggested << company->code;
+        if (first) {
+            QCOMPARE(suggested.mid(0, codes.size()), codes);
+        } else {
+            for (const QString& code : codes)
+                QVERIFY2(suggested.contains(code), qPrintable(suggested.join(' ')));
+        }
+    }
+
     void refuses_data()
     {
         QTest::addColumn<QString>("input");
@@ -124,6 +167,9 @@ private slots:
         QTest::newRow("code with a letter") << QStringLiteral("130A") << unknownCode;
         QTest::newRow("code with a lower-case letter") << QStringLiteral("１３０ａ") << unknownCode;
         QTest::newRow("unlisted code") << QStringLiteral("9999") << unknownCode;
+        QTest::newRow("a name with a typo")
+            << QStringLiteral("トヨダ")
+            << QStringLiteral("企業名を特定できません。証券コードを入力してください。");
         QTest::newRow("unknown name")
             << QStringLiteral("存在しない会社")
             << QStringLiteral("企業名を特定できません。証券コードを入力してください。");

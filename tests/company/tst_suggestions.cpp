@@ -1,4 +1,5 @@
-// Suggestions for what is typed so far: the master's own ranking of labels,
+// Suggestions for what is typed so far: the codes that start with typed
+// digits, the master's own ranking of labels, then labels one typo away;
 // each company once, cut to a limit, and only companies that a search for
 // their code finds.
 #include "colliding_text.h"
@@ -13,6 +14,7 @@
 
 using tickora::company::Company;
 using tickora::company::CompanyMaster;
+using tickora::company::isCodeStart;
 using tickora::company::isDirectCode;
 using tickora::company::normalize;
 using tickora::company::simplify;
@@ -20,8 +22,9 @@ using tickora::company::simplify;
 namespace {
 
 // Records whose order decides ties. Ten サクラ companies go past the limit;
-// the last two records are not found by their codes (none, and a code that
-// a later record takes).
+// the two フタゴ records and コードナシ are not found by their codes (none,
+// and a code that a later record takes). The records after them are found by
+// typos and by the start of their codes.
 const QByteArray kFixture = R"([
   {"code": "1001", "name": "株式会社アオバホールディングス", "aliases": ["アオバ"]},
   {"code": "1002", "name": "アオバ電機", "aliases": []},
@@ -44,7 +47,20 @@ const QByteArray kFixture = R"([
   {"code": "8010", "name": "サクラ銀行"},
   {"name": "コードナシ商事"},
   {"code": "5001", "name": "フタゴ前"},
-  {"code": "5001", "name": "フタゴ後"}
+  {"code": "5001", "name": "フタゴ後"},
+  {"code": "7203", "name": "トヨタ自動車"},
+  {"code": "3116", "name": "トヨタ紡織"},
+  {"code": "7201", "name": "ハヤテ自動車"},
+  {"code": "7205", "name": "ミノ自動車"},
+  {"code": "7202", "name": "いすゞ自動車"},
+  {"code": "6758", "name": "ソニー"},
+  {"code": "8152", "name": "ソマール工業"},
+  {"code": "4001", "name": "大ミナト"},
+  {"code": "4002", "name": "ミナミ化成工業"},
+  {"code": "1332", "name": "ニッスイ"},
+  {"code": "1309", "name": "上場投信"},
+  {"code": "1301", "name": "極洋"},
+  {"code": "2013", "name": "13号館"}
 ])";
 
 const CompanyMaster& fixtureMaster()
@@ -76,9 +92,53 @@ bool foundByItsCode(const CompanyMaster& master, const Company& company)
     return isDirectCode(upper) && master.byCode(upper) == &company;
 }
 
-// The rules as written: every label of every record normalised anew, each
-// record ranked by its best label (the highest score, then the earliest
-// label), the record a code names first.
+// The number of insertions, deletions and changes of code points that turn
+// a into b.
+qsizetype editDistance(const QList<uint>& a, const QList<uint>& b)
+{
+    std::vector<qsizetype> previous(size_t(b.size()) + 1);
+    std::vector<qsizetype> current(previous.size());
+    for (size_t j = 0; j < previous.size(); ++j)
+        previous[j] = qsizetype(j);
+    for (qsizetype i = 1; i <= a.size(); ++i) {
+        current[0] = i;
+        for (qsizetype j = 1; j <= b.size(); ++j) {
+            const qsizetype change = previous[size_t(j) - 1] + (a[i - 1] == b[j - 1] ? 0 : 1);
+            current[size_t(j)] =
+                std::min({change, previous[size_t(j)] + 1, current[size_t(j) - 1] + 1});
+        }
+        std::swap(previous, current);
+    }
+    return previous.back();
+}
+
+// Tiers of a label, best last; 0 for no match.
+enum Tier { None, TypoInBeginning, TypoInWhole, Contains, Prefix, Exact };
+
+// How a label's form misses a query's form by one typo: the whole label,
+// or else any of its beginnings, at an edit distance of at most one; only
+// beginnings within one code point of the query's length can be.
+Tier typoTier(const QString& query, const QString& label)
+{
+    const QList<uint> q = query.toUcs4();
+    const QList<uint> l = label.toUcs4();
+    if (q.size() < 2)
+        return None;
+    if (editDistance(q, l) <= 1)
+        return TypoInWhole;
+    for (qsizetype k = std::max<qsizetype>(0, q.size() - 1); k <= q.size() + 1 && k < l.size();
+         ++k) {
+        if (editDistance(q, l.mid(0, k)) <= 1)
+            return TypoInBeginning;
+    }
+    return None;
+}
+
+// The rules as written: every label of every record normalised anew; the
+// record a code names first, then for one to three digits the records
+// whose codes start with them, in code order; then each record ranked by
+// its best label (the best tier, then the longer label, then the earliest
+// label), typos only for a text that is no code nor the start of one.
 std::vector<const Company*> literalSuggest(const CompanyMaster& master, const QString& raw,
                                            int limit)
 {
@@ -87,10 +147,13 @@ std::vector<const Company*> literalSuggest(const CompanyMaster& master, const QS
         tickora::core::trimWhitespace(raw.normalized(QString::NormalizationForm_KC));
     if (value.isEmpty())
         return out;
+    const QString upper = value.toUpper();
+    const bool codeLike = isDirectCode(upper) || isCodeStart(upper);
     const QString q = normalize(value);
     const QString sq = simplify(value);
     struct Ranked {
-        qsizetype score;
+        Tier tier;
+        qsizetype length;
         int label;
         const Company* company;
     };
@@ -100,7 +163,7 @@ std::vector<const Company*> literalSuggest(const CompanyMaster& master, const QS
         QStringList labels = company.aliases;
         if (!company.name.isEmpty())
             labels.prepend(company.name);
-        Ranked best{-1, 0, &company};
+        Ranked best{None, 0, 0, &company};
         for (const QString& label : labels) {
             const QString n = normalize(label);
             const QString s = simplify(label);
@@ -108,30 +171,45 @@ std::vector<const Company*> literalSuggest(const CompanyMaster& master, const QS
                 continue;
             const int number = labelNumber++;
             const qsizetype len = n.toUcs4().size();
-            qsizetype score = -1;
+            Tier tier = None;
             if (q == n || sq == s)
-                score = 100000 + len;
+                tier = Exact;
             else if (n.startsWith(q) || (!sq.isEmpty() && s.startsWith(sq)))
-                score = 10000 + len;
+                tier = Prefix;
             else if (n.contains(q) || (!sq.isEmpty() && s.contains(sq)))
-                score = 1000 + len;
-            if (score > best.score)
-                best = {score, number, &company};
+                tier = Contains;
+            else if (!codeLike)
+                tier = std::max(typoTier(q, n), typoTier(sq, s));
+            if (tier > best.tier || (tier == best.tier && len > best.length))
+                best = {tier, len, number, &company};
         }
-        if (best.score >= 0)
+        if (best.tier != None)
             ranked.push_back(best);
     }
     std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        return a.score != b.score ? a.score > b.score : a.label < b.label;
+        if (a.tier != b.tier)
+            return a.tier > b.tier;
+        return a.length != b.length ? a.length > b.length : a.label < b.label;
     });
     const auto take = [&](const Company* company) {
         if (company && int(out.size()) < limit && foundByItsCode(master, *company) &&
             std::find(out.begin(), out.end(), company) == out.end())
             out.push_back(company);
     };
-    const QString upper = value.toUpper();
     if (isDirectCode(upper))
         take(master.byCode(upper));
+    if (isCodeStart(upper)) {
+        std::vector<const Company*> byCode;
+        for (const Company& company : master.rows()) {
+            if (company.displayCode().startsWith(upper) && foundByItsCode(master, company))
+                byCode.push_back(&company);
+        }
+        std::sort(byCode.begin(), byCode.end(), [](const Company* a, const Company* b) {
+            return a->displayCode() < b->displayCode();
+        });
+        for (const Company* company : byCode)
+            take(company);
+    }
     for (const Ranked& r : ranked)
         take(r.company);
     return out;
@@ -155,9 +233,13 @@ private slots:
         // by its alias's prefix, not its name's middle).
         QTest::newRow("ranks and ties")
             << QStringLiteral("アオバ") << 8 << QStringList{"1001", "1006", "1002", "1005", "2001"};
+        // After them, labels one typo away fill the list (アオバ is アオバ電
+        // without its last character, アオバ運輸 begins with one changed).
         QTest::newRow("longer prefix label first")
-            << QStringLiteral("アオバ電") << 8 << QStringList{"1006", "1002", "1005"};
-        QTest::newRow("exact name") << QStringLiteral("アオバ電機") << 8 << QStringList{"1002"};
+            << QStringLiteral("アオバ電") << 8
+            << QStringList{"1006", "1002", "1005", "1001", "2001"};
+        QTest::newRow("exact name, then typos: a whole label before a beginning")
+            << QStringLiteral("アオバ電機") << 8 << QStringList{"1002", "1005", "1006"};
         QTest::newRow("contains only")
             << QStringLiteral("オバ") << 8 << QStringList{"1001", "1006", "2001", "1002", "1005"};
         QTest::newRow("alias exact") << QStringLiteral("日立") << 8 << QStringList{"6501"};
@@ -176,7 +258,22 @@ private slots:
         QTest::newRow("code first, then labels holding it")
             << "1001" << 8 << QStringList{"1001", "3001"};
         QTest::newRow("unknown code") << "9999" << 8 << QStringList();
-        QTest::newRow("three digits are no code yet") << "650" << 8 << QStringList();
+        // Digits that start a code: the codes that start with them, in code
+        // order, before any label; none of them is spelt, so no typos.
+        QTest::newRow("three digits start a code") << "650" << 8 << QStringList{"6501"};
+        QTest::newRow("code order, not file order")
+            << "720" << 8 << QStringList{"7201", "7202", "7203", "7205"};
+        QTest::newRow("full-width digits")
+            << QStringLiteral("７２") << 8 << QStringList{"7201", "7202", "7203", "7205"};
+        QTest::newRow("a letter code in code order, then a label holding the digits")
+            << "13" << 8 << QStringList{"1301", "1309", "130A", "1332", "2013"};
+        QTest::newRow("the start of a letter code")
+            << "130" << 8 << QStringList{"1301", "1309", "130A"};
+        QTest::newRow("one digit, cut to the limit")
+            << "1" << 4 << QStringList{"1001", "1002", "1005", "1006"};
+        QTest::newRow("records their codes do not find are left out")
+            << "50" << 8 << QStringList{"5001"};
+        QTest::newRow("no typos for the start of a code") << "133" << 8 << QStringList{"1332"};
         QTest::newRow("limit of 8") << QStringLiteral("サクラ") << 8 << eightSakura;
         QTest::newRow("smaller limit")
             << QStringLiteral("サクラ") << 3 << QStringList{"8001", "8002", "8003"};
@@ -191,6 +288,38 @@ private slots:
         QTest::newRow("emoji in no name") << QStringLiteral("📈🚀") << 8 << QStringList();
         QTest::newRow("half an emoji") << QString(QChar(0xD83D)) << 8 << QStringList();
         QTest::newRow("10,000 characters") << QString(10000, QChar(0x30A2)) << 8 << QStringList();
+
+        // One typo: a code point added, dropped or changed, against a whole
+        // label or one of its beginnings; the whole label first, then the
+        // longer label, then the earlier one.
+        QTest::newRow("typo: a changed voicing mark in a beginning")
+            << QStringLiteral("トヨダ") << 8 << QStringList{"7203", "3116"};
+        QTest::newRow("typo: half-width kana and voicing mark")
+            << QStringLiteral("ﾄﾖﾀﾞ") << 8 << QStringList{"7203", "3116"};
+        QTest::newRow("typo: one added")
+            << QStringLiteral("トヨタジ自動車") << 8 << QStringList{"7203"};
+        QTest::newRow("typo: one dropped")
+            << QStringLiteral("トヨ自動車") << 8 << QStringList{"7203"};
+        QTest::newRow("typo: one changed")
+            << QStringLiteral("トヨタ白動車") << 8 << QStringList{"7203"};
+        QTest::newRow("typo: two characters are enough")
+            << QStringLiteral("ドヨ") << 8 << QStringList{"7203", "3116"};
+        QTest::newRow("typo: a whole label before a longer beginning")
+            << QStringLiteral("ソミー") << 8 << QStringList{"6758", "8152"};
+        QTest::newRow("typo: after a match in the middle of a shorter label")
+            << QStringLiteral("ミナト") << 8 << QStringList{"4001", "4002"};
+        QTest::newRow("typo: in the simplified text")
+            << QStringLiteral("株式会社トヨダ") << 8 << QStringList{"7203", "3116"};
+        QTest::newRow("typo: an emoji is one character")
+            << QStringLiteral("スマイル食堂") << 8 << QStringList{"9001"};
+        QTest::newRow("typo: half an emoji is one changed character")
+            << (QStringLiteral("スマイル") + QChar(0xD83D) + QStringLiteral("食堂")) << 8
+            << QStringList{"9001"};
+        QTest::newRow("typo: two typos are too many")
+            << QStringLiteral("ドヨダ") << 8 << QStringList();
+        QTest::newRow("no typo for one character") << QStringLiteral("ヌ") << 8 << QStringList();
+        QTest::newRow("typo: the limit holds")
+            << QStringLiteral("トヨダ") << 1 << QStringList{"7203"};
         QTest::newRow("10,000 characters of emoji")
             << QStringLiteral("😀").repeated(5000) << 8 << QStringList();
     }
@@ -202,10 +331,45 @@ private slots:
         const CompanyMaster& master = fixtureMaster();
         const auto suggested = master.suggest(input, limit);
         QCOMPARE(codesOf(suggested), codes);
-        // The first suggestion is what a search for the text shows.
+        // The first suggestion is what a search for the text shows, but for
+        // the start of a code, whose codes come first.
+        const QString upper =
+            tickora::core::trimWhitespace(input.normalized(QString::NormalizationForm_KC))
+                .toUpper();
         const auto resolved = master.resolve(input);
-        if (resolved.company && foundByItsCode(master, *resolved.company) && limit > 0)
+        if (resolved.company && foundByItsCode(master, *resolved.company) && limit > 0 &&
+            !isCodeStart(upper))
             QCOMPARE(suggested.front(), resolved.company);
+    }
+
+    // Enter searches the text as typed: a typo finds its company only by
+    // choosing the suggestion, and the start of a code is searched as a
+    // name.
+    void resolutionTakesNoTypoNorCodeStart_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("message");
+        const QString unknownName =
+            QStringLiteral("企業名を特定できません。証券コードを入力してください。");
+        QTest::newRow("changed") << QStringLiteral("トヨダ") << QString() << unknownName;
+        QTest::newRow("half-width") << QStringLiteral("ﾄﾖﾀﾞ") << QString() << unknownName;
+        QTest::newRow("dropped") << QStringLiteral("トヨ自動車") << QString() << unknownName;
+        QTest::newRow("whole label") << QStringLiteral("ソミー") << QString() << unknownName;
+        QTest::newRow("digits no label holds") << "720" << QString() << unknownName;
+        QTest::newRow("digits a label holds") << "13"
+                                              << "2013" << QString();
+    }
+    void resolutionTakesNoTypoNorCodeStart()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        const CompanyMaster& master = fixtureMaster();
+        QVERIFY(!master.suggest(input).empty());
+        const CompanyMaster::Resolution resolved = master.resolve(input);
+        QCOMPARE(resolved.company ? resolved.company->code : QString(), code);
+        QCOMPARE(resolved.message, message);
     }
 
     void theLimitDefaultsToEight()

@@ -107,7 +107,9 @@ private slots:
         QTest::addColumn<bool>("byKeys"); // ASCII key by key, or an input method's commit
         QTest::addColumn<QStringList>("lines");
         QTest::newRow("name and alias") << QStringLiteral("アオバ") << false << kAoba;
-        QTest::newRow("half-width kana") << QStringLiteral("ｱｵﾊﾞ電") << false << kAoba.mid(1);
+        // アオバ is アオバ電 with one character dropped.
+        QTest::newRow("half-width kana, then a typo")
+            << QStringLiteral("ｱｵﾊﾞ電") << false << kAoba.mid(1) + kAoba.mid(0, 1);
         QTest::newRow("code key by key")
             << "130a" << true << QStringList{QStringLiteral("130A ミドリグループ")};
         QTest::newRow("full-width code") << QStringLiteral("１００２") << false
@@ -177,12 +179,17 @@ private slots:
         QVERIFY(host.ready());
         commitText(host.field, QStringLiteral("アオバ"));
         QCOMPARE(host.popup->texts(), kAoba);
+        // アオバ電機 is one typo away from アオバ電工 and fills the list.
+        const QStringList denko = {QStringLiteral("1005 アオバ電工"),
+                                   QStringLiteral("1002 アオバ電機")};
         commitText(host.field, QStringLiteral("電工"));
-        QCOMPARE(host.popup->texts(), QStringList{QStringLiteral("1005 アオバ電工")});
-        commitText(host.field, QStringLiteral("X"));
+        QCOMPARE(host.popup->texts(), denko);
+        commitText(host.field, QStringLiteral("XY"));
         QVERIFY(!host.popup->isVisible());
         QTest::keyClick(host.field, Qt::Key_Backspace);
-        QCOMPARE(host.popup->texts(), QStringList{QStringLiteral("1005 アオバ電工")});
+        QCOMPARE(host.popup->texts(), denko.mid(0, 1));
+        QTest::keyClick(host.field, Qt::Key_Backspace);
+        QCOMPARE(host.popup->texts(), denko);
         // Text the program puts into the field suggests nothing.
         host.popup->hide();
         host.field->setText(QStringLiteral("アオバ"));
