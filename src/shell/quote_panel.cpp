@@ -81,7 +81,7 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     resultLayout->setSpacing(6);
 
     auto* companyRow = new QHBoxLayout;
-    m_companyName = makeLabel(kAppShortName, QStringLiteral("companyName"), result);
+    m_companyName = makeElidedLabel(kAppShortName, QStringLiteral("companyName"), result);
     companyRow->addWidget(m_companyName, 1);
     m_watchButton = makeButton(QStringLiteral("☆"), QStringLiteral("watchButton"), result);
     m_watchButton->setFlat(true);
@@ -114,14 +114,16 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     updateRow->setSpacing(8);
     m_updated = makeLabel(QString(), QStringLiteral("updated"), result);
     updateRow->addWidget(m_updated);
-    m_refreshFailure = makeLabel(QString(), QStringLiteral("refreshFailure"), result);
-    m_refreshFailure->hide();
-    updateRow->addWidget(m_refreshFailure);
     updateRow->addStretch(1);
     m_marketState = makeLabel(QString(), QStringLiteral("marketState"), result);
     m_marketState->setAccessibleDescription(QStringLiteral("東京証券取引所の取引状況"));
     updateRow->addWidget(m_marketState);
     resultLayout->addLayout(updateRow);
+    // A failed refresh gets a line of its own under the time: beside it,
+    // a long time and the market's state would not leave it room.
+    m_refreshFailure = makeLabel(QString(), QStringLiteral("refreshFailure"), result);
+    m_refreshFailure->hide();
+    resultLayout->addWidget(m_refreshFailure);
     showPrice(market::kPricePendingText, market::kChangePendingText);
 
     // Community vote.

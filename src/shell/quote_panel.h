@@ -49,8 +49,8 @@ public:
     // A quiet refresh: the figures change, nothing else does, and an
     // earlier refresh failure is cleared.
     void showRefreshedQuote(const market::QuoteDisplay& shown);
-    // A failed refresh keeps the figures; the update line gains a grey
-    // "（自動更新に失敗 HH:MM）".
+    // A failed refresh keeps the figures; a grey "（自動更新に失敗 HH:MM）"
+    // shows under the update line.
     void showRefreshFailure(const QString& timeText);
     void showMarketState(market::MarketState state);
     void showVoteSummary(const QString& result, const QString& count, bool votingOpen);

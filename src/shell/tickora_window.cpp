@@ -64,6 +64,8 @@ void TickoraWindow::buildWidgets()
     layout->addWidget(m_panel);
     m_watchlistPanel = new WatchlistPanel(m_panel);
     m_panel->addBelowVote(m_watchlistPanel);
+    // The keyboard starts in the search field, where typing is expected.
+    m_panel->searchInput()->setFocus();
     setStyleSheet(mainWindowStyleSheet());
 }
 
@@ -87,14 +89,29 @@ void TickoraWindow::showUnreadCounts(const alerts::BadgeTexts& texts)
     m_panel->setNewsButtonText(texts.newsButtonText);
 }
 
+bool TickoraWindow::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest && isVisible() && !m_fitPending) {
+        m_fitPending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_fitPending = false;
+            fitToScreen();
+        });
+    }
+    return handled;
+}
+
 void TickoraWindow::fitToScreen()
 {
     // Size hints follow a change only once every layout has taken it in,
     // and a hidden window's layouts are not told of it: each caches its
     // children's hints until they say they changed.
     const auto settle = [this] {
-        for (QWidget* child : findChildren<QWidget*>())
-            child->updateGeometry();
+        if (!isVisible()) {
+            for (QWidget* child : findChildren<QWidget*>())
+                child->updateGeometry();
+        }
         layout()->activate();
     };
     settle();
@@ -108,7 +125,10 @@ void TickoraWindow::fitToScreen()
         m_watchlistPanel->setRowsHeightLimit(screen->availableGeometry().height() - others);
         settle();
     }
-    adjustSize();
+    const int natural = layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                      : sizeHint().height();
+    if (natural != height())
+        adjustSize();
 }
 
 void TickoraWindow::fitHeightLater()

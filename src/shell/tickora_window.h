@@ -67,6 +67,9 @@ signals:
     void menuRequested(QPoint globalPos);
 
 protected:
+    // Whenever what it shows changes size, the window takes its new
+    // height, so no spare room collects between its parts.
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
@@ -82,6 +85,7 @@ private:
     WindowPlacement* m_placement = nullptr;
     bool m_trayAvailable = false;
     bool m_firstFramePainted = false;
+    bool m_fitPending = false;
     bool m_quitting = false;
 };
 

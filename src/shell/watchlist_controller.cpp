@@ -20,6 +20,8 @@ WatchlistController::WatchlistController(watchlist::Watchlist& list, watchlist::
       m_panel(panel)
 {
     connect(&m_list, &watchlist::Watchlist::changed, this, &WatchlistController::showList);
+    connect(&m_levels, &watchlist::PriceAlerts::changed, this,
+            &WatchlistController::showAlertMarks);
     connect(&m_panel, &WatchlistPanel::companyChosen, this, &WatchlistController::companyChosen);
     connect(&m_panel, &WatchlistPanel::reordered, &m_list, &watchlist::Watchlist::reorder);
     connect(&m_panel, &WatchlistPanel::removeRequested, this, &WatchlistController::remove);
@@ -80,7 +82,6 @@ void WatchlistController::undoRemove()
         return;
     if (removed.levels)
         m_levels.restore(removed.code, *removed.levels);
-    showAlertMarks();
     m_quotes.refreshOne(removed.code);
     emit statusMessage(displayName(removed.code) +
                        QStringLiteral(" をウォッチリストに戻しました。"));
@@ -137,10 +138,8 @@ void WatchlistController::editAlert(const QString& code)
         dialog->setNote(QStringLiteral("自動更新がオフのため、価格は起動時と、行のメニューの"
                                        "「今すぐ更新」でだけ確かめます。"));
     const bool accepted = dialog->exec() == QDialog::Accepted && dialog;
-    if (accepted) {
+    if (accepted)
         m_levels.set(code, dialog->upper(), dialog->lower(), lastPrice(code));
-        showAlertMarks();
-    }
     delete dialog;
 }
 

@@ -189,6 +189,7 @@ void PriceAlerts::save()
 {
     m_settings.setValue(kKey, levelsText(m_levels));
     m_settings.sync();
+    emit changed();
 }
 
 LevelInput readLevelInput(const QString& text)

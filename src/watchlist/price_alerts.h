@@ -77,6 +77,10 @@ public:
     static QMap<QString, PriceLevels> levelsFromText(const QString& text);
     static QString levelsText(const QMap<QString, PriceLevels>& levels);
 
+signals:
+    // The levels or their states changed (and were stored).
+    void changed();
+
 private:
     void save();
 

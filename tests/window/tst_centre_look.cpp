@@ -3,6 +3,7 @@
 // at the top of the list and scrolled to its end, and their one-line notes.
 // Running with TICKORA_WRITE_LOOK=<dir> writes the images there instead.
 #include "alerts/centre_cards.h"
+#include "look.h"
 #include "routed_server.h"
 #include "settings.h"
 #include "shell/centre_dialog.h"
@@ -91,13 +92,6 @@ bool stillLoading(QDialog* dialog)
     });
 }
 
-// Largest difference of one colour channel between two pixels.
-int channelDistance(QRgb a, QRgb b)
-{
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                     std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-}
-
 } // namespace
 
 class TestCentreLook : public QObject {
@@ -105,7 +99,7 @@ class TestCentreLook : public QObject {
 
     QTemporaryDir dir;
     RoutedServer server;
-    QString writeDir = qEnvironmentVariable("TICKORA_WRITE_LOOK");
+    Look look{kLookDir, dir.path()};
 
     // Runs `inspect` on the next centre of `w` once its dialog is running,
     // then closes it.
@@ -122,44 +116,15 @@ class TestCentreLook : public QObject {
                               });
     }
 
-    // Compares what `dialog` shows now with the reference image `name`: the
-    // same size, and no pixel further than a little anti-aliasing apart
-    // except for a few hundredths of a percent of them.
+    // Compares what `dialog` shows now with the reference image `name`.
     void compareLook(QDialog* dialog, const QString& name)
     {
         auto* centre = qobject_cast<tickora::shell::CentreDialog*>(dialog);
         QVERIFY(centre);
         QTRY_VERIFY(centre->isListComplete());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-        const QImage image = dialog->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-        if (!writeDir.isEmpty()) {
-            QVERIFY(image.save(QDir(writeDir).filePath(name + QStringLiteral(".png"))));
-            return;
-        }
-        const QImage reference = QImage(kLookDir + QLatin1Char('/') + name + QStringLiteral(".png"))
-                                     .convertToFormat(QImage::Format_ARGB32);
-        QVERIFY2(!reference.isNull(), qPrintable(name));
-        QCOMPARE(image.size(), reference.size());
-        int far = 0;
-        int worst = 0;
-        for (int y = 0; y < image.height(); ++y) {
-            const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-            const auto* refRow = reinterpret_cast<const QRgb*>(reference.constScanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                const int distance = channelDistance(row[x], refRow[x]);
-                worst = std::max(worst, distance);
-                if (distance > 24)
-                    ++far;
-            }
-        }
-        if (far > image.width() * image.height() / 5000) {
-            image.save(dir.filePath(name + QStringLiteral(".png")));
-            QFAIL(qPrintable(QStringLiteral("%1: %2 pixels differ (worst by %3); image in %4")
-                                 .arg(name)
-                                 .arg(far)
-                                 .arg(worst)
-                                 .arg(dir.path())));
-        }
+        const QString failure = look.compare(dialog->grab().toImage(), name);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // A list of cards at its top and scrolled to its end; a note as it is.
@@ -181,8 +146,6 @@ private slots:
     {
         QVERIFY(startWindowTests(dir));
         QVERIFY(server.listen());
-        if (!writeDir.isEmpty())
-            QVERIFY(QDir().mkpath(writeDir));
     }
 
     void init()

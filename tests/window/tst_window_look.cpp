@@ -1,0 +1,224 @@
+// What the window looks like, pixel by pixel, against reference images kept
+// in window_look/: the first screen, a rise and a fall, a quote that could
+// not be read, the watchlist with its kinds of rows, one row on its own
+// (painted once: the test that would have caught rows painted twice), the
+// suggestions, the alert dialog and the edge tab. Running with
+// TICKORA_WRITE_LOOK=<dir> writes the images there instead.
+#include "core/app_constants.h"
+#include "look.h"
+#include "routed_server.h"
+#include "settings.h"
+#include "shell/edge_tab.h"
+#include "shell/price_alert_dialog.h"
+#include "shell/suggestion_popup.h"
+#include "shell/watchlist_controller.h"
+#include "shell/watchlist_panel.h"
+#include "watchlist/price_alerts.h"
+#include "watchlist/watchlist_quotes.h"
+#include "window_fixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimeZone>
+#include <QTimer>
+
+using namespace tickora;
+
+namespace {
+
+const QString kLookDir = QStringLiteral(TICKORA_SOURCE_DIR "/tests/window/window_look");
+
+// Every quote as the service would send it; a symbol missing here fails.
+const QHash<QString, QByteArray> kQuotes = {
+    {"7203.T", R"({"price": 2358, "prev": 2374.5, "updatedAt": "2026-12-16 10:30"})"},
+    {"6758.T", R"({"price": 3120.5, "prev": 3050, "updatedAt": "2026-12-16 10:30"})"},
+    {"8306.T", R"({"price": 1705, "prev": 1705, "updatedAt": "2026-12-16 10:30"})"},
+    {"9984.T", R"({"nothing": "here"})"},
+};
+
+} // namespace
+
+class TestWindowLook : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    test::RoutedServer m_server;
+    test::Look m_look{kLookDir, m_dir.path()};
+
+    std::unique_ptr<app::Application> makeWindow()
+    {
+        app::Options options = test::windowOptions(m_dir.filePath("master.json"));
+        // 10:30 in Tokyo on a trading day: the market state reads 取引中.
+        options.clock = [] { return QDateTime(QDate(2026, 12, 16), QTime(1, 30), Qt::UTC); };
+        auto w = test::makeWindow(options);
+        w->window()->move(100, 100);
+        w->show();
+        if (!QTest::qWaitForWindowExposed(w->window()))
+            return nullptr;
+        return w;
+    }
+
+    void compare(QWidget* widget, const QString& name)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::qWait(20); // a turn for the window to take its height
+        const QString failure = m_look.compare(widget->grab().toImage(), name);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    void searched(app::Application& w, const QString& code)
+    {
+        test::search(w, code);
+        QTRY_VERIFY(w.window()->panel()->searchButton()->isEnabled());
+        QTRY_VERIFY(w.window()->panel()->voteStatus()->isHidden() ||
+                    !w.window()->panel()->voteStatus()->text().endsWith(u'…'));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(test::startWindowTests(m_dir));
+        // A blinking cursor would make each picture a coin toss.
+        QApplication::setCursorFlashTime(0);
+        test::writeMaster(
+            m_dir.filePath("master.json"),
+            "[{\"code\": \"7203\", \"name\": \"トヨタ自動車\", \"aliases\": []},"
+            " {\"code\": \"6758\", \"name\": \"ソニーグループ\", \"aliases\": []},"
+            " {\"code\": \"8306\", \"name\": \"三菱ＵＦＪフィナンシャル・グループ\","
+            " \"aliases\": []},"
+            " {\"code\": \"9984\", \"name\": \"ソフトバンクグループ\", \"aliases\": []},"
+            " {\"code\": \"7201\", \"name\": \"日産自動車\", \"aliases\": []},"
+            " {\"code\": \"7202\", \"name\": \"いすゞ自動車\", \"aliases\": []}]");
+        QVERIFY(m_server.listen());
+    }
+
+    void init()
+    {
+        test::clearStoredSettings();
+        m_server.reset();
+        m_server.route(
+            "/api/quote", [](const httpd::HttpRequest& request, httpd::HttpResponder& r) {
+                const QString symbol = request.query.queryItemValue(QStringLiteral("symbol"));
+                if (kQuotes.contains(symbol))
+                    r.respond(200, kQuotes[symbol]);
+                else
+                    r.respond(404, "{}");
+            });
+        m_server.serve("/api/stock-vote", 200,
+                       R"({"buy_pct": 62.5, "sell_pct": 37.5, "total": 1234})");
+    }
+
+    void firstScreen()
+    {
+        auto w = makeWindow();
+        QVERIFY(w);
+        compare(w->window(), QStringLiteral("window_first"));
+    }
+
+    void quotes_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("fall") << "7203"
+                              << "window_fall";
+        QTest::newRow("rise") << "6758"
+                              << "window_rise";
+        QTest::newRow("flat, a long name") << "8306"
+                                           << "window_flat";
+        QTest::newRow("a reply without a price") << "9984"
+                                                 << "window_failure";
+    }
+    void quotes()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        auto w = makeWindow();
+        QVERIFY(w);
+        searched(*w, code);
+        w->window()->setFocus(); // the field's frame is not the point here
+        compare(w->window(), name);
+    }
+
+    // Five rows of every kind: falling, rising, flat with a long name that
+    // is cut with "…", failed (greyed), and one with an alert (its mark).
+    void watchlist()
+    {
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("watchlist/codes", "[\"7203\", \"6758\", \"8306\", \"9984\", \"1111\"]");
+        auto w = makeWindow();
+        QVERIFY(w);
+        QSignalSpy done(w->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);
+        QTRY_VERIFY(!done.isEmpty());
+        w->priceAlerts()->set("6758", 3200.0, std::nullopt, 3120.5);
+        w->watchlistController()->refresh(); // shows the alert's mark
+        QTRY_COMPARE(done.size(), 2);
+        compare(w->window(), QStringLiteral("window_watchlist"));
+
+        // Each row on its own: what is painted is the row's columns, once.
+        QListWidget* list = w->window()->watchlistPanel()->list();
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect rect = list->visualItemRect(list->item(i));
+            const QString failure = m_look.compare(list->viewport()->grab(rect).toImage(),
+                                                   QStringLiteral("row_%1").arg(i));
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
+    }
+
+    void suggestions()
+    {
+        auto w = makeWindow();
+        QVERIFY(w);
+        QLineEdit* field = w->window()->panel()->searchInput();
+        field->setFocus();
+        QTest::keyClicks(field, QStringLiteral("720"));
+        QTRY_VERIFY(w->suggestions()->isVisible());
+        compare(w->suggestions(), QStringLiteral("suggestions"));
+    }
+
+    void alertDialog()
+    {
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("watchlist/codes", "[\"7203\"]");
+        auto w = makeWindow();
+        QVERIFY(w);
+        QSignalSpy done(w->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);
+        QTRY_VERIFY(!done.isEmpty());
+        w->priceAlerts()->set("7203", 2500.0, 2200.0, 2358.0);
+        bool looked = false;
+        std::function<void()> look = [&] {
+            auto* dialog =
+                qobject_cast<shell::PriceAlertDialog*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(10, w.get(), look);
+                return;
+            }
+            dialog->okButton()->setFocus();
+            compare(dialog, QStringLiteral("alert_dialog"));
+            looked = true;
+            dialog->reject();
+        };
+        QTimer::singleShot(0, w.get(), look);
+        w->watchlistController()->editAlert("7203");
+        QVERIFY(looked);
+    }
+
+    void edgeTab()
+    {
+        auto w = makeWindow();
+        QVERIFY(w);
+        w->window()->edgeTab()->setUnreadCount(3);
+        w->window()->stashToEdge();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()->edgeTab()));
+        compare(w->window()->edgeTab(), QStringLiteral("edge_tab"));
+    }
+};
+
+QTEST_MAIN(TestWindowLook)
+#include "tst_window_look.moc"
