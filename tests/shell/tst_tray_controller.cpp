@@ -2,6 +2,7 @@
 // constructor's trayAvailable function, autostart goes to a recording
 // store, and pages the desktop would open are caught.
 #include "balloons.h"
+#include "shell/app_icon.h"
 #include "shell/autostart_store.h"
 #ifdef TICKORA_XDG_AUTOSTART
 #include "shell/xdg/xdg_autostart_store.h"
@@ -305,6 +306,24 @@ private slots:
         QVERIFY(tray.autostartAction()->isChecked());
         QCOMPARE(balloons.size(), 0);
 #endif
+    }
+
+    // The icon is the program's own mark (not a generic one), with the unread
+    // total drawn on it as a badge while there is one.
+    void theIconIsTheMarkWithABadge()
+    {
+        TrayController tray(trayIs(true), &m_autostart);
+        const QImage plain = tray.icon()->icon().pixmap(32, 32).toImage();
+        QVERIFY(!plain.isNull());
+        QCOMPARE(plain, tickora::shell::appIcon().pixmap(32, 32).toImage());
+        tray.setUnreadCount(3);
+        const QImage badged = tray.icon()->icon().pixmap(32, 32).toImage();
+        QVERIFY(badged != plain);
+        // The badge sits in the lower right corner; the upper left is the mark.
+        QCOMPARE(badged.copy(0, 0, 12, 12), plain.copy(0, 0, 12, 12));
+        QVERIFY(badged.copy(20, 20, 12, 12) != plain.copy(20, 20, 12, 12));
+        tray.setUnreadCount(0);
+        QCOMPARE(tray.icon()->icon().pixmap(32, 32).toImage(), plain);
     }
 
     void balloonsToolTipAndHidingGoThroughTheIcon()

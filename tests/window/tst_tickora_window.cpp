@@ -249,6 +249,56 @@ private slots:
         QCOMPARE(w->window()->panel()->searchButton()->isEnabled(), searchEnabledBefore);
     }
 
+    // Ctrl+F, Ctrl+L and "/" bring the keyboard to the search field with its
+    // text selected from anywhere in the window; "/" typed into the field
+    // stays there; Escape clears the field.
+    void theKeyboardReachesTheSearchField_data()
+    {
+        QTest::addColumn<QKeySequence>("keys");
+        QTest::newRow("Ctrl+F") << QKeySequence(Qt::CTRL | Qt::Key_F);
+        QTest::newRow("Ctrl+L") << QKeySequence(Qt::CTRL | Qt::Key_L);
+        QTest::newRow("/") << QKeySequence(Qt::Key_Slash);
+    }
+    void theKeyboardReachesTheSearchField()
+    {
+        QFETCH(QKeySequence, keys);
+        auto w = fixtureWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        QLineEdit* field = w->window()->panel()->searchInput();
+        field->setText(QStringLiteral("トヨタ"));
+        w->window()->panel()->newsButton()->setFocus();
+        QTest::keySequence(w->window(), keys);
+        QVERIFY(field->hasFocus());
+        QCOMPARE(field->selectedText(), QStringLiteral("トヨタ"));
+        field->end(false);
+        QTest::keyClick(field, Qt::Key_Slash);
+        QCOMPARE(field->text(), QStringLiteral("トヨタ/"));
+        QTest::keyClick(field, Qt::Key_Escape);
+        QVERIFY(field->text().isEmpty());
+    }
+
+    // Tab goes through the controls in the order they stand, top to bottom.
+    void tabFollowsTheLayout()
+    {
+        auto w = fixtureWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowActive(w->window()));
+        const tickora::shell::QuotePanel* panel = w->window()->panel();
+        QWidget* start = w->window()->header()->bellButton();
+        QList<QWidget*> expected{w->window()->header()->stashButton(),
+                                 w->window()->header()->hideButton(), panel->searchInput(),
+                                 panel->searchButton()};
+        QWidget* at = start;
+        for (QWidget* next : expected) {
+            at = at->nextInFocusChain();
+            while (at->focusPolicy() == Qt::NoFocus || !at->isVisibleTo(w->window()) ||
+                   !at->isEnabled())
+                at = at->nextInFocusChain();
+            QCOMPARE(at, next);
+        }
+    }
+
     void closeRequestOnlyHides()
     {
         auto w = fixtureWindow();

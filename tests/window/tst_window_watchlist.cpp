@@ -359,6 +359,89 @@ private slots:
         w->watchlistController()->editAlert("7203");
         QVERIFY(note.contains(QStringLiteral("自動更新がオフ")));
     }
+
+    // Delete on a row takes it off; "元に戻す" beside the status line puts it
+    // back in its place with its levels, armed states and all.
+    void deleteAndUndo()
+    {
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("watchlist/codes", "[\"7203\", \"6758\", \"9984\"]");
+        auto w = makeWindow();
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        w->priceAlerts()->set("6758", 3500.0, 3000.0, 3100.0);
+        const auto levels = w->priceAlerts()->levelsOf("6758");
+        QVERIFY(rows(*w)->toolTip("6758").contains(QStringLiteral("上限 3,500円 / 下限 3,000円")));
+        QListWidget* list = rows(*w)->list();
+        list->setFocus();
+        list->setCurrentRow(1);
+        QTest::keyClick(list, Qt::Key_Delete);
+        QCOMPARE(rows(*w)->codes(), QStringList({"7203", "9984"}));
+        QVERIFY(!w->priceAlerts()->levelsOf("6758"));
+        QCOMPARE(w->window()->panel()->status()->text(),
+                 QStringLiteral("6758 ソニーグループ をウォッチリストから外しました。"));
+        QPushButton* undo = w->window()->panel()->undoButton();
+        QVERIFY(undo->isVisible());
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(rows(*w)->codes(), QStringList({"7203", "6758", "9984"}));
+        QCOMPARE(w->priceAlerts()->levelsOf("6758"), levels);
+        QVERIFY(!undo->isVisible());
+        QCOMPARE(test::storedText("watchlist/codes"),
+                 QStringLiteral("[\"7203\", \"6758\", \"9984\"]"));
+        // Once put back there is nothing more to undo.
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(rows(*w)->codes(), QStringList({"7203", "6758", "9984"}));
+    }
+
+    // A row's tooltip carries its whole name, its figures and, when its
+    // quote failed, says so.
+    void rowTooltips()
+    {
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("watchlist/codes", "[\"7203\", \"1111\"]");
+        auto w = makeWindow();
+        QTRY_COMPARE(rows(*w)->spokenText("1111"), QStringLiteral("1111 -- --（更新に失敗）"));
+        QTRY_COMPARE(rows(*w)->toolTip("7203"),
+                     QStringLiteral("トヨタ自動車（7203）\n現在値 2,358　前日比 -16.5（-0.69%）"));
+        QCOMPARE(rows(*w)->toolTip("1111"),
+                 QStringLiteral("1111\n現在値 --　前日比 --\n"
+                                "更新に失敗しました（前回の値を表示しています）"));
+    }
+
+    // The company on show comes back at the next start, searched after the
+    // first frame; a stored code the master does not list is passed over.
+    void theCompanyOnShowComesBack_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("listed") << "7203"
+                                << "トヨタ自動車";
+        QTest::newRow("not listed") << "4444"
+                                    << "ORVI Tickora";
+    }
+    void theCompanyOnShowComesBack()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, shown);
+        {
+            auto first = makeWindow();
+            test::search(*first, stored);
+            QTRY_VERIFY(first->window()->panel()->searchButton()->isEnabled());
+        }
+        if (stored == QLatin1String("4444")) // a search the master refused stores nothing
+            QSettings(kSettingsOrganization, kSettingsApplication)
+                .setValue("quote/last_code", stored);
+        const int asked = m_server.requestCount(kQuotePath);
+        auto w = makeWindow();
+        QSignalSpy firstFrame(w->window(), &shell::TickoraWindow::firstFrameShown);
+        w->show();
+        QVERIFY(firstFrame.wait());
+        QTRY_COMPARE(w->window()->panel()->companyName()->text(), shown);
+        if (stored == QLatin1String("7203")) {
+            QTRY_COMPARE(w->window()->panel()->price()->text(), QStringLiteral("2,358"));
+            QCOMPARE(m_server.requestCount(kQuotePath), asked + 1);
+        }
+    }
 };
 
 QTEST_MAIN(TestWindowWatchlist)
