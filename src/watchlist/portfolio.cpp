@@ -1,0 +1,112 @@
+#include "watchlist/portfolio.h"
+
+#include "core/number_format.h"
+
+#include <cmath>
+
+namespace tickora::watchlist {
+
+namespace {
+
+// A price or a change in hundredths of a yen; quotes carry at most a few
+// decimals, so this rounding never shows up as a yen.
+std::optional<qint64> cents(std::optional<double> yen)
+{
+    if (!yen || !std::isfinite(*yen) || std::fabs(*yen) > 1e12)
+        return std::nullopt;
+    return std::llround(*yen * 100);
+}
+
+qint64 wholeYen(qint64 cents)
+{
+    return cents >= 0 ? (cents + 50) / 100 : -((-cents + 50) / 100);
+}
+
+} // namespace
+
+std::optional<HoldingFigures> holdingFigures(const Holding& holding,
+                                             const market::QuoteReading& reading)
+{
+    const auto price = cents(reading.price);
+    if (!price)
+        return std::nullopt;
+    HoldingFigures f;
+    f.valueCents = holding.shares * *price;
+    f.costCents = holding.shares * holding.costCents;
+    f.gainCents = f.valueCents - f.costCents;
+    if (const auto change = cents(reading.change))
+        f.todayCents = holding.shares * *change;
+    return f;
+}
+
+QString yenText(qint64 cents)
+{
+    return core::formatPrice(double(wholeYen(cents))) + u'円';
+}
+
+QString signedYenText(qint64 cents)
+{
+    return core::formatChange(double(wholeYen(cents))) + u'円';
+}
+
+QString gainPctText(qint64 gainCents, qint64 costCents)
+{
+    if (costCents <= 0)
+        return QStringLiteral("--");
+    return core::formatPct(double(gainCents) / double(costCents) * 100);
+}
+
+market::Direction directionOf(qint64 cents)
+{
+    const qint64 yen = wholeYen(cents);
+    return yen > 0   ? market::Direction::Rise
+           : yen < 0 ? market::Direction::Fall
+                     : market::Direction::Flat;
+}
+
+QString holdingLine(const Holding& holding, const std::optional<HoldingFigures>& figures)
+{
+    QString line = core::formatPrice(double(holding.shares)) + u'株';
+    if (figures)
+        line += QStringLiteral(" 評価損益 ") + signedYenText(figures->gainCents) + u'（' +
+                gainPctText(figures->gainCents, figures->costCents) + u'）';
+    return line;
+}
+
+PortfolioSummary summarize(const QMap<QString, Holding>& holdings,
+                           const QHash<QString, market::QuoteReading>& readings,
+                           const QSet<QString>& failed)
+{
+    PortfolioSummary summary;
+    for (auto it = holdings.cbegin(); it != holdings.cend(); ++it) {
+        const auto reading = readings.constFind(it.key());
+        const auto figures = reading == readings.cend() || failed.contains(it.key())
+                                 ? std::nullopt
+                                 : holdingFigures(*it, *reading);
+        if (!figures) {
+            ++summary.leftOut;
+            continue;
+        }
+        ++summary.counted;
+        summary.valueCents += figures->valueCents;
+        summary.costCents += figures->costCents;
+        summary.gainCents += figures->gainCents;
+        summary.todayCents += figures->todayCents.value_or(0);
+    }
+    return summary;
+}
+
+QString summaryText(const PortfolioSummary& summary)
+{
+    if (summary.counted == 0 && summary.leftOut == 0)
+        return QString();
+    QString text = QStringLiteral("評価額 ") + yenText(summary.valueCents) +
+                   QStringLiteral(" ｜ 評価損益 ") + signedYenText(summary.gainCents) + u'（' +
+                   gainPctText(summary.gainCents, summary.costCents) +
+                   QStringLiteral("） ｜ 本日 ") + signedYenText(summary.todayCents);
+    if (summary.leftOut > 0)
+        text += QStringLiteral("（%1社は株価を取得できず除外）").arg(summary.leftOut);
+    return text;
+}
+
+} // namespace tickora::watchlist

@@ -1,0 +1,184 @@
+// Holdings: typed and stored share counts and costs, the stored form read
+// leniently and written exactly; and the figures a held row and the
+// summary show, against figures worked out by hand.
+#include "core/app_constants.h"
+#include "json.h"
+#include "settings.h"
+#include "watchlist/holdings.h"
+#include "watchlist/portfolio.h"
+
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tickora::watchlist;
+using tickora::market::QuoteReading;
+
+namespace {
+
+QuoteReading quote(std::optional<double> price, std::optional<double> change = std::nullopt)
+{
+    QuoteReading r;
+    r.price = price;
+    r.change = change;
+    return r;
+}
+
+} // namespace
+
+class TestHoldings : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        tickora::test::useSettingsIn(m_dir.path());
+    }
+    void init() { tickora::test::clearStoredSettings(); }
+
+    void shares_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("shares"); // 0: refused
+        QTest::newRow("plain") << "100" << qint64(100);
+        QTest::newRow("grouped") << "1,000" << qint64(1000);
+        QTest::newRow("full-width") << "２００" << qint64(200);
+        QTest::newRow("with 株") << "300株" << qint64(300);
+        QTest::newRow("spaces around") << " 5 " << qint64(5);
+        QTest::newRow("the most") << "1000000000" << qint64(1000000000);
+        QTest::newRow("absurd") << "1000000001" << qint64(0);
+        QTest::newRow("zero") << "0" << qint64(0);
+        QTest::newRow("negative") << "-100" << qint64(0);
+        QTest::newRow("fraction") << "10.5" << qint64(0);
+        QTest::newRow("exponent") << "1e3" << qint64(0);
+        QTest::newRow("text") << "百" << qint64(0);
+        QTest::newRow("empty") << "" << qint64(0);
+    }
+    void shares()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, shares);
+        QCOMPARE(readShares(text).value_or(0), shares);
+    }
+
+    void costs_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<qint64>("cents"); // 0: refused
+        QTest::newRow("whole") << "2345" << qint64(234500);
+        QTest::newRow("two decimals") << "2,345.67" << qint64(234567);
+        QTest::newRow("one decimal") << "2345.5" << qint64(234550);
+        QTest::newRow("with 円") << "1,200円" << qint64(120000);
+        QTest::newRow("full-width") << "１２３．４" << qint64(12340);
+        QTest::newRow("a sen") << "0.01" << qint64(1);
+        QTest::newRow("three decimals") << "1.234" << qint64(0);
+        QTest::newRow("zero") << "0" << qint64(0);
+        QTest::newRow("negative") << "-5" << qint64(0);
+        QTest::newRow("too dear") << "100000000.01" << qint64(0);
+        QTest::newRow("not a number") << "abc" << qint64(0);
+        QTest::newRow("a lone point") << "." << qint64(0);
+    }
+    void costs()
+    {
+        QFETCH(QString, text);
+        QFETCH(qint64, cents);
+        QCOMPARE(readCostCents(text).value_or(0), cents);
+    }
+
+    void storedFormsReadLeniently_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("good") << R"({"7203":{"shares":100,"cost":2345.67}})" << QStringList{"7203"};
+        QTest::newRow("cost as text")
+            << R"({"7203":{"shares":100,"cost":"2345.67"}})" << QStringList{"7203"};
+        QTest::newRow("bad entries dropped")
+            << R"({"a":{"shares":0,"cost":1},"b":{"shares":1.5,"cost":1},"c":{"shares":1,"cost":-1},)"
+               R"("d":{"shares":"10","cost":1},"e":7,"f":{"shares":1,"cost":1.234},"g":{"shares":1,"cost":1}})"
+            << QStringList{"g"};
+        QTest::newRow("not JSON") << "{" << QStringList();
+        QTest::newRow("an array") << "[]" << QStringList();
+        QTest::newRow("empty") << "" << QStringList();
+    }
+    void storedFormsReadLeniently()
+    {
+        QFETCH(QString, stored);
+        QTEST(Holdings::fromText(stored).keys(), "codes");
+    }
+
+    // Written and read back exactly, through a real QSettings.
+    void storedAndReadBack()
+    {
+        QSettings settings(tickora::kSettingsOrganization, tickora::kSettingsApplication);
+        Holdings holdings(settings);
+        QSignalSpy changed(&holdings, &Holdings::changed);
+        holdings.set("7203", {100, 234567});
+        holdings.set("6758", {3, 10});
+        holdings.set("6758", {3, 10}); // the same: nothing to store
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(tickora::test::storedText(Holdings::kKey),
+                 QStringLiteral(
+                     R"({"6758":{"shares":3,"cost":0.1},"7203":{"shares":100,"cost":2345.67}})"));
+        Holdings again(settings);
+        QCOMPARE(again.all(), holdings.all());
+        holdings.remove("6758");
+        QCOMPARE(Holdings(settings).all().keys(), QStringList{"7203"});
+    }
+
+    // A held row and the summary, worked out by hand: 7203 100 shares at
+    // 2,345.67 now 2,358 (change -16.5); 6758 30 shares at 3,000 now
+    // 3,120.5 (change +70.5); 9984 10 shares whose quote failed.
+    void figuresByHand()
+    {
+        const Holding toyota{100, 234567};
+        const auto t = holdingFigures(toyota, quote(2358, -16.5));
+        QVERIFY(t);
+        QCOMPARE(t->valueCents, qint64(23580000));
+        QCOMPARE(t->costCents, qint64(23456700));
+        QCOMPARE(t->gainCents, qint64(123300));
+        QCOMPARE(*t->todayCents, qint64(-165000));
+        QCOMPARE(holdingLine(toyota, t), QStringLiteral("100株 評価損益 +1,233円（+0.53%）"));
+        QCOMPARE(holdingLine(toyota, std::nullopt), QStringLiteral("100株"));
+
+        const QMap<QString, Holding> held{
+            {"7203", toyota}, {"6758", {30, 300000}}, {"9984", {10, 500000}}};
+        const QHash<QString, QuoteReading> readings{
+            {"7203", quote(2358, -16.5)}, {"6758", quote(3120.5, 70.5)}, {"9984", quote(5501, 40)}};
+        const PortfolioSummary sum = summarize(held, readings, {"9984"});
+        QCOMPARE(sum.counted, 2);
+        QCOMPARE(sum.leftOut, 1);
+        // Worth 235,800 + 93,615 = 329,415 yen against 234,567 + 90,000.
+        QCOMPARE(sum.valueCents, qint64(32941500));
+        QCOMPARE(sum.costCents, qint64(32456700));
+        QCOMPARE(sum.gainCents, qint64(484800));
+        QCOMPARE(sum.todayCents, qint64(-165000 + 211500));
+        QCOMPARE(summaryText(sum),
+                 QStringLiteral("評価額 329,415円 ｜ 評価損益 +4,848円（+1.49%） ｜ 本日 +465円"
+                                "（1社は株価を取得できず除外）"));
+        QCOMPARE(summaryText({}), QString());
+    }
+
+    // Whole yen round half away from zero; signs as the change label has them.
+    void money_data()
+    {
+        QTest::addColumn<qint64>("cents");
+        QTest::addColumn<QString>("signedText");
+        QTest::newRow("half up") << qint64(1250) << "+13円";
+        QTest::newRow("under half") << qint64(1249) << "+12円";
+        QTest::newRow("half down") << qint64(-1250) << "-13円";
+        QTest::newRow("nothing") << qint64(-49) << "0円";
+        QTest::newRow("large") << qint64(123456789012) << "+1,234,567,890円";
+    }
+    void money()
+    {
+        QFETCH(qint64, cents);
+        QTEST(signedYenText(cents), "signedText");
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHoldings)
+#include "tst_holdings.moc"
