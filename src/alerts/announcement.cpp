@@ -5,11 +5,13 @@
 
 namespace tickora::alerts {
 
-QString irBalloonText(const market::IrItem& item)
+QString irBalloonText(const market::IrItem& item, const QString& name, bool watched)
 {
     QString text;
     if (!item.code.isEmpty())
-        text += item.code + u' ';
+        text += item.code + (name.isEmpty() ? QStringLiteral(" ") : u' ' + name + u'｜');
+    if (watched)
+        text += kWatchedMark;
     text += item.title;
     if (item.score && core::readNumber(*item.score))
         text += QStringLiteral("｜") + core::formatPrice(*item.score) + QStringLiteral("点");

@@ -1,5 +1,6 @@
 #include "alerts/centre_cards.h"
 
+#include "alerts/announcement.h"
 #include "core/number_format.h"
 
 namespace tickora::alerts {
@@ -26,7 +27,7 @@ CardContent common(const QString& body, const QString& publishedAt, const QStrin
 
 } // namespace
 
-CardContent irCard(const market::IrItem& item)
+CardContent irCard(const market::IrItem& item, const QString& name, bool watched)
 {
     CardContent card = common(item.body, item.publishedAt, item.url, QStringLiteral("IRを見る →"));
     card.meta = item.priority == QLatin1String("high") ? QStringLiteral("🔴 HIGH")
@@ -34,7 +35,10 @@ CardContent irCard(const market::IrItem& item)
     if (item.score && core::readNumber(*item.score))
         card.meta += QStringLiteral("｜") + core::formatPrice(*item.score) + QStringLiteral("点");
     card.priority = Priority::High;
-    card.title = item.code.isEmpty() ? item.title : item.code + QStringLiteral("｜") + item.title;
+    const QString title = watched ? kWatchedMark + item.title : item.title;
+    card.title = item.code.isEmpty()
+                     ? title
+                     : item.code + (name.isEmpty() ? QString() : u' ' + name) + u'｜' + title;
     return card;
 }
 

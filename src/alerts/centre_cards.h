@@ -28,7 +28,11 @@ struct CardContent {
 // "http://": no other scheme, no upper-case scheme, nothing relative.
 bool isOpenableLink(const QString& url);
 
-CardContent irCard(const market::IrItem& item);
+// An IR card's title is "<code>｜<title>", with the company's `name` from
+// the master "<code> <name>｜<title>"; a `watched` company's title starts
+// with ★.
+CardContent irCard(const market::IrItem& item, const QString& name = QString(),
+                   bool watched = false);
 CardContent newsCard(const market::NewsItem& item);
 
 } // namespace tickora::alerts

@@ -18,6 +18,7 @@
 #include "shell/tickora_window.h"
 #include "shell/tray_controller.h"
 #include "shell/watchlist_controller.h"
+#include "watchlist/holdings.h"
 #include "watchlist/price_alerts.h"
 #include "watchlist/watchlist.h"
 #include "watchlist/watchlist_quotes.h"
@@ -43,6 +44,11 @@ constexpr int kFirstWatchlistRefreshMs = 600;
 
 // The code of the company on show, so that a restart shows it again.
 const QString kLastCodeKey = QStringLiteral("quote/last_code");
+
+// Which IR items raise a balloon: "all" or "watchlist"; anything else reads
+// as "all".
+const QString kIrScopeKey = QStringLiteral("alerts/ir_scope");
+const QString kIrScopeWatchlist = QStringLiteral("watchlist");
 
 } // namespace
 
@@ -73,6 +79,7 @@ Application::Application(const Options& options)
     m_systemEvents = new shell::SystemEvents(this);
     m_watchlist = new watchlist::Watchlist(*m_settings, this);
     m_priceAlerts = new watchlist::PriceAlerts(*m_settings, this);
+    m_holdings = new watchlist::Holdings(*m_settings, this);
     m_watchlistQuotes = new watchlist::WatchlistQuotes(
         *m_client, *m_watchlist,
         [companies = m_companies](const QString& code) { return companies->symbolOf(code); }, this);
@@ -83,14 +90,14 @@ Application::Application(const Options& options)
     m_notifier = new shell::Notifier(*m_tray, this);
     m_suggestions = new shell::SuggestionPopup(m_window->panel()->searchInput(),
                                                [this] { return m_companies->master(); });
-    m_centres = new shell::CentreController(*m_feeds, *m_window, this);
+    m_centres = new shell::CentreController(*m_feeds, *m_companies, *m_watchlist, *m_window, this);
     // A failure to read the master is said before anything asks for it:
     // a non-empty watchlist asks for its names right away.
     connect(m_companies, &company::CompanyCatalog::loadFailed, m_window->panel(),
             [this] { m_window->panel()->setStatus(company::CompanyCatalog::kUnreadableText); });
-    m_watchlistController =
-        new shell::WatchlistController(*m_watchlist, *m_priceAlerts, *m_watchlistQuotes,
-                                       *m_companies, *m_window->watchlistPanel(), this);
+    m_watchlistController = new shell::WatchlistController(
+        *m_watchlist, *m_priceAlerts, *m_holdings, *m_watchlistQuotes, *m_companies,
+        *m_window->watchlistPanel(), this);
 
     wireWindow();
     wireSearch();
@@ -227,7 +234,21 @@ void Application::wireQuote()
 // Both feeds: balloons for what is new, the unread counts, the centres.
 void Application::wireFeeds()
 {
-    connect(m_feeds, &alerts::FeedPoller::irAnnounced, m_notifier, &shell::Notifier::announceIr);
+    m_irWatchlistOnly = m_settings->value(kIrScopeKey).toString() == kIrScopeWatchlist;
+    m_tray->setIrWatchlistOnly(m_irWatchlistOnly);
+    connect(m_feeds, &alerts::FeedPoller::irAnnounced, this, [this](const market::IrItem& item) {
+        const QString code = item.code.toUpper();
+        const bool watched = !code.isEmpty() && m_watchlist->contains(code);
+        if (m_irWatchlistOnly && !watched)
+            return;
+        m_notifier->announceIr(item, m_companies->nameOf(code), watched);
+    });
+    connect(m_tray, &shell::TrayController::irScopeChosen, this, [this](bool watchlistOnly) {
+        m_irWatchlistOnly = watchlistOnly;
+        m_settings->setValue(kIrScopeKey,
+                             watchlistOnly ? kIrScopeWatchlist : QStringLiteral("all"));
+        m_settings->sync();
+    });
     connect(m_feeds, &alerts::FeedPoller::newsAnnounced, m_notifier,
             &shell::Notifier::announceNews);
     connect(m_feeds, &alerts::FeedPoller::unreadCountsChanged, this, [this](int ir, int news) {

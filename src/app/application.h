@@ -21,6 +21,7 @@ class QuoteSession;
 class ServiceClient;
 } // namespace tickora::market
 namespace tickora::watchlist {
+class Holdings;
 class PriceAlerts;
 class Watchlist;
 class WatchlistQuotes;
@@ -99,6 +100,7 @@ public:
     shell::SystemEvents* systemEvents() const { return m_systemEvents; }
     watchlist::Watchlist* watchlist() const { return m_watchlist; }
     watchlist::PriceAlerts* priceAlerts() const { return m_priceAlerts; }
+    watchlist::Holdings* holdings() const { return m_holdings; }
     watchlist::WatchlistQuotes* watchlistQuotes() const { return m_watchlistQuotes; }
     shell::WatchlistController* watchlistController() const { return m_watchlistController; }
     shell::CentreController* centres() const { return m_centres; }
@@ -132,6 +134,7 @@ private:
     shell::SystemEvents* m_systemEvents = nullptr;
     watchlist::Watchlist* m_watchlist = nullptr;
     watchlist::PriceAlerts* m_priceAlerts = nullptr;
+    watchlist::Holdings* m_holdings = nullptr;
     watchlist::WatchlistQuotes* m_watchlistQuotes = nullptr;
     std::unique_ptr<shell::TickoraWindow> m_window;
     shell::TrayController* m_tray = nullptr;
@@ -142,6 +145,9 @@ private:
     std::function<QDateTime()> m_clock;
     int m_refreshMsPerSecond = 1000;
     int m_refreshSeconds = 0;
+    // IR balloons only for companies on the watchlist (the unread counts and
+    // the centre still cover every item).
+    bool m_irWatchlistOnly = false;
 };
 
 } // namespace tickora::app

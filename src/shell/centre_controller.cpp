@@ -3,16 +3,20 @@
 #include "alerts/centre_cards.h"
 #include "alerts/feed_poller.h"
 #include "alerts/feed_rules.h"
+#include "company/company_catalog.h"
 #include "shell/centre_dialog.h"
 #include "shell/tickora_window.h"
+#include "watchlist/watchlist.h"
 
 #include <QPointer>
 
 namespace tickora::shell {
 
-CentreController::CentreController(alerts::FeedPoller& feeds, TickoraWindow& window,
+CentreController::CentreController(alerts::FeedPoller& feeds, company::CompanyCatalog& companies,
+                                   const watchlist::Watchlist& watchlist, TickoraWindow& window,
                                    QObject* parent)
-    : QObject(parent), m_feeds(feeds), m_window(window)
+    : QObject(parent), m_feeds(feeds), m_companies(companies), m_watchlist(watchlist),
+      m_window(window)
 {
 }
 
@@ -34,8 +38,11 @@ void CentreController::openIrCentre()
         dialog->showNote(kIrCentre.emptyText);
     } else {
         QList<alerts::CardContent> cards;
-        for (qsizetype i = 0; i < items.size() && i < alerts::kIrCentreMaxCards; ++i)
-            cards.append(alerts::irCard(items[i]));
+        for (qsizetype i = 0; i < items.size() && i < alerts::kIrCentreMaxCards; ++i) {
+            const QString code = items[i].code.toUpper();
+            cards.append(alerts::irCard(items[i], m_companies.nameOf(code),
+                                        !code.isEmpty() && m_watchlist.contains(code)));
+        }
         dialog->showCards(cards);
     }
 

@@ -7,6 +7,12 @@ class QDialog;
 namespace tickora::alerts {
 class FeedPoller;
 }
+namespace tickora::company {
+class CompanyCatalog;
+}
+namespace tickora::watchlist {
+class Watchlist;
+}
 
 namespace tickora::shell {
 
@@ -19,8 +25,11 @@ class TickoraWindow;
 class CentreController : public QObject {
     Q_OBJECT
 public:
-    // Neither is owned; both must outlive the controller.
-    CentreController(alerts::FeedPoller& feeds, TickoraWindow& window, QObject* parent = nullptr);
+    // None is owned; all must outlive the controller. IR cards name their
+    // company from `companies` and mark those on `watchlist`.
+    CentreController(alerts::FeedPoller& feeds, company::CompanyCatalog& companies,
+                     const watchlist::Watchlist& watchlist, TickoraWindow& window,
+                     QObject* parent = nullptr);
 
     // The IR centre, or the news centre when only news is unread.
     void openFromBell();
@@ -33,6 +42,8 @@ signals:
 
 private:
     alerts::FeedPoller& m_feeds;
+    company::CompanyCatalog& m_companies;
+    const watchlist::Watchlist& m_watchlist;
     TickoraWindow& m_window;
 };
 

@@ -18,9 +18,10 @@ void Notifier::show(const Balloon& balloon)
     emit balloonShown(balloon);
 }
 
-void Notifier::announceIr(const market::IrItem& item)
+void Notifier::announceIr(const market::IrItem& item, const QString& name, bool watched)
 {
-    show({kIrTitle, alerts::irBalloonText(item), QSystemTrayIcon::Warning, kIrMs});
+    show({kIrTitle, alerts::irBalloonText(item, name, watched), QSystemTrayIcon::Warning,
+          watched ? kWatchedIrMs : kIrMs});
 }
 
 void Notifier::announceNews(const market::NewsItem& item)

@@ -26,7 +26,9 @@ public:
     // `tray` is not owned and must outlive the notifier.
     explicit Notifier(TrayController& tray, QObject* parent = nullptr);
 
-    void announceIr(const tickora::market::IrItem& item);
+    // `name` is the company's name from the master (empty when unlisted);
+    // a `watched` company's item is marked and stays longer.
+    void announceIr(const tickora::market::IrItem& item, const QString& name, bool watched);
     void announceNews(const tickora::market::NewsItem& item);
     // `name` is the company's name from the master, empty when unlisted.
     void announceCrossing(const tickora::watchlist::Crossing& crossing, const QString& name);
@@ -37,6 +39,7 @@ public:
     // The titles, icons and durations of the balloons.
     static inline const QString kIrTitle = QStringLiteral("🔴 ORVI Tickora 重要IR");
     static constexpr int kIrMs = 7000;
+    static constexpr int kWatchedIrMs = 12000;
     static inline const QString kNewsTitle = QStringLiteral("🔔 ORIVEX NEWS");
     static constexpr int kNewsMs = 6000;
     static inline const QString kPriceAlertTitle = QStringLiteral("価格アラート");

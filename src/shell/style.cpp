@@ -249,6 +249,22 @@ QMenu::separator {
     background: #edf0f4;
     margin: 4px 6px;
 }
+QLabel#portfolioSummary {
+    color: #344054;
+    font-size: 11px;
+    font-weight: 700;
+}
+QPushButton#watchlistMenuButton {
+    background: transparent;
+    color: #475467;
+    border: 0;
+    border-radius: 6px;
+    font-size: 15px;
+    font-weight: 900;
+}
+QPushButton#watchlistMenuButton:hover {
+    background: #eef2f6;
+}
 QPushButton#undoButton {
     background: transparent;
     color: #0b63ce;
@@ -262,7 +278,8 @@ QPushButton#voteBuyButton:focus, QPushButton#voteSellButton:focus,
 QPushButton#newsButton:focus {
     border: 2px solid #fdb022;
 }
-QPushButton#cardButton:focus, QPushButton#watchButton:focus, QPushButton#undoButton:focus {
+QPushButton#cardButton:focus, QPushButton#watchButton:focus, QPushButton#undoButton:focus,
+QPushButton#watchlistMenuButton:focus {
     border: 2px solid #14213d;
     border-radius: 6px;
 }

@@ -7,6 +7,7 @@
 #include "shell/refresh_menu.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMenu>
@@ -52,6 +53,22 @@ void TrayController::build()
     m_refreshChoices = addRefreshChoices(*m_refreshMenu, m_refreshSeconds, [this](int seconds) {
         emit refreshSecondsChosen(seconds);
     });
+    m_irScopeMenu = m_menu->addMenu(QStringLiteral("重要IRの通知"));
+    auto* scope = new QActionGroup(m_irScopeMenu);
+    m_irAll = m_irScopeMenu->addAction(QStringLiteral("すべて"));
+    m_irWatchlistOnly = m_irScopeMenu->addAction(QStringLiteral("ウォッチリストの企業のみ"));
+    for (QAction* choice : {m_irAll, m_irWatchlistOnly}) {
+        choice->setCheckable(true);
+        scope->addAction(choice);
+        connect(choice, &QAction::triggered, this,
+                [this, choice] { emit irScopeChosen(choice == m_irWatchlistOnly); });
+    }
+    setIrWatchlistOnly(m_watchlistOnly);
+    m_menu->addSeparator();
+    connect(m_menu->addAction(QStringLiteral("CSVに書き出す…")), &QAction::triggered, this,
+            &TrayController::exportRequested);
+    connect(m_menu->addAction(QStringLiteral("CSVから読み込む…")), &QAction::triggered, this,
+            &TrayController::importRequested);
     m_menu->addSeparator();
     m_autostartAction = m_menu->addAction(autostartTexts(systemAutostartKind()).entry);
     m_autostartAction->setCheckable(true);
@@ -73,6 +90,15 @@ void TrayController::setRefreshSeconds(int seconds)
     m_refreshSeconds = seconds;
     if (m_refreshChoices)
         checkRefreshChoice(*m_refreshChoices, seconds);
+}
+
+void TrayController::setIrWatchlistOnly(bool watchlistOnly)
+{
+    m_watchlistOnly = watchlistOnly;
+    if (m_irAll) {
+        m_irAll->setChecked(!watchlistOnly);
+        m_irWatchlistOnly->setChecked(watchlistOnly);
+    }
 }
 
 void TrayController::activated(QSystemTrayIcon::ActivationReason reason)

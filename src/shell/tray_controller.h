@@ -40,6 +40,10 @@ public:
     // The "自動更新" submenu: one checked choice of refresh interval.
     QMenu* refreshMenu() const { return m_refreshMenu; }
     void setRefreshSeconds(int seconds);
+    // The "重要IRの通知" submenu: balloons for every IR item, or only for
+    // those of companies on the watchlist.
+    QMenu* irScopeMenu() const { return m_irScopeMenu; }
+    void setIrWatchlistOnly(bool watchlistOnly);
 
     // Shows a balloon through the icon; without a tray, nothing. What a
     // balloon says is the notifier's.
@@ -56,6 +60,9 @@ signals:
     void newsCentreRequested();
     void quitRequested();
     void refreshSecondsChosen(int seconds);
+    void irScopeChosen(bool watchlistOnly);
+    void exportRequested();
+    void importRequested();
     // The autostart switch was written (on or off), or could not be; the
     // check mark keeps the user's choice either way.
     void autostartSwitched(bool enabled);
@@ -76,6 +83,10 @@ private:
     QAction* m_autostartAction = nullptr;
     QMenu* m_refreshMenu = nullptr;
     QActionGroup* m_refreshChoices = nullptr;
+    QMenu* m_irScopeMenu = nullptr;
+    QAction* m_irAll = nullptr;
+    QAction* m_irWatchlistOnly = nullptr;
+    bool m_watchlistOnly = false;
     int m_refreshSeconds = 60;
     int m_unread = 0;
 };

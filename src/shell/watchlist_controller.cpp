@@ -2,8 +2,10 @@
 
 #include "company/company_catalog.h"
 #include "core/number_format.h"
+#include "shell/holding_dialog.h"
 #include "shell/price_alert_dialog.h"
 #include "shell/watchlist_panel.h"
+#include "watchlist/portfolio.h"
 #include "watchlist/price_alerts.h"
 #include "watchlist/watchlist.h"
 #include "watchlist/watchlist_quotes.h"
@@ -13,12 +15,15 @@
 namespace tickora::shell {
 
 WatchlistController::WatchlistController(watchlist::Watchlist& list, watchlist::PriceAlerts& levels,
+                                         watchlist::Holdings& holdings,
                                          watchlist::WatchlistQuotes& quotes,
                                          company::CompanyCatalog& companies, WatchlistPanel& panel,
                                          QObject* parent)
-    : QObject(parent), m_list(list), m_levels(levels), m_quotes(quotes), m_companies(companies),
-      m_panel(panel)
+    : QObject(parent), m_list(list), m_levels(levels), m_holdings(holdings), m_quotes(quotes),
+      m_companies(companies), m_panel(panel)
 {
+    connect(&m_holdings, &watchlist::Holdings::changed, this, &WatchlistController::showHoldings);
+    connect(&m_panel, &WatchlistPanel::holdingRequested, this, &WatchlistController::editHolding);
     connect(&m_list, &watchlist::Watchlist::changed, this, &WatchlistController::showList);
     connect(&m_levels, &watchlist::PriceAlerts::changed, this,
             &WatchlistController::showAlertMarks);
@@ -28,11 +33,17 @@ WatchlistController::WatchlistController(watchlist::Watchlist& list, watchlist::
     connect(&m_panel, &WatchlistPanel::alertRequested, this, &WatchlistController::editAlert);
     connect(&m_panel, &WatchlistPanel::refreshRequested, &m_quotes,
             &watchlist::WatchlistQuotes::refreshOne);
-    connect(&m_quotes, &watchlist::WatchlistQuotes::quoteFailed, &m_panel,
-            &WatchlistPanel::showFailure);
+    connect(&m_quotes, &watchlist::WatchlistQuotes::quoteFailed, this, [this](const QString& code) {
+        m_panel.showFailure(code);
+        m_failed.insert(code);
+        showHoldings();
+    });
     connect(&m_quotes, &watchlist::WatchlistQuotes::quoteArrived, this,
             [this](const QString& code, const market::QuoteReading& reading) {
                 m_panel.showQuote(code, reading);
+                m_readings.insert(code, reading);
+                m_failed.remove(code);
+                showHoldings();
                 // Only a real trade's price counts for the levels; a
                 // placeholder 0 or a text leaves them as they are.
                 if (!reading.tradePrice)
@@ -65,9 +76,12 @@ void WatchlistController::remove(const QString& code)
 {
     if (!m_list.contains(code))
         return;
-    m_removed = Removed{code, m_list.indexOf(code), m_levels.levelsOf(code)};
+    m_removed = Removed{code, m_list.indexOf(code), m_levels.levelsOf(code), m_holdings.of(code)};
     m_levels.remove(code);
+    m_holdings.remove(code);
     m_lastPrices.remove(code);
+    m_readings.remove(code);
+    m_failed.remove(code);
     m_list.remove(code);
     emit removedWithUndo(displayName(code) + QStringLiteral(" をウォッチリストから外しました。"));
 }
@@ -82,6 +96,8 @@ void WatchlistController::undoRemove()
         return;
     if (removed.levels)
         m_levels.restore(removed.code, *removed.levels);
+    if (removed.holding)
+        m_holdings.set(removed.code, *removed.holding);
     m_quotes.refreshOne(removed.code);
     emit statusMessage(displayName(removed.code) +
                        QStringLiteral(" をウォッチリストに戻しました。"));
@@ -143,6 +159,47 @@ void WatchlistController::editAlert(const QString& code)
     delete dialog;
 }
 
+void WatchlistController::editHolding(const QString& code)
+{
+    if (!m_list.contains(code))
+        return;
+    const auto reading = m_readings.constFind(code);
+    const QString price = reading != m_readings.cend() && reading->price
+                              ? core::formatPrice(*reading->price)
+                              : QStringLiteral("--");
+    QPointer<HoldingDialog> dialog =
+        new HoldingDialog(displayName(code), price, m_holdings.of(code), m_panel.window());
+    if (dialog->exec() == QDialog::Accepted && dialog) {
+        if (dialog->outcome() == HoldingDialog::Outcome::Set)
+            m_holdings.set(code, dialog->holding());
+        else if (dialog->outcome() == HoldingDialog::Outcome::Cleared)
+            m_holdings.remove(code);
+    }
+    delete dialog;
+}
+
+void WatchlistController::showHoldings()
+{
+    QMap<QString, watchlist::Holding> held;
+    for (const QString& code : m_list.codes()) {
+        const auto holding = m_holdings.of(code);
+        if (!holding) {
+            m_panel.setHolding(code, QString(), market::Direction::Flat);
+            continue;
+        }
+        held.insert(code, *holding);
+        const auto reading = m_readings.constFind(code);
+        const auto figures = reading == m_readings.cend()
+                                 ? std::nullopt
+                                 : watchlist::holdingFigures(*holding, *reading);
+        m_panel.setHolding(code, watchlist::holdingLine(*holding, figures),
+                           figures ? watchlist::directionOf(figures->gainCents)
+                                   : market::Direction::Flat);
+    }
+    const watchlist::PortfolioSummary summary = watchlist::summarize(held, m_readings, m_failed);
+    m_panel.setSummary(watchlist::summaryText(summary), watchlist::directionOf(summary.gainCents));
+}
+
 void WatchlistController::showList()
 {
     QList<QPair<QString, QString>> rows;
@@ -150,6 +207,7 @@ void WatchlistController::showList()
         rows << qMakePair(code, m_companies.nameOf(code));
     m_panel.setCompanies(rows);
     showAlertMarks();
+    showHoldings();
     emit listChanged();
 }
 

@@ -1,15 +1,19 @@
 #pragma once
 
+#include "market/quote.h"
+#include "watchlist/holdings.h"
 #include "watchlist/price_alerts.h"
 
 #include <QHash>
 #include <QObject>
+#include <QSet>
 #include <optional>
 
 namespace tickora::company {
 class CompanyCatalog;
 }
 namespace tickora::watchlist {
+class Holdings;
 class PriceAlerts;
 class Watchlist;
 class WatchlistQuotes;
@@ -29,8 +33,9 @@ class WatchlistController : public QObject {
 public:
     // None is owned; all must outlive the controller.
     WatchlistController(watchlist::Watchlist& list, watchlist::PriceAlerts& levels,
-                        watchlist::WatchlistQuotes& quotes, company::CompanyCatalog& companies,
-                        WatchlistPanel& panel, QObject* parent = nullptr);
+                        watchlist::Holdings& holdings, watchlist::WatchlistQuotes& quotes,
+                        company::CompanyCatalog& companies, WatchlistPanel& panel,
+                        QObject* parent = nullptr);
 
     // Adds the company, or removes it when it is listed already; a 21st is
     // refused with a message.
@@ -46,6 +51,8 @@ public:
     void setAutoRefresh(bool on);
     // Opens the alert dialog of a listed company, modally.
     void editAlert(const QString& code);
+    // Opens the holding dialog of a listed company, modally.
+    void editHolding(const QString& code);
     // The last price a row's quote gave; empty before its first one.
     std::optional<double> lastPrice(const QString& code) const;
 
@@ -63,20 +70,27 @@ signals:
 private:
     void showList();
     void showAlertMarks();
+    // Each held row's second line and the summary above the rows.
+    void showHoldings();
     QString displayName(const QString& code);
 
     watchlist::Watchlist& m_list;
     watchlist::PriceAlerts& m_levels;
+    watchlist::Holdings& m_holdings;
     watchlist::WatchlistQuotes& m_quotes;
     company::CompanyCatalog& m_companies;
     WatchlistPanel& m_panel;
     QHash<QString, double> m_lastPrices;
+    // Each row's last good quote, and the rows whose last refresh failed.
+    QHash<QString, market::QuoteReading> m_readings;
+    QSet<QString> m_failed;
     bool m_autoRefresh = true;
     // The last removal, while it can be undone.
     struct Removed {
         QString code;
         qsizetype index = -1;
         std::optional<watchlist::PriceLevels> levels;
+        std::optional<watchlist::Holding> holding;
     };
     std::optional<Removed> m_removed;
 };

@@ -5,11 +5,13 @@
 #include "shell/widgets.h"
 
 #include <QContextMenuEvent>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
@@ -26,7 +28,9 @@ enum Role {
     PctTextRole,
     DirectionRole,
     StaleRole,
-    AlertRole, // the levels as text; empty: no alert
+    AlertRole,            // the levels as text; empty: no alert
+    HoldingRole,          // the second line; empty: not held
+    HoldingDirectionRole, // how that line is coloured
 };
 
 constexpr int kMarkWidth = 9;
@@ -43,9 +47,11 @@ class RowDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex&) const override
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return QSize(option.rect.width(), WatchlistPanel::kRowHeight);
+        return QSize(option.rect.width(), index.data(HoldingRole).toString().isEmpty()
+                                              ? WatchlistPanel::kRowHeight
+                                              : WatchlistPanel::kHeldRowHeight);
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -57,7 +63,13 @@ public:
         const bool stale = index.data(StaleRole).toBool();
         const Palette& colours = palette();
         const QColor ink = stale ? colours.stale : colours.ink;
-        const QRect r = option.rect.adjusted(6, 0, -6, 0);
+        const QString holding = index.data(HoldingRole).toString();
+        const QRect r =
+            option.rect.adjusted(6, 0, -6, 0)
+                .adjusted(0, 0, 0,
+                          holding.isEmpty()
+                              ? 0
+                              : -(WatchlistPanel::kHeldRowHeight - WatchlistPanel::kRowHeight));
         const QRect pct(r.right() - kPctWidth + 1, r.top(), kPctWidth, r.height());
         const QRect price(pct.left() - kGap - kPriceWidth, r.top(), kPriceWidth, r.height());
         const QRect mark(r.left(), r.top(), kMarkWidth, r.height());
@@ -93,6 +105,17 @@ public:
                   : directionColour(market::Direction(index.data(DirectionRole).toInt())));
         painter->drawText(pct, Qt::AlignVCenter | Qt::AlignRight,
                           index.data(PctTextRole).toString());
+        if (!holding.isEmpty()) {
+            const QRect line(name.left(), r.bottom() - 3, r.right() - name.left() + 1,
+                             WatchlistPanel::kHeldRowHeight - WatchlistPanel::kRowHeight);
+            painter->setFont(small);
+            painter->setPen(stale ? colours.stale
+                                  : directionColour(market::Direction(
+                                        index.data(HoldingDirectionRole).toInt())));
+            painter->drawText(
+                line, Qt::AlignTop | Qt::AlignLeft,
+                QFontMetrics(small).elidedText(holding, Qt::ElideRight, line.width()));
+        }
         painter->restore();
     }
 
@@ -147,6 +170,7 @@ protected:
         if (m_panel.isRefreshOffered())
             add(QStringLiteral("今すぐ更新"), &WatchlistPanel::refreshRequested);
         add(QStringLiteral("価格アラートを設定…"), &WatchlistPanel::alertRequested);
+        add(QStringLiteral("保有数・取得単価を設定…"), &WatchlistPanel::holdingRequested);
         menu.addSeparator();
         add(QStringLiteral("ウォッチリストから外す"), &WatchlistPanel::removeRequested);
         menu.exec(event->globalPos());
@@ -164,8 +188,27 @@ WatchlistPanel::WatchlistPanel(QWidget* parent) : QFrame(parent)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(10, 8, 10, 8);
     layout->setSpacing(4);
-    layout->addWidget(
-        makeLabel(QStringLiteral("ウォッチリスト"), QStringLiteral("watchlistTitle"), this));
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(
+        makeLabel(QStringLiteral("ウォッチリスト"), QStringLiteral("watchlistTitle"), this), 1);
+    auto* more = makeButton(QStringLiteral("⋯"), QStringLiteral("watchlistMenuButton"), this);
+    setAccessible(more, QStringLiteral("ウォッチリストのメニュー"),
+                  QStringLiteral("ウォッチリストをCSVファイルに書き出す、CSVから読み込む"));
+    more->setFixedSize(28, 20);
+    connect(more, &QPushButton::clicked, this, [this, more] {
+        QMenu menu(this);
+        connect(menu.addAction(QStringLiteral("CSVに書き出す…")), &QAction::triggered, this,
+                &WatchlistPanel::exportRequested, Qt::QueuedConnection);
+        connect(menu.addAction(QStringLiteral("CSVから読み込む…")), &QAction::triggered, this,
+                &WatchlistPanel::importRequested, Qt::QueuedConnection);
+        menu.exec(more->mapToGlobal(QPoint(0, more->height())));
+    });
+    titleRow->addWidget(more);
+    layout->addLayout(titleRow);
+    m_summary = makeLabel(QString(), QStringLiteral("portfolioSummary"), this);
+    m_summary->setWordWrap(true);
+    m_summary->hide();
+    layout->addWidget(m_summary);
     m_list = new RowList(*this);
     m_list->setObjectName(QStringLiteral("watchlistRows"));
     setAccessible(m_list, QStringLiteral("ウォッチリスト"),
@@ -177,7 +220,8 @@ WatchlistPanel::WatchlistPanel(QWidget* parent) : QFrame(parent)
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setUniformItemSizes(true);
+    // Held rows are taller.
+    m_list->setUniformItemSizes(false);
     connect(m_list, &QListWidget::itemClicked, this,
             [this](QListWidgetItem* item) { emit companyChosen(item->data(CodeRole).toString()); });
     connect(m_list, &QListWidget::itemActivated, this,
@@ -244,6 +288,30 @@ void WatchlistPanel::setAlertLevels(const QString& code, const QString& levels)
     }
 }
 
+void WatchlistPanel::setHolding(const QString& code, const QString& line,
+                                market::Direction direction)
+{
+    QListWidgetItem* item = itemOf(code);
+    if (!item || (item->data(HoldingRole).toString() == line &&
+                  item->data(HoldingDirectionRole).toInt() == int(direction)))
+        return;
+    const bool heightChanges = item->data(HoldingRole).toString().isEmpty() != line.isEmpty();
+    item->setData(HoldingRole, line);
+    item->setData(HoldingDirectionRole, int(direction));
+    refreshItem(item);
+    if (heightChanges) {
+        m_list->doItemsLayout();
+        fitHeight();
+    }
+}
+
+void WatchlistPanel::setSummary(const QString& text, market::Direction direction)
+{
+    m_summary->setText(text);
+    m_summary->setProperty("direction", int(direction));
+    m_summary->setVisible(!text.isEmpty());
+}
+
 void WatchlistPanel::setRowsHeightLimit(int pixels)
 {
     m_heightLimit = pixels;
@@ -299,15 +367,21 @@ void WatchlistPanel::refreshItem(QListWidgetItem* item)
         spoken += QStringLiteral("（更新に失敗）");
     if (!levels.isEmpty())
         spoken += QStringLiteral("（価格アラートあり）");
+    const QString holding = item->data(HoldingRole).toString();
+    if (!holding.isEmpty())
+        spoken += QStringLiteral("（保有 ") + holding + u'）';
     // The text is plain: it is what the row stands for, also in a drag.
     item->setText(spoken);
     item->setData(Qt::AccessibleTextRole, spoken);
 
-    QStringList tip{name.isEmpty() ? code : name + QStringLiteral("（") + code + QStringLiteral("）"),
+    QStringList tip{name.isEmpty() ? code
+                                   : name + QStringLiteral("（") + code + QStringLiteral("）"),
                     QStringLiteral("現在値 ") + item->data(PriceTextRole).toString() +
                         QStringLiteral("　") + item->data(ChangeTextRole).toString()};
     if (stale)
         tip << QStringLiteral("更新に失敗しました（前回の値を表示しています）");
+    if (!holding.isEmpty())
+        tip << QStringLiteral("保有: ") + holding;
     if (!levels.isEmpty())
         tip << QStringLiteral("価格アラート: ") + levels;
     item->setToolTip(tip.join(u'\n'));
@@ -317,12 +391,18 @@ void WatchlistPanel::fitHeight()
 {
     // The limit is what the screen has left for the rows: normally room for
     // three or more; fewer only on a screen too small to hold them.
-    // Whole rows only, so the last one shown is never cut.
+    // Whole rows only, from the top, so the last one shown is never cut;
+    // always at least the first.
     const int frame = 2;
-    int rows = int(m_list->count());
-    if (m_heightLimit > 0)
-        rows = std::min(rows, std::max(1, (m_heightLimit - frame) / kRowHeight));
-    m_list->setFixedHeight(rows * kRowHeight + frame);
+    int height = 0;
+    for (int i = 0; i < m_list->count(); ++i) {
+        const int row =
+            m_list->item(i)->data(HoldingRole).toString().isEmpty() ? kRowHeight : kHeldRowHeight;
+        if (i > 0 && m_heightLimit > 0 && height + row + frame > m_heightLimit)
+            break;
+        height += row;
+    }
+    m_list->setFixedHeight(height + frame);
 }
 
 } // namespace tickora::shell

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 
+class QLabel;
 class QListWidget;
 class QListWidgetItem;
 
@@ -15,9 +16,11 @@ namespace tickora::shell {
 // row is one item on the accessibility bus, read like "7203 トヨタ自動車
 // 2,358 -0.69%", and carries the full name and its figures as its tooltip.
 // A click asks to show the company; rows are reordered by drag; the context
-// menu refreshes a row (when offered), sets a price alert or removes the
-// row, and Delete removes the selected one. The list scrolls once it is
-// taller than the height it is given.
+// menu refreshes a row (when offered), sets a price alert or the holding,
+// or removes the row, and Delete removes the selected one. A held row has a
+// second line with its shares and gain; the summary of all holdings stands
+// above the rows. The list scrolls once it is taller than the height it is
+// given. The "⋯" beside the title offers the CSV export and import.
 class WatchlistPanel : public QFrame {
     Q_OBJECT
 public:
@@ -31,12 +34,19 @@ public:
     // Marks a row whose price alert is set; `levels` says which, as the
     // tooltip shows it ("上限 3,000円 / 下限 2,500円"); empty: no alert.
     void setAlertLevels(const QString& code, const QString& levels);
+    // A held row's second line ("100株 評価損益 +12,300円（+5.54%）"),
+    // coloured by `direction`; empty: not held, one line.
+    void setHolding(const QString& code, const QString& line, market::Direction direction);
+    // The line above the rows that sums up what is held; empty: none.
+    void setSummary(const QString& text, market::Direction direction);
+    QLabel* summary() const { return m_summary; }
 
     // The most height the rows may take, in pixels (what the screen has
     // left for them); more rows scroll. At least one row always shows.
     void setRowsHeightLimit(int pixels);
     int rowsHeight() const;
     static constexpr int kRowHeight = 26;
+    static constexpr int kHeldRowHeight = 42;
 
     QStringList codes() const;
     // Whether a row's menu offers "今すぐ更新" (while nothing refreshes the
@@ -52,6 +62,10 @@ signals:
     void companyChosen(const QString& code);
     void removeRequested(const QString& code);
     void alertRequested(const QString& code);
+    void holdingRequested(const QString& code);
+    // The panel's menu: the watchlist to a CSV file and back.
+    void exportRequested();
+    void importRequested();
     void refreshRequested(const QString& code);
     void reordered(const QStringList& codes);
 
@@ -61,6 +75,7 @@ private:
     void fitHeight();
 
     QListWidget* m_list = nullptr;
+    QLabel* m_summary = nullptr;
     int m_heightLimit = 0; // 0: none
     bool m_refreshOffered = false;
 };

@@ -150,12 +150,15 @@ private slots:
             "QMenu::item",
             "QMenu::item:selected",
             "QMenu::separator",
+            "QLabel#portfolioSummary",
+            "QPushButton#watchlistMenuButton",
+            "QPushButton#watchlistMenuButton:hover",
             "QPushButton#undoButton",
             "QPushButton#headerButton:focus, QPushButton#searchButton:focus, "
             "QPushButton#voteBuyButton:focus, QPushButton#voteSellButton:focus, "
             "QPushButton#newsButton:focus",
             "QPushButton#cardButton:focus, QPushButton#watchButton:focus, "
-            "QPushButton#undoButton:focus",
+            "QPushButton#undoButton:focus, QPushButton#watchlistMenuButton:focus",
             "QListWidget#watchlistRows:focus",
         };
         QCOMPARE(selectorsOf(mainWindowStyleSheet()), expected);

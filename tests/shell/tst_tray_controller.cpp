@@ -131,7 +131,8 @@ private slots:
             entries << (action->isSeparator() ? QStringLiteral("---") : action->text());
         QCOMPARE(entries,
                  QStringList({"Tickoraを開く", "重要IR", "ORIVEX NEWS", "ORIVEXを開く", "自動更新",
-                              "---", kAutostartEntry, "---", "Tickoraを終了"}));
+                              "重要IRの通知", "---", "CSVに書き出す…", "CSVから読み込む…", "---",
+                              kAutostartEntry, "---", "Tickoraを終了"}));
         QCOMPARE(entry(tray, QStringLiteral("自動更新"))->menu(), tray.refreshMenu());
         QCOMPARE(tray.irCentreAction(), entry(tray, QStringLiteral("重要IR")));
         QCOMPARE(tray.newsCentreAction(), entry(tray, QStringLiteral("ORIVEX NEWS")));
@@ -324,6 +325,26 @@ private slots:
         QVERIFY(badged.copy(20, 20, 12, 12) != plain.copy(20, 20, 12, 12));
         tray.setUnreadCount(0);
         QCOMPARE(tray.icon()->icon().pixmap(32, 32).toImage(), plain);
+    }
+
+    // Which IR items raise a balloon: all, or those of watched companies.
+    void theIrScopeIsOneCheckedChoice()
+    {
+        TrayController tray(trayIs(true), &m_autostart);
+        QCOMPARE(entry(tray, QStringLiteral("重要IRの通知"))->menu(), tray.irScopeMenu());
+        const QList<QAction*> choices = tray.irScopeMenu()->actions();
+        QCOMPARE(choices.size(), 2);
+        QCOMPARE(choices[0]->text(), QStringLiteral("すべて"));
+        QCOMPARE(choices[1]->text(), QStringLiteral("ウォッチリストの企業のみ"));
+        QVERIFY(choices[0]->isChecked());
+        QSignalSpy chosen(&tray, &TrayController::irScopeChosen);
+        choices[1]->trigger();
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen[0][0].toBool(), true);
+        QVERIFY(!choices[0]->isChecked());
+        tray.setIrWatchlistOnly(false);
+        QVERIFY(choices[0]->isChecked());
+        QVERIFY(!choices[1]->isChecked());
     }
 
     void balloonsToolTipAndHidingGoThroughTheIcon()

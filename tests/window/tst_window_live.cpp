@@ -215,12 +215,10 @@ private slots:
         }
         QCOMPARE(texts, QStringList({"オフ", "15秒", "30秒", "1分", "5分"}));
         QCOMPARE(checked, QStringList({"1分"}));
-        // The submenu sits after the home page entry, before the first
-        // separator.
+        // The submenu sits after the home page entry.
         const QList<QAction*> top = w->tray()->menu()->actions();
         QCOMPARE(top.at(3)->text(), QStringLiteral("ORIVEXを開く"));
         QCOMPARE(top.at(4)->menu(), refresh);
-        QVERIFY(top.at(5)->isSeparator());
 
         refresh->actions().at(4)->trigger(); // 5分
         QCOMPARE(w->refreshSeconds(), 300);

@@ -5,9 +5,11 @@
 #include "core/app_constants.h"
 #include "routed_server.h"
 #include "settings.h"
+#include "shell/holding_dialog.h"
 #include "shell/price_alert_dialog.h"
 #include "shell/watchlist_controller.h"
 #include "shell/watchlist_panel.h"
+#include "watchlist/holdings.h"
 #include "watchlist/price_alerts.h"
 #include "watchlist/watchlist.h"
 #include "watchlist/watchlist_quotes.h"
@@ -198,8 +200,8 @@ private slots:
                 QStringList texts;
                 for (QAction* a : menu->actions())
                     texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
-                QCOMPARE(texts,
-                         QStringList({"価格アラートを設定…", "|", "ウォッチリストから外す"}));
+                QCOMPARE(texts, QStringList({"価格アラートを設定…", "保有数・取得単価を設定…", "|",
+                                             "ウォッチリストから外す"}));
                 for (QAction* a : menu->actions())
                     if (a->text() == entry)
                         a->trigger();
@@ -339,8 +341,8 @@ private slots:
         const QPoint at = list->visualItemRect(list->item(1)).center();
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
         QApplication::sendEvent(list->viewport(), &event);
-        QCOMPARE(offered,
-                 QStringList({"今すぐ更新", "価格アラートを設定…", "|", "ウォッチリストから外す"}));
+        QCOMPARE(offered, QStringList({"今すぐ更新", "価格アラートを設定…",
+                                       "保有数・取得単価を設定…", "|", "ウォッチリストから外す"}));
         QTRY_COMPARE(rows(*w)->spokenText("6758"),
                      QStringLiteral("6758 ソニーグループ 3,200 +34.77%"));
         QCOMPARE(m_server.requestCount(kQuotePath), asked + 1); // that row only
@@ -391,6 +393,67 @@ private slots:
         // Once put back there is nothing more to undo.
         QTest::mouseClick(undo, Qt::LeftButton);
         QCOMPARE(rows(*w)->codes(), QStringList({"7203", "6758", "9984"}));
+    }
+
+    // A holding set through its dialog (a bad count refused first) gives the
+    // row its second line and the panel its summary; "保有をやめる" clears it,
+    // and a removed row's holding comes back with 元に戻す.
+    void holdingsThroughTheDialog()
+    {
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("watchlist/codes", "[\"7203\", \"6758\"]");
+        auto w = makeWindow();
+        QTRY_COMPARE(rows(*w)->spokenText("7203"),
+                     QStringLiteral("7203 トヨタ自動車 2,358 -0.69%"));
+        const auto inDialog = [&](std::function<void(shell::HoldingDialog*)> fill) {
+            bool done = false;
+            std::function<void()> look = [&] {
+                auto* dialog =
+                    qobject_cast<shell::HoldingDialog*>(QApplication::activeModalWidget());
+                if (!dialog) {
+                    QTimer::singleShot(10, w.get(), look);
+                    return;
+                }
+                fill(dialog);
+                done = true;
+            };
+            QTimer::singleShot(0, w.get(), look);
+            w->watchlistController()->editHolding("7203");
+            QVERIFY(done);
+        };
+        inDialog([](shell::HoldingDialog* dialog) {
+            QVERIFY(!dialog->clearButton()); // nothing held yet
+            dialog->sharesField()->setText(QStringLiteral("1.5"));
+            dialog->costField()->setText(QStringLiteral("2,100.5"));
+            dialog->accept();
+            QVERIFY(dialog->isVisible());
+            QVERIFY(!dialog->message()->text().isEmpty());
+            dialog->sharesField()->setText(QStringLiteral("100"));
+            dialog->accept();
+        });
+        QCOMPARE(w->holdings()->of("7203"), std::optional(watchlist::Holding{100, 210050}));
+        QCOMPARE(rows(*w)->spokenText("7203"),
+                 QStringLiteral(
+                     "7203 トヨタ自動車 2,358 -0.69%（保有 100株 評価損益 +25,750円（+12.26%））"));
+        QCOMPARE(
+            rows(*w)->summary()->text(),
+            QStringLiteral("評価額 235,800円 ｜ 評価損益 +25,750円（+12.26%） ｜ 本日 -1,650円"));
+
+        // Taken off and put back: the holding with it.
+        w->watchlistController()->remove("7203");
+        QVERIFY(!w->holdings()->of("7203"));
+        QVERIFY(rows(*w)->summary()->isHidden());
+        w->watchlistController()->undoRemove();
+        QCOMPARE(w->holdings()->of("7203"), std::optional(watchlist::Holding{100, 210050}));
+
+        inDialog([](shell::HoldingDialog* dialog) {
+            QCOMPARE(dialog->sharesField()->text(), QStringLiteral("100"));
+            QCOMPARE(dialog->costField()->text(), QStringLiteral("2,100.5"));
+            QVERIFY(dialog->clearButton());
+            dialog->clearButton()->click();
+        });
+        QVERIFY(!w->holdings()->of("7203"));
+        QCOMPARE(test::storedText("portfolio/holdings"), QStringLiteral("{}"));
     }
 
     // A row's tooltip carries its whole name, its figures and, when its
