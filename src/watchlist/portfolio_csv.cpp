@@ -51,9 +51,22 @@ const QHash<QString, Column>& columnNames()
     return names;
 }
 
+// Header names and codes are short, so a longer field is neither. It is
+// not normalised either: Qt takes seconds over a long text of characters
+// that expand (U+FDFA is eighteen), and a file may hold one.
+constexpr qsizetype kLongestName = 32;
+
+QString normalizedShort(const QString& field)
+{
+    const QString trimmed = core::trimWhitespace(field);
+    if (trimmed.size() > kLongestName)
+        return QString();
+    return core::trimWhitespace(trimmed.normalized(QString::NormalizationForm_KC));
+}
+
 QString headerKey(const QString& name)
 {
-    return core::trimWhitespace(name.normalized(QString::NormalizationForm_KC)).toCaseFolded();
+    return normalizedShort(name).toCaseFolded();
 }
 
 bool isBlank(const QString& field)
@@ -141,7 +154,7 @@ Decoded decode(const QByteArray& bytes)
 // "7203" from " ７２０３.t ", or nothing for what is no code.
 std::optional<QString> readCode(const QString& field)
 {
-    QString code = core::trimWhitespace(field.normalized(QString::NormalizationForm_KC)).toUpper();
+    QString code = normalizedShort(field).toUpper();
     if (code.endsWith(QStringLiteral(".T")))
         code.chop(2);
     if (code.size() != 4)

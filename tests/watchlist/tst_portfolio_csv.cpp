@@ -327,6 +327,12 @@ private slots:
             << QStringList{"読み込める行がありません。",
                            "2行目 コードが不正、3行目 株数と取得単価の片方だけ"}
             << Encoding::Utf8;
+        // Long fields that normalise to far more (U+FDFA is eighteen
+        // characters) are no names or codes, and quick to turn away.
+        const QString expanding(300000, QChar(0xFDFA));
+        QTest::newRow("a long code")
+            << (QStringLiteral("code\n") + expanding).toUtf8() << Entries{}
+            << QStringList{"読み込める行がありません。", "2行目 コードが不正"} << Encoding::Utf8;
         // The largest file taken: blank lines fill it up.
         QByteArray full = (kHeader + "7203\n").toUtf8();
         full += QByteArray(kMaxImportBytes - full.size(), '\n');
@@ -338,6 +344,8 @@ private slots:
             QTest::newRow(name) << bytes << Entries{} << QStringList{why} << Encoding::None;
         };
         refusal("no code column", "銘柄名,保有株数\nトヨタ,100\n",
+                QStringLiteral("証券コードの列がありません。"));
+        refusal("a long header name", expanding.toUtf8(),
                 QStringLiteral("証券コードの列がありません。"));
         refusal("a quote left open", (kHeader + "7203\n6758,\"ソニー,100\n9984\n").toUtf8(),
                 QStringLiteral("3行目の引用符（\"）が閉じていません。"));
