@@ -1,0 +1,357 @@
+#include "watchlist/portfolio_csv.h"
+
+#include "company/company_master.h"
+#include "core/json_reader.h"
+#include "core/lenient_utf8.h"
+#include "core/text.h"
+#include "watchlist/csv.h"
+#include "watchlist/price_alerts.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QSet>
+#include <QStringDecoder>
+#include <array>
+#include <cmath>
+
+namespace tickora::watchlist {
+
+namespace {
+
+const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
+const QStringList kExportHeader{QStringLiteral("証券コード"),   QStringLiteral("銘柄名"),
+                                QStringLiteral("保有株数"),     QStringLiteral("平均取得単価"),
+                                QStringLiteral("上限アラート"), QStringLiteral("下限アラート")};
+
+const QString kTooLarge = QStringLiteral("ファイルが大きすぎます（1 MiB まで）。");
+const QString kNotCsv = QStringLiteral("CSVファイルではありません。");
+const QString kNoShiftJis =
+    QStringLiteral("Shift_JIS のファイルを読めません。UTF-8 で保存し直してください。");
+const QString kUnknownEncoding =
+    QStringLiteral("文字コードが UTF-8 でも Shift_JIS でもありません。");
+const QString kEmpty = QStringLiteral("CSVファイルが空です。");
+const QString kNoCodeColumn = QStringLiteral("証券コードの列がありません。");
+
+enum Column { Code, Shares, Cost, Upper, Lower, ColumnCount };
+
+// Header names as headerKey() leaves them.
+const QHash<QString, Column>& columnNames()
+{
+    static const QHash<QString, Column> names{
+        {QStringLiteral("証券コード"), Code},    {QStringLiteral("銘柄コード"), Code},
+        {QStringLiteral("コード"), Code},        {QStringLiteral("code"), Code},
+        {QStringLiteral("保有株数"), Shares},    {QStringLiteral("保有数"), Shares},
+        {QStringLiteral("数量"), Shares},        {QStringLiteral("shares"), Shares},
+        {QStringLiteral("平均取得単価"), Cost},  {QStringLiteral("取得単価"), Cost},
+        {QStringLiteral("平均取得価額"), Cost},  {QStringLiteral("cost"), Cost},
+        {QStringLiteral("上限アラート"), Upper}, {QStringLiteral("上限"), Upper},
+        {QStringLiteral("upper"), Upper},        {QStringLiteral("下限アラート"), Lower},
+        {QStringLiteral("下限"), Lower},         {QStringLiteral("lower"), Lower},
+    };
+    return names;
+}
+
+// Header names and codes are short, so a longer field is neither. It is
+// not normalised either: Qt takes seconds over a long text of characters
+// that expand (U+FDFA is eighteen), and a file may hold one.
+constexpr qsizetype kLongestName = 32;
+
+QString normalizedShort(const QString& field)
+{
+    const QString trimmed = core::trimWhitespace(field);
+    if (trimmed.size() > kLongestName)
+        return QString();
+    return core::trimWhitespace(trimmed.normalized(QString::NormalizationForm_KC));
+}
+
+QString headerKey(const QString& name)
+{
+    return normalizedShort(name).toCaseFolded();
+}
+
+bool isBlank(const QString& field)
+{
+    return core::trimWhitespace(field).isEmpty();
+}
+
+bool isBlank(const CsvRecord& record)
+{
+    for (const QString& field : record.fields) {
+        if (!isBlank(field))
+            return false;
+    }
+    return true;
+}
+
+QString levelNumeral(std::optional<double> level)
+{
+    if (!level || !std::isfinite(*level) || *level <= 0)
+        return QString();
+    return QString::number(*level, 'f', QLocale::FloatingPointShortest);
+}
+
+// "1,000": counts in the summary are grouped as prices are.
+QString grouped(qint64 count)
+{
+    QString text = QString::number(count);
+    for (qsizetype at = text.size() - 3; at > 0; at -= 3)
+        text.insert(at, u',');
+    return text;
+}
+
+struct Decoded {
+    QString text;
+    QString refusal;
+    ImportPlan::Encoding encoding = ImportPlan::Encoding::None;
+};
+
+Decoded decode(const QByteArray& bytes)
+{
+    Decoded out;
+    if (bytes.size() > kMaxImportBytes) {
+        out.refusal = kTooLarge;
+        return out;
+    }
+    if (bytes.contains('\0')) {
+        out.refusal = kNotCsv;
+        return out;
+    }
+    if (core::firstInvalidUtf8(std::string_view(bytes.constData(), size_t(bytes.size()))) < 0) {
+        // The mark is dropped here, once: a decoder that drops it by itself
+        // would drop it unseen, and one that keeps it would glue it to the
+        // first column's name.
+        const QByteArray body = bytes.startsWith(kBom) ? bytes.mid(kBom.size()) : bytes;
+        out.text = core::decodeUtf8Lenient(body);
+        out.encoding = ImportPlan::Encoding::Utf8;
+    } else {
+        // Stateless: a lead byte cut off at the end is an error, not a
+        // character the decoder waits for.
+        QStringDecoder decoder("Shift_JIS", QStringConverter::Flag::Stateless);
+        if (!decoder.isValid()) {
+            out.refusal = kNoShiftJis;
+            return out;
+        }
+        out.text = decoder.decode(bytes);
+        if (decoder.hasError()) {
+            out.refusal = kUnknownEncoding;
+            out.text.clear();
+            return out;
+        }
+        out.encoding = ImportPlan::Encoding::ShiftJis;
+    }
+    qsizetype controls = 0;
+    for (const QChar c : std::as_const(out.text)) {
+        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\r' && c != u'\n')
+            ++controls;
+    }
+    if (controls * 10 >= out.text.size() && controls > 0) {
+        out.refusal = kNotCsv;
+        out.text.clear();
+    }
+    return out;
+}
+
+// "7203" from " ７２０３.t ", or nothing for what is no code.
+std::optional<QString> readCode(const QString& field)
+{
+    QString code = normalizedShort(field).toUpper();
+    if (code.endsWith(QStringLiteral(".T")))
+        code.chop(2);
+    if (code.size() != 4)
+        return std::nullopt;
+    for (const QChar c : std::as_const(code)) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z')))
+            return std::nullopt;
+    }
+    return code;
+}
+
+// One record after the header: its entry, or the reason it is skipped.
+QString readEntry(const QStringList& fields, const std::array<qsizetype, ColumnCount>& columns,
+                  ImportEntry& entry)
+{
+    const auto field = [&](Column column) {
+        const qsizetype at = columns[column];
+        return at >= 0 && at < fields.size() ? fields[at] : QString();
+    };
+    if (isBlank(field(Code)))
+        return QStringLiteral("コードがありません");
+    const std::optional<QString> code = readCode(field(Code));
+    if (!code)
+        return QStringLiteral("コードが不正");
+    entry.code = *code;
+
+    const QString shares = field(Shares);
+    const QString cost = field(Cost);
+    if (isBlank(shares) != isBlank(cost))
+        return QStringLiteral("株数と取得単価の片方だけ");
+    if (!isBlank(shares)) {
+        const std::optional<qint64> count = readShares(shares);
+        if (!count)
+            return QStringLiteral("株数が不正");
+        const std::optional<qint64> cents = readCostCents(cost);
+        if (!cents)
+            return QStringLiteral("取得単価が不正");
+        entry.holding = Holding{*count, *cents};
+    }
+
+    const LevelInput upper = readLevelInput(field(Upper));
+    if (!upper.ok)
+        return QStringLiteral("上限アラートが不正");
+    const LevelInput lower = readLevelInput(field(Lower));
+    if (!lower.ok)
+        return QStringLiteral("下限アラートが不正");
+    if (upper.value && lower.value && *lower.value >= *upper.value)
+        return QStringLiteral("下限が上限以上");
+    entry.upper = upper.value;
+    entry.lower = lower.value;
+    return QString();
+}
+
+ImportPlan refused(const QString& why)
+{
+    ImportPlan plan;
+    plan.refusal = why;
+    return plan;
+}
+
+QString openQuote(int line)
+{
+    return QStringLiteral("%1行目の引用符（\"）が閉じていません。").arg(grouped(line));
+}
+
+// Up to five items joined by "、", and "ほか N<unit>" for the rest.
+QString shortList(const QStringList& items, const QString& unit)
+{
+    constexpr qsizetype kShown = 5;
+    QStringList shown = items.mid(0, kShown);
+    if (items.size() > kShown)
+        shown << QStringLiteral("ほか%1").arg(grouped(items.size() - kShown)) + unit;
+    return shown.join(u'、');
+}
+
+} // namespace
+
+QByteArray exportCsv(const QList<ExportRow>& rows)
+{
+    QString text = csvRecord(kExportHeader);
+    for (const ExportRow& row : rows) {
+        text += csvRecord({row.code, row.name,
+                           row.holding ? QString::number(row.holding->shares) : QString(),
+                           row.holding ? centsNumeral(row.holding->costCents) : QString(),
+                           levelNumeral(row.upper), levelNumeral(row.lower)});
+    }
+    return kBom + text.toUtf8();
+}
+
+ImportPlan planImport(const QByteArray& bytes, const company::CompanyMaster* master)
+{
+    const Decoded decoded = decode(bytes);
+    if (!decoded.refusal.isEmpty())
+        return refused(decoded.refusal);
+
+    CsvReader reader(decoded.text);
+    std::optional<CsvRecord> header;
+    while ((header = reader.next()) && isBlank(*header)) {
+    }
+    if (reader.openQuoteLine() > 0)
+        return refused(openQuote(reader.openQuoteLine()));
+    if (!header)
+        return refused(kEmpty);
+    std::array<qsizetype, ColumnCount> columns;
+    columns.fill(-1);
+    for (qsizetype i = 0; i < header->fields.size(); ++i) {
+        const auto it = columnNames().constFind(headerKey(header->fields[i]));
+        if (it != columnNames().cend() && columns[*it] < 0)
+            columns[*it] = i;
+    }
+    if (columns[Code] < 0)
+        return refused(kNoCodeColumn);
+
+    ImportPlan plan;
+    plan.encoding = decoded.encoding;
+    QHash<QString, qsizetype> entryAt;
+    QList<int> times;
+    QSet<QString> overLimit;
+    int records = 0;
+    while (const std::optional<CsvRecord> record = reader.next()) {
+        if (isBlank(*record))
+            continue;
+        if (records == kMaxImportRecords) {
+            ++plan.unread;
+            continue;
+        }
+        ++records;
+        ImportEntry entry;
+        const QString reason = readEntry(record->fields, columns, entry);
+        if (!reason.isEmpty()) {
+            plan.skipped.append({record->line, reason});
+        } else if (const auto at = entryAt.constFind(entry.code); at != entryAt.cend()) {
+            plan.entries[*at] = entry;
+            ++times[*at];
+        } else if (plan.entries.size() < kMaxImportCompanies) {
+            entryAt.insert(entry.code, plan.entries.size());
+            plan.entries.append(entry);
+            times.append(1);
+        } else {
+            overLimit.insert(entry.code);
+        }
+    }
+    // A quote left open anywhere, even among the records not read, means
+    // the file is not what its author thinks it is.
+    if (reader.openQuoteLine() > 0)
+        return refused(openQuote(reader.openQuoteLine()));
+
+    plan.overLimit = int(overLimit.size());
+    for (qsizetype i = 0; i < plan.entries.size(); ++i) {
+        const QString& code = plan.entries[i].code;
+        if (times[i] > 1)
+            plan.repeated.append({code, times[i]});
+        if (master && !master->byCode(code))
+            plan.unlisted.append(code);
+    }
+    return plan;
+}
+
+QString planSummary(const ImportPlan& plan)
+{
+    if (!plan.refusal.isEmpty())
+        return plan.refusal;
+    QStringList lines;
+    QStringList skipped;
+    for (const SkippedLine& s : plan.skipped)
+        skipped << QStringLiteral("%1行目 ").arg(grouped(s.line)) + s.reason;
+    if (!plan.entries.isEmpty()) {
+        QString line = QStringLiteral("%1社を読み込みます").arg(plan.entries.size());
+        if (!skipped.isEmpty())
+            line += QStringLiteral("（%1行を読み飛ばします: ").arg(grouped(skipped.size())) +
+                    shortList(skipped, QStringLiteral("行")) + u'）';
+        lines << line;
+    } else {
+        lines << QStringLiteral("読み込める行がありません。");
+        if (!skipped.isEmpty())
+            lines << shortList(skipped, QStringLiteral("行"));
+    }
+    if (!plan.repeated.isEmpty()) {
+        QStringList repeats;
+        for (const RepeatedCode& r : plan.repeated)
+            repeats << QStringLiteral("%1 が%2回").arg(r.code).arg(r.times);
+        lines << shortList(repeats, QStringLiteral("社も複数回")) +
+                     QStringLiteral("あります（後の行を使います）");
+    }
+    if (!plan.unlisted.isEmpty())
+        lines << QStringLiteral("企業マスターにないコード: ") +
+                     shortList(plan.unlisted, QStringLiteral("社")) +
+                     QStringLiteral("（コードのまま読み込みます）");
+    if (plan.overLimit > 0)
+        lines << QStringLiteral("%1社を超える%2社は読み込みません")
+                     .arg(kMaxImportCompanies)
+                     .arg(grouped(plan.overLimit));
+    if (plan.unread > 0)
+        lines << QStringLiteral("%1行を超える%2行は読みません")
+                     .arg(grouped(kMaxImportRecords))
+                     .arg(grouped(plan.unread));
+    return lines.join(u'\n');
+}
+
+} // namespace tickora::watchlist

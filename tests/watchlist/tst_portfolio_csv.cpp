@@ -1,0 +1,395 @@
+// CSV: records as RFC 4180 spells them, with the lenient corners taken the
+// way spreadsheets take them; the portfolio's export byte for byte, read
+// back as it was; and files made here the way users and brokers make them,
+// good and bad, each with what importing it would do and what the
+// confirmation says.
+#include "company/company_master.h"
+#include "watchlist/csv.h"
+#include "watchlist/portfolio_csv.h"
+
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QStringEncoder>
+#include <QTest>
+#include <cmath>
+#include <limits>
+
+using namespace tickora::watchlist;
+using tickora::company::CompanyMaster;
+
+namespace tickora::watchlist {
+
+char* toString(const ImportEntry& e)
+{
+    const auto level = [](std::optional<double> v) {
+        return v ? QString::number(*v, 'g', 17) : QStringLiteral("-");
+    };
+    const QString holding =
+        e.holding
+            ? QStringLiteral("%1@%2").arg(e.holding->shares).arg(centsNumeral(e.holding->costCents))
+            : QStringLiteral("-");
+    return qstrdup(QStringLiteral("%1 %2 %3/%4")
+                       .arg(e.code, holding, level(e.upper), level(e.lower))
+                       .toUtf8()
+                       .constData());
+}
+
+} // namespace tickora::watchlist
+
+Q_DECLARE_METATYPE(tickora::watchlist::ImportEntry)
+Q_DECLARE_METATYPE(tickora::watchlist::ExportRow)
+Q_DECLARE_METATYPE(tickora::watchlist::ImportPlan::Encoding)
+
+namespace {
+
+using Entries = QList<ImportEntry>;
+using Encoding = ImportPlan::Encoding;
+
+const QString kHeader =
+    QStringLiteral("証券コード,銘柄名,保有株数,平均取得単価,上限アラート,下限アラート\r\n");
+const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
+
+ImportEntry entry(const QString& code, std::optional<Holding> holding = std::nullopt,
+                  std::optional<double> upper = std::nullopt,
+                  std::optional<double> lower = std::nullopt)
+{
+    return {code, holding, upper, lower};
+}
+
+// Text as a Japanese broker's download has it.
+QByteArray shiftJis(const QString& text)
+{
+    QStringEncoder encoder("Shift_JIS");
+    const QByteArray bytes = encoder.encode(text);
+    return encoder.isValid() && !encoder.hasError() ? bytes : QByteArray();
+}
+
+// A record per code, each code listed in the test's master.
+QByteArray numbered(int records, int codes)
+{
+    QByteArray bytes = kHeader.toUtf8();
+    for (int i = 0; i < records; ++i)
+        bytes += QByteArray::number(1000 + i % codes) + ",,100,1500,,\r\n";
+    return bytes;
+}
+
+} // namespace
+
+class TestPortfolioCsv : public QObject {
+    Q_OBJECT
+
+    // 7203, 6758, 9984, 130A and 1000 to 9999.
+    std::optional<CompanyMaster> m_master;
+
+private slots:
+    void initTestCase()
+    {
+        QString json = QStringLiteral(R"([{"code":"7203","name":"トヨタ自動車"},)"
+                                      R"({"code":"6758","name":"ソニーグループ"},)"
+                                      R"({"code":"9984","name":"ソフトバンクグループ"},)"
+                                      R"({"code":"130a","name":"新しい会社"})");
+        for (int code = 1000; code <= 9999; ++code)
+            json += QStringLiteral(R"(,{"code":"%1","name":"会社%1"})").arg(code);
+        m_master = CompanyMaster::fromJson((json + u']').toUtf8());
+        QVERIFY(m_master);
+        QVERIFY(!shiftJis(QStringLiteral("表")).isEmpty());
+    }
+
+    void reader_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<QStringList>>("records");
+        QTest::addColumn<QList<int>>("lines");
+        QTest::addColumn<int>("openQuoteLine");
+        using Records = QList<QStringList>;
+        using Lines = QList<int>;
+        QTest::newRow("LF") << "a,b\nc,d\n" << Records{{"a", "b"}, {"c", "d"}} << Lines{1, 2} << 0;
+        QTest::newRow("CRLF") << "a,b\r\nc,d\r\n"
+                              << Records{{"a", "b"}, {"c", "d"}} << Lines{1, 2} << 0;
+        QTest::newRow("no break after the last")
+            << "a,b\r\nc,d" << Records{{"a", "b"}, {"c", "d"}} << Lines{1, 2} << 0;
+        QTest::newRow("both breaks in one text")
+            << "a\r\nb\nc" << Records{{"a"}, {"b"}, {"c"}} << Lines{1, 2, 3} << 0;
+        QTest::newRow("empty fields")
+            << ",a,,\n," << Records{{"", "a", "", ""}, {"", ""}} << Lines{1, 2} << 0;
+        QTest::newRow("empty line") << "a\n\nb\n"
+                                    << Records{{"a"}, {""}, {"b"}} << Lines{1, 2, 3} << 0;
+        QTest::newRow("nothing") << "" << Records{} << Lines{} << 0;
+        QTest::newRow("commas and doubled quotes inside quotes")
+            << R"("a,b","say ""hi""","",c)" << Records{{"a,b", R"(say "hi")", "", "c"}} << Lines{1}
+            << 0;
+        // A record's line is where it begins; the breaks inside count.
+        QTest::newRow("line breaks inside quotes")
+            << "\"x\r\ny\",1\r\n\"p\nq\n\",2\nlast"
+            << Records{{"x\r\ny", "1"}, {"p\nq\n", "2"}, {"last"}} << Lines{1, 3, 6} << 0;
+        QTest::newRow("a lone CR is text")
+            << "a\rb,c\r\r\nd\r" << Records{{"a\rb", "c\r"}, {"d\r"}} << Lines{1, 2} << 0;
+        QTest::newRow("text after a closing quote")
+            << "\"ab\"c,d" << Records{{"abc", "d"}} << Lines{1} << 0;
+        QTest::newRow("a quote inside an unquoted field")
+            << "ab\"c,d\"" << Records{{"ab\"c", "d\""}} << Lines{1} << 0;
+        QTest::newRow("a space before a quote")
+            << " \"a,b\"" << Records{{" \"a", "b\""}} << Lines{1} << 0;
+        QTest::newRow("open quote") << "a\n\"b,c\nd\n" << Records{{"a"}} << Lines{1} << 2;
+        QTest::newRow("open after a doubled quote")
+            << "k\n\nv,\"a\"\"" << Records{{"k"}, {""}} << Lines{1, 2} << 3;
+    }
+    void reader()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<QStringList>, records);
+        QFETCH(QList<int>, lines);
+        const CsvRead read = readCsv(text);
+        QList<QStringList> fields;
+        QList<int> starts;
+        for (const CsvRecord& record : read.records) {
+            fields << record.fields;
+            starts << record.line;
+        }
+        QCOMPARE(fields, records);
+        QCOMPARE(starts, lines);
+        QTEST(read.openQuoteLine, "openQuoteLine");
+    }
+
+    void writer_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("plain") << "7203"
+                               << "7203";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("spaces and Japanese") << " トヨタ 自動車 "
+                                             << " トヨタ 自動車 ";
+        QTest::newRow("comma") << "a,b"
+                               << "\"a,b\"";
+        QTest::newRow("quote") << R"(say "hi")"
+                               << R"("say ""hi""")";
+        QTest::newRow("LF") << "a\nb"
+                            << "\"a\nb\"";
+        QTest::newRow("CR") << "a\rb"
+                            << "\"a\rb\"";
+    }
+    void writer()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, written);
+        QCOMPARE(csvField(field), written);
+        // Each field alone and between others reads back as itself.
+        const QString text = csvRecord({field}) + csvRecord({"x", field, "y"});
+        const CsvRead read = readCsv(text);
+        QCOMPARE(read.records.size(), 2);
+        QCOMPARE(read.records[0].fields, QStringList{field});
+        QCOMPARE(read.records[1].fields, (QStringList{"x", field, "y"}));
+        QCOMPARE(read.records[1].line, 2 + int(field.count(u'\n')));
+    }
+
+    // Every kind of field: a name with a comma and quotes, a level with a
+    // fraction, what a row lacks, and a level no alert could hold.
+    void exportBytes()
+    {
+        const QList<ExportRow> rows{
+            {"7203", "トヨタ自動車", Holding{100, 234567}, 3000, 2000.5},
+            {"6758", R"(ソニー "G", 本社)", std::nullopt, 15000, std::nullopt},
+            {"130A", "", Holding{1000000000, 1}, 0.0, std::numeric_limits<double>::quiet_NaN()},
+        };
+        QCOMPARE(exportCsv(rows),
+                 kBom + QStringLiteral("証券コード,銘柄名,保有株数,平均取得単価,"
+                                       "上限アラート,下限アラート\r\n"
+                                       "7203,トヨタ自動車,100,2345.67,3000,2000.5\r\n"
+                                       "6758,\"ソニー \"\"G\"\", 本社\",,,15000,\r\n"
+                                       "130A,,1000000000,0.01,,\r\n")
+                            .toUtf8());
+    }
+
+    void roundTrip_data()
+    {
+        QTest::addColumn<QList<ExportRow>>("rows");
+        QTest::addColumn<Entries>("entries");
+        QTest::newRow("a few companies")
+            << QList<ExportRow>{{"7203", "トヨタ自動車", Holding{100, 234567}, 3000, 2000.5},
+                                {"6758", "ソニー, \"G\"\r\n", std::nullopt, std::nullopt, 1200},
+                                {"130A", "", std::nullopt, std::nullopt, std::nullopt}}
+            << Entries{entry("7203", Holding{100, 234567}, 3000, 2000.5),
+                       entry("6758", std::nullopt, std::nullopt, 1200), entry("130A")};
+        // Doubles whose shortest spellings are long, tiny or huge.
+        QTest::newRow("extreme figures")
+            << QList<ExportRow>{{"1000", "a", Holding{1000000000, 10000000000}, 0.1 + 0.2, 1e-7},
+                                {"1001", "b", Holding{1, 1}, 1e21, 5e-324},
+                                {"1002", "c", Holding{3, 10}, 1.0 / 3, std::nullopt}}
+            << Entries{entry("1000", Holding{1000000000, 10000000000}, 0.1 + 0.2, 1e-7),
+                       entry("1001", Holding{1, 1}, 1e21, 5e-324),
+                       entry("1002", Holding{3, 10}, 1.0 / 3)};
+        QTest::newRow("none") << QList<ExportRow>{} << Entries{};
+    }
+    void roundTrip()
+    {
+        QFETCH(QList<ExportRow>, rows);
+        const ImportPlan plan = planImport(exportCsv(rows), &*m_master);
+        QTEST(plan.entries, "entries");
+        QVERIFY(plan.skipped.isEmpty());
+        QCOMPARE(plan.encoding, Encoding::Utf8);
+    }
+
+    void import_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<QStringList>("summary");
+        QTest::addColumn<Encoding>("encoding");
+        const Entries toyotaAndSony{entry("7203", Holding{100, 234567}, 3000, 2000), entry("6758")};
+        const QString toyotaAndSonyLines = QStringLiteral(
+            "7203,トヨタ自動車,100,2345.67,3000,2000\r\n6758,ソニーグループ,,,,\r\n");
+
+        QTest::newRow("UTF-8 with a byte-order mark")
+            << kBom + (kHeader + toyotaAndSonyLines).toUtf8() << toyotaAndSony
+            << QStringList{"2社を読み込みます"} << Encoding::Utf8;
+        QTest::newRow("UTF-8 without, LF")
+            << QString(kHeader + toyotaAndSonyLines).remove(u'\r').toUtf8() << toyotaAndSony
+            << QStringList{"2社を読み込みます"} << Encoding::Utf8;
+        // ソ and 表 end in byte 0x5C, a backslash in ASCII; 髙 and ① are Windows' own.
+        QTest::newRow("Shift_JIS")
+            << shiftJis(kHeader + "7203,トヨタ自動車,100,2345.67,3000,2000\r\n"
+                                  "9984,ソフトバンクグループ,\"1,000\",８５００．５,,\r\n"
+                                  "6758,髙島屋①表,,,,\r\n")
+            << Entries{entry("7203", Holding{100, 234567}, 3000, 2000),
+                       entry("9984", Holding{1000, 850050}), entry("6758")}
+            << QStringList{"3社を読み込みます"} << Encoding::ShiftJis;
+        QTest::newRow("English names, reordered, a record without its code")
+            << QByteArray("Lower,CODE,Cost,Shares,Upper,Name\n2000,7203.t,2345.67,100,3000,Toyota\n"
+                          "1500\n")
+            << Entries{entry("7203", Holding{100, 234567}, 3000, 2000)}
+            << QStringList{"1社を読み込みます（1行を読み飛ばします: 3行目 コードがありません）"}
+            << Encoding::Utf8;
+        QTest::newRow("other names, full and half width")
+            << QString("銘柄名, ｺｰﾄﾞ ,数量,平均取得価額,ＵＰＰＥＲ,下限\n"
+                       "新しい会社,１３０ａ,５０,\"1,200円\",\"1,500\",\n")
+                   .toUtf8()
+            << Entries{entry("130A", Holding{50, 120000}, 1500)} << QStringList{"1社を読み込みます"}
+            << Encoding::Utf8;
+        // The quoted break moves every later line number on by one.
+        QTest::newRow("CRLF and LF, a break in a name")
+            << (kHeader + "7203,\"トヨタ\r\n自動車\",100,abc,,\n9984,x,0,1,,\r\n6758\n").toUtf8()
+            << Entries{entry("6758")}
+            << QStringList{"1社を読み込みます（2行を読み飛ばします: 2行目 取得単価が不正、"
+                           "4行目 株数が不正）"}
+            << Encoding::Utf8;
+        QTest::newRow("share counts and costs")
+            << (kHeader + "7203,,-100,1000,,\n6758,,0,1000,,\n9984,,10.5,1000,,\n"
+                          "130A,,1000000001,1000,,\n1000,,100,abc,,\n1001,,100,,,\n"
+                          "1002,,1000000000,0.01,,\n1003,,,5,,\n")
+                   .toUtf8()
+            << Entries{entry("1002", Holding{1000000000, 1})}
+            << QStringList{"1社を読み込みます（7行を読み飛ばします: 2行目 株数が不正、"
+                           "3行目 株数が不正、4行目 株数が不正、5行目 株数が不正、"
+                           "6行目 取得単価が不正、ほか2行）"}
+            << Encoding::Utf8;
+        QTest::newRow("codes and levels, short and empty records")
+            << (kHeader + "72031,,,,,\n,トヨタ,,,,\n7203,,,,abc,\n7203,,,,,-5\n"
+                          "7203,,,,3000,3000\n7203\n\n , ,,,,\n6758,ソニー\n")
+                   .toUtf8()
+            << Entries{entry("7203"), entry("6758")}
+            << QStringList{"2社を読み込みます（5行を読み飛ばします: 2行目 コードが不正、"
+                           "3行目 コードがありません、4行目 上限アラートが不正、"
+                           "5行目 下限アラートが不正、6行目 下限が上限以上）"}
+            << Encoding::Utf8;
+        QTest::newRow("a code twice, the last wins")
+            << (kHeader + "7203,,100,2000,,\n6758\n7203,,200,2100,,\n7203,,-1,2200,,\n").toUtf8()
+            << Entries{entry("7203", Holding{200, 210000}), entry("6758")}
+            << QStringList{"2社を読み込みます（1行を読み飛ばします: 5行目 株数が不正）",
+                           "7203 が2回あります（後の行を使います）"}
+            << Encoding::Utf8;
+        QTest::newRow("codes the master lacks")
+            << (kHeader + "0001\n7203\nABCD\n").toUtf8()
+            << Entries{entry("0001"), entry("7203"), entry("ABCD")}
+            << QStringList{"3社を読み込みます",
+                           "企業マスターにないコード: 0001、ABCD（コードのまま読み込みます）"}
+            << Encoding::Utf8;
+        Entries first20;
+        for (int code = 1000; code < 1020; ++code)
+            first20 << entry(QString::number(code), Holding{100, 150000});
+        QTest::newRow("more than 20 companies")
+            << numbered(25, 25) + "1000,,100,1500,,\n"
+            << first20
+            << QStringList{"20社を読み込みます", "1000 が2回あります（後の行を使います）",
+                           "20社を超える5社は読み込みません"}
+            << Encoding::Utf8;
+        QTest::newRow("10,000 records")
+            << numbered(10000, 9000) << first20
+            << QStringList{"20社を読み込みます", "20社を超える980社は読み込みません",
+                           "1,000行を超える9,000行は読みません"}
+            << Encoding::Utf8;
+        QTest::newRow("a header alone")
+            << kHeader.toUtf8() << Entries{} << QStringList{"読み込める行がありません。"}
+            << Encoding::Utf8;
+        QTest::newRow("nothing to take")
+            << (kHeader + "abc\n1234,,1,,,\n").toUtf8() << Entries{}
+            << QStringList{"読み込める行がありません。",
+                           "2行目 コードが不正、3行目 株数と取得単価の片方だけ"}
+            << Encoding::Utf8;
+        // Long fields that normalise to far more (U+FDFA is eighteen
+        // characters) are no names or codes, and quick to turn away.
+        const QString expanding(300000, QChar(0xFDFA));
+        QTest::newRow("a long code")
+            << (QStringLiteral("code\n") + expanding).toUtf8() << Entries{}
+            << QStringList{"読み込める行がありません。", "2行目 コードが不正"} << Encoding::Utf8;
+        // The largest file taken: blank lines fill it up.
+        QByteArray full = (kHeader + "7203\n").toUtf8();
+        full += QByteArray(kMaxImportBytes - full.size(), '\n');
+        QTest::newRow("exactly 1 MiB")
+            << full << Entries{entry("7203")} << QStringList{"1社を読み込みます"} << Encoding::Utf8;
+
+        // Files refused whole.
+        const auto refusal = [](const char* name, const QByteArray& bytes, const QString& why) {
+            QTest::newRow(name) << bytes << Entries{} << QStringList{why} << Encoding::None;
+        };
+        refusal("no code column", "銘柄名,保有株数\nトヨタ,100\n",
+                QStringLiteral("証券コードの列がありません。"));
+        refusal("a long header name", expanding.toUtf8(),
+                QStringLiteral("証券コードの列がありません。"));
+        refusal("a quote left open", (kHeader + "7203\n6758,\"ソニー,100\n9984\n").toUtf8(),
+                QStringLiteral("3行目の引用符（\"）が閉じていません。"));
+        refusal("a quote left open after the records read", numbered(1500, 10) + "\"\n",
+                QStringLiteral("1,502行目の引用符（\"）が閉じていません。"));
+        refusal("2 MiB", numbered(60000, 20),
+                QStringLiteral("ファイルが大きすぎます（1 MiB まで）。"));
+        QByteArray binary(4096, '\0');
+        QRandomGenerator random(7);
+        random.fillRange(reinterpret_cast<quint32*>(binary.data()), binary.size() / 4);
+        binary[100] = '\0';
+        refusal("random bytes with a NUL", binary, QStringLiteral("CSVファイルではありません。"));
+        refusal("control characters", QByteArray("code\n\x01\x02\x03\x04,\x05\x06\x07\x08\n"),
+                QStringLiteral("CSVファイルではありません。"));
+        refusal("neither UTF-8 nor Shift_JIS", kHeader.toUtf8() + "7203,\xff\xfe,,,,\n",
+                QStringLiteral("文字コードが UTF-8 でも Shift_JIS でもありません。"));
+        // Only the first mark goes; a second one is part of the first name.
+        refusal("two byte-order marks", kBom + kBom + kHeader.toUtf8(),
+                QStringLiteral("証券コードの列がありません。"));
+        refusal("empty", QByteArray(), QStringLiteral("CSVファイルが空です。"));
+        refusal("blank lines", " \r\n,\n\t\n", QStringLiteral("CSVファイルが空です。"));
+    }
+    void import()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QStringList, summary);
+        QVERIFY(!bytes.isEmpty() || summary.first().contains(u'空'));
+        QElapsedTimer clock;
+        clock.start();
+        const ImportPlan plan = planImport(bytes, &*m_master);
+        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+        QTEST(plan.entries, "entries");
+        QTEST(plan.encoding, "encoding");
+        QCOMPARE(planSummary(plan).split(u'\n'), summary);
+    }
+
+    // Without a master no code is flagged.
+    void importWithoutMaster()
+    {
+        const ImportPlan plan = planImport((kHeader + "0001\n7203\n").toUtf8(), nullptr);
+        QCOMPARE(plan.entries, (Entries{entry("0001"), entry("7203")}));
+        QCOMPARE(planSummary(plan), QStringLiteral("2社を読み込みます"));
+    }
+};
+
+QTEST_APPLESS_MAIN(TestPortfolioCsv)
+#include "tst_portfolio_csv.moc"
