@@ -9,6 +9,7 @@
 #include "market/quote_session.h"
 #include "market/service_client.h"
 #include "shell/centre_controller.h"
+#include "shell/csv_transfer.h"
 #include "shell/header_bar.h"
 #include "shell/notifier.h"
 #include "shell/quote_panel.h"
@@ -18,6 +19,7 @@
 #include "shell/tickora_window.h"
 #include "shell/tray_controller.h"
 #include "shell/watchlist_controller.h"
+#include "shell/watchlist_panel.h"
 #include "watchlist/holdings.h"
 #include "watchlist/price_alerts.h"
 #include "watchlist/watchlist.h"
@@ -98,6 +100,13 @@ Application::Application(const Options& options)
     m_watchlistController = new shell::WatchlistController(
         *m_watchlist, *m_priceAlerts, *m_holdings, *m_watchlistQuotes, *m_companies,
         *m_window->watchlistPanel(), this);
+
+    m_csv = new shell::CsvTransfer(
+        *m_watchlist, *m_priceAlerts, *m_holdings, *m_companies,
+        [controller = m_watchlistController](const QString& code) {
+            return controller->lastPrice(code);
+        },
+        *m_window, this);
 
     wireWindow();
     wireSearch();
@@ -314,6 +323,22 @@ void Application::wireWatchlist()
     connect(m_watchlistController, &shell::WatchlistController::crossed, m_notifier,
             &shell::Notifier::announceCrossing);
     connect(m_notifier, &shell::Notifier::statusFallback, panel, &shell::QuotePanel::setStatus);
+    // The watchlist to a CSV file and back, from the panel's menu or the
+    // tray's.
+    shell::WatchlistPanel* rows = m_window->watchlistPanel();
+    connect(rows, &shell::WatchlistPanel::exportRequested, m_csv,
+            &shell::CsvTransfer::exportWithDialog);
+    connect(rows, &shell::WatchlistPanel::importRequested, m_csv,
+            &shell::CsvTransfer::importWithDialog);
+    connect(m_tray, &shell::TrayController::exportRequested, this, [this] {
+        m_window->restoreFromAnywhere();
+        m_csv->exportWithDialog();
+    });
+    connect(m_tray, &shell::TrayController::importRequested, this, [this] {
+        m_window->restoreFromAnywhere();
+        m_csv->importWithDialog();
+    });
+    connect(m_csv, &shell::CsvTransfer::statusMessage, panel, &shell::QuotePanel::setStatus);
 }
 
 void Application::showWatchState()

@@ -29,6 +29,7 @@ class WatchlistQuotes;
 namespace tickora::shell {
 class AutostartStore;
 class CentreController;
+class CsvTransfer;
 class Notifier;
 class SuggestionPopup;
 class SystemEvents;
@@ -104,6 +105,7 @@ public:
     watchlist::WatchlistQuotes* watchlistQuotes() const { return m_watchlistQuotes; }
     shell::WatchlistController* watchlistController() const { return m_watchlistController; }
     shell::CentreController* centres() const { return m_centres; }
+    shell::CsvTransfer* csv() const { return m_csv; }
     shell::Notifier* notifier() const { return m_notifier; }
     shell::TrayController* tray() const { return m_tray; }
     shell::SuggestionPopup* suggestions() const { return m_suggestions; }
@@ -141,6 +143,7 @@ private:
     shell::Notifier* m_notifier = nullptr;
     shell::WatchlistController* m_watchlistController = nullptr;
     shell::CentreController* m_centres = nullptr;
+    shell::CsvTransfer* m_csv = nullptr;
     shell::SuggestionPopup* m_suggestions = nullptr;
     std::function<QDateTime()> m_clock;
     int m_refreshMsPerSecond = 1000;

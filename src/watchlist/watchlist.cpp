@@ -43,6 +43,19 @@ bool Watchlist::remove(const QString& code)
     return true;
 }
 
+void Watchlist::setCodes(const QStringList& codes)
+{
+    QStringList kept;
+    for (const QString& code : codes) {
+        if (!code.isEmpty() && !kept.contains(code) && kept.size() < kMaxCompanies)
+            kept << code;
+    }
+    if (kept == m_codes)
+        return;
+    m_codes = kept;
+    save();
+}
+
 bool Watchlist::reorder(const QStringList& order)
 {
     QStringList sortedNow = m_codes;

@@ -31,6 +31,9 @@ public:
     Added add(const QString& code, qsizetype at = -1);
     qsizetype indexOf(const QString& code) const;
     bool remove(const QString& code);
+    // Replaces the whole list (an import): repeats collapse onto the first,
+    // and only the first kMaxCompanies are kept.
+    void setCodes(const QStringList& codes);
     // Puts the codes in `order` (the same codes, rearranged); anything else
     // is refused.
     bool reorder(const QStringList& order);

@@ -1,3 +1,4 @@
+#include "alerts/announcement.h"
 #include "alerts/centre_cards.h"
 #include "core/json_reader.h"
 
@@ -76,6 +77,40 @@ private slots:
         QCOMPARE(card.meta, meta);
         QCOMPARE(card.priority, Priority::High);
         QCOMPARE(card.title, title);
+    }
+
+    // The company's name after the code, and ★ for a company on the
+    // watchlist; both in the card and in the balloon.
+    void irCardsAndBalloonsNameTheCompany_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("watched");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("balloon");
+        QTest::newRow("named and watched") << "7203"
+                                           << "トヨタ自動車" << true << "7203 トヨタ自動車｜★ 決算"
+                                           << "7203 トヨタ自動車｜★ 決算";
+        QTest::newRow("named") << "6758"
+                               << "ソニーグループ" << false << "6758 ソニーグループ｜決算"
+                               << "6758 ソニーグループ｜決算";
+        QTest::newRow("not in the master") << "9999"
+                                           << "" << false << "9999｜決算"
+                                           << "9999 決算";
+        QTest::newRow("no code") << ""
+                                 << "" << true << "★ 決算"
+                                 << "★ 決算";
+    }
+    void irCardsAndBalloonsNameTheCompany()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(bool, watched);
+        IrItem item;
+        item.title = QStringLiteral("決算");
+        item.code = code;
+        QTEST(irCard(item, name, watched).title, "title");
+        QTEST(tickora::alerts::irBalloonText(item, name, watched), "balloon");
     }
 
     void newsCards_data()

@@ -4,14 +4,18 @@
 // tests (tst_feed_poller); here a loopback server the test controls stands
 // in for the service and the settings live in a temporary directory.
 #include "balloons.h"
+#include "core/app_constants.h"
 #include "feed_replies.h"
 #include "market/endpoints.h"
 #include "routed_server.h"
 #include "settings.h"
 #include "window_fixture.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -121,6 +125,46 @@ private slots:
         // Nothing new: no balloon.
         QVERIFY(poll(*w, true));
         QCOMPARE(balloons.size(), 1);
+    }
+
+    // IR items of companies on the watchlist are marked, named and stay
+    // longer; with "ウォッチリストの企業のみ" the others raise no balloon but
+    // still count as unread and stand in the centre.
+    void watchedCompaniesFirst()
+    {
+        const QString master = tickora::test::writeMaster(
+            m_dir.filePath("master.json"),
+            "[{\"code\": \"7203\", \"name\": \"トヨタ自動車\", \"aliases\": []},"
+            " {\"code\": \"6758\", \"name\": \"ソニーグループ\", \"aliases\": []}]");
+        QSettings settings(tickora::kSettingsOrganization, tickora::kSettingsApplication);
+        settings.setValue("watchlist/codes", "[\"7203\"]");
+        settings.setValue("alerts/ir_scope", "watchlist");
+        settings.sync();
+        auto w = tickora::test::makeWindow(tickora::test::windowOptions(master, true));
+        QSignalSpy balloons(w->notifier(), &tickora::shell::Notifier::balloonShown);
+        m_server.serve(kIrPath, 200, envelope(""));
+        QVERIFY(poll(*w, true)); // the baseline
+        const auto sony = [](const QByteArray& id) {
+            return "{\"id\": \"" + id + "\", \"code\": \"6758.T\", \"title\": \"S\"}";
+        };
+        m_server.serve(kIrPath, 200, envelope(irItem("a", "決算") + "," + sony("b")));
+        QVERIFY(poll(*w, true));
+        QCOMPARE(balloons.size(), 1);
+        QCOMPARE(balloonAt(balloons, 0).text,
+                 QStringLiteral("7203 トヨタ自動車｜★ 決算｜96.5点\nB"));
+        QCOMPARE(balloonAt(balloons, 0).durationMs, 12000);
+        QCOMPARE(w->window()->header()->bellButton()->text(), QStringLiteral("🔔2"));
+
+        // Every item again: the other company's is named, not marked.
+        QAction* all = w->tray()->irScopeMenu()->actions().at(0);
+        all->trigger();
+        QCOMPARE(tickora::test::storedText("alerts/ir_scope"), QStringLiteral("all"));
+        m_server.serve(kIrPath, 200,
+                       envelope(sony("c") + "," + irItem("a", "決算") + "," + sony("b")));
+        QVERIFY(poll(*w, true));
+        QCOMPARE(balloons.size(), 2);
+        QCOMPARE(balloonAt(balloons, 1).text, QStringLiteral("6758 ソニーグループ｜S"));
+        QCOMPARE(balloonAt(balloons, 1).durationMs, 7000);
     }
 
     void newNoticesRaiseBalloonsOldestFirst()

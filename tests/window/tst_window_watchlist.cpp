@@ -5,7 +5,9 @@
 #include "core/app_constants.h"
 #include "routed_server.h"
 #include "settings.h"
+#include "shell/csv_transfer.h"
 #include "shell/holding_dialog.h"
+#include "shell/import_dialog.h"
 #include "shell/price_alert_dialog.h"
 #include "shell/watchlist_controller.h"
 #include "shell/watchlist_panel.h"
@@ -18,6 +20,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -454,6 +457,78 @@ private slots:
         });
         QVERIFY(!w->holdings()->of("7203"));
         QCOMPARE(test::storedText("portfolio/holdings"), QStringLiteral("{}"));
+    }
+
+    // The watchlist to a file and back: what is written replaces a changed
+    // list exactly, holdings and levels too; a file added to a list keeps
+    // the rows the file does not name.
+    void csvOutAndIn()
+    {
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("watchlist/codes", "[\"7203\", \"6758\"]");
+        auto w = makeWindow();
+        w->holdings()->set("7203", {100, 210050});
+        w->priceAlerts()->set("6758", 3500.0, 3000.0, 3100.0);
+        const QString path = m_dir.filePath("watchlist.csv");
+        QVERIFY(w->csv()->exportTo(path));
+        QVERIFY(w->window()->panel()->status()->text().startsWith(
+            QStringLiteral("2社をCSVに書き出しました: ")));
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(
+            written.readAll(),
+            QByteArray(
+                "\xEF\xBB\xBF証券コード,銘柄名,保有株数,平均取得単価,上限アラート,下限アラート\r\n"
+                "7203,トヨタ自動車,100,2100.5,,\r\n"
+                "6758,ソニーグループ,,,3500,3000\r\n"));
+
+        w->watchlistController()->remove("7203");
+        w->watchlistController()->toggle("9984");
+        w->priceAlerts()->set("9984", 9000.0, std::nullopt, std::nullopt);
+        const watchlist::ImportPlan plan = w->csv()->planFrom(path);
+        QVERIFY(plan.refusal.isEmpty());
+        w->csv()->apply(plan, shell::CsvTransfer::Mode::Replace);
+        QCOMPARE(w->watchlist()->codes(), QStringList({"7203", "6758"}));
+        QCOMPARE(w->holdings()->of("7203"), std::optional(watchlist::Holding{100, 210050}));
+        QCOMPARE(w->priceAlerts()->levelsOf("6758")->upper, 3500.0);
+        QVERIFY(!w->priceAlerts()->levelsOf("9984")); // gone with its row
+        QCOMPARE(w->window()->panel()->status()->text(),
+                 QStringLiteral("CSVから2社を読み込みました。"));
+
+        const QString more = m_dir.filePath("more.csv");
+        QFile file(more);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("code,shares,cost\n9984,10,5000\n7203,,\n");
+        file.close();
+        w->csv()->apply(w->csv()->planFrom(more), shell::CsvTransfer::Mode::Add);
+        QCOMPARE(w->watchlist()->codes(), QStringList({"7203", "6758", "9984"}));
+        QCOMPARE(w->holdings()->of("9984"), std::optional(watchlist::Holding{10, 500000}));
+        // Added, 7203 keeps its holding: the file says nothing of it.
+        QCOMPARE(w->holdings()->of("7203"), std::optional(watchlist::Holding{100, 210050}));
+    }
+
+    // The import's summary before anything changes; a file with nothing to
+    // import offers only "やめる".
+    void theImportDialogShowsThePlan_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("importable");
+        QTest::newRow("good") << QByteArray(
+                                     "証券コード,保有株数,平均取得単価\n7203,100,2000\n7203x,1,1\n")
+                              << true;
+        QTest::newRow("no code column") << QByteArray("name\nトヨタ\n") << false;
+    }
+    void theImportDialogShowsThePlan()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, importable);
+        const watchlist::ImportPlan plan = watchlist::planImport(file, nullptr);
+        shell::ImportDialog dialog(QStringLiteral("portfolio.csv"), watchlist::planSummary(plan),
+                                   plan.refusal.isEmpty() && !plan.entries.isEmpty());
+        QCOMPARE(dialog.summary()->text(), watchlist::planSummary(plan));
+        QCOMPARE(dialog.summary()->textFormat(), Qt::PlainText);
+        QCOMPARE(dialog.importButton()->isVisibleTo(&dialog), importable);
+        QVERIFY(!dialog.replaces()); // adding is the careful default
     }
 
     // A row's tooltip carries its whole name, its figures and, when its

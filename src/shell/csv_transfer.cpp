@@ -1,0 +1,131 @@
+#include "shell/csv_transfer.h"
+
+#include "company/company_catalog.h"
+#include "shell/import_dialog.h"
+#include "watchlist/holdings.h"
+#include "watchlist/price_alerts.h"
+#include "watchlist/watchlist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+namespace tickora::shell {
+
+CsvTransfer::CsvTransfer(watchlist::Watchlist& list, watchlist::PriceAlerts& levels,
+                         watchlist::Holdings& holdings, company::CompanyCatalog& companies,
+                         LastPrice lastPrice, QWidget& window, QObject* parent)
+    : QObject(parent), m_list(list), m_levels(levels), m_holdings(holdings), m_companies(companies),
+      m_lastPrice(std::move(lastPrice)), m_window(window)
+{
+}
+
+void CsvTransfer::exportWithDialog()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path =
+        QFileDialog::getSaveFileName(&m_window, QStringLiteral("CSVに書き出す"),
+                                     QDir(folder).filePath(QStringLiteral("tickora-watchlist.csv")),
+                                     QStringLiteral("CSVファイル (*.csv)"));
+    if (!path.isEmpty())
+        exportTo(path);
+}
+
+bool CsvTransfer::exportTo(const QString& path)
+{
+    QList<watchlist::ExportRow> rows;
+    for (const QString& code : m_list.codes()) {
+        const auto levels = m_levels.levelsOf(code);
+        rows << watchlist::ExportRow{code, m_companies.nameOf(code), m_holdings.of(code),
+                                     levels ? levels->upper : std::nullopt,
+                                     levels ? levels->lower : std::nullopt};
+    }
+    QSaveFile file(path);
+    const QByteArray bytes = watchlist::exportCsv(rows);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        emit statusMessage(QStringLiteral("CSVに書き出せませんでした: ") + file.errorString());
+        return false;
+    }
+    emit statusMessage(QStringLiteral("%1社をCSVに書き出しました: %2")
+                           .arg(rows.size())
+                           .arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+watchlist::ImportPlan CsvTransfer::planFrom(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        watchlist::ImportPlan refused;
+        refused.refusal = QStringLiteral("ファイルを開けませんでした: ") + file.errorString();
+        return refused;
+    }
+    // One byte more than the import takes is enough to refuse a larger file.
+    return watchlist::planImport(file.read(watchlist::kMaxImportBytes + 1), m_companies.master());
+}
+
+void CsvTransfer::importWithDialog()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString path =
+        QFileDialog::getOpenFileName(&m_window, QStringLiteral("CSVから読み込む"), folder,
+                                     QStringLiteral("CSVファイル (*.csv *.txt)"));
+    if (path.isEmpty())
+        return;
+    const watchlist::ImportPlan plan = planFrom(path);
+    QPointer<ImportDialog> dialog =
+        new ImportDialog(QFileInfo(path).fileName(), watchlist::planSummary(plan),
+                         plan.refusal.isEmpty() && !plan.entries.isEmpty(), &m_window);
+    if (dialog->exec() == QDialog::Accepted && dialog)
+        apply(plan, dialog->replaces() ? Mode::Replace : Mode::Add);
+    delete dialog;
+}
+
+void CsvTransfer::apply(const watchlist::ImportPlan& plan, Mode mode)
+{
+    if (!plan.refusal.isEmpty() || plan.entries.isEmpty())
+        return;
+    QStringList codes = mode == Mode::Replace ? QStringList() : m_list.codes();
+    int left = 0;
+    QList<watchlist::ImportEntry> taken;
+    for (const watchlist::ImportEntry& entry : plan.entries) {
+        if (!codes.contains(entry.code)) {
+            if (codes.size() >= watchlist::Watchlist::kMaxCompanies) {
+                ++left;
+                continue;
+            }
+            codes << entry.code;
+        }
+        taken << entry;
+    }
+    if (mode == Mode::Replace) {
+        for (const QString& code : m_levels.all().keys())
+            if (!codes.contains(code))
+                m_levels.remove(code);
+        for (const QString& code : m_holdings.all().keys())
+            if (!codes.contains(code))
+                m_holdings.remove(code);
+    }
+    m_list.setCodes(codes);
+    for (const watchlist::ImportEntry& entry : taken) {
+        // Added to the list, a company keeps what the file does not say.
+        if (entry.upper || entry.lower)
+            m_levels.set(entry.code, entry.upper, entry.lower, m_lastPrice(entry.code));
+        else if (mode == Mode::Replace)
+            m_levels.remove(entry.code);
+        if (entry.holding)
+            m_holdings.set(entry.code, *entry.holding);
+        else if (mode == Mode::Replace)
+            m_holdings.remove(entry.code);
+    }
+    QString text = QStringLiteral("CSVから%1社を読み込みました。").arg(taken.size());
+    if (left > 0)
+        text += QStringLiteral("%1社はウォッチリストに入りきらず読み込みませんでした。").arg(left);
+    emit statusMessage(text);
+}
+
+} // namespace tickora::shell

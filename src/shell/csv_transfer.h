@@ -1,0 +1,62 @@
+#pragma once
+
+#include "watchlist/portfolio_csv.h"
+
+#include <QObject>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+namespace tickora::company {
+class CompanyCatalog;
+}
+namespace tickora::watchlist {
+class Holdings;
+class PriceAlerts;
+class Watchlist;
+} // namespace tickora::watchlist
+
+namespace tickora::shell {
+
+// The watchlist with its holdings and levels to a CSV file and back. The
+// import is planned first and shown; nothing changes until the user
+// agrees, then the file replaces the watchlist or is added to it.
+class CsvTransfer : public QObject {
+    Q_OBJECT
+public:
+    // The latest price of a listed code, for levels set by an import.
+    using LastPrice = std::function<std::optional<double>(const QString& code)>;
+
+    // None is owned; all must outlive this. Dialogs are children of
+    // `window`.
+    CsvTransfer(watchlist::Watchlist& list, watchlist::PriceAlerts& levels,
+                watchlist::Holdings& holdings, company::CompanyCatalog& companies,
+                LastPrice lastPrice, QWidget& window, QObject* parent = nullptr);
+
+    // Asks for a file and writes it, or asks for one and imports it.
+    void exportWithDialog();
+    void importWithDialog();
+
+    // What the dialogs do, for tests and tools: writes the file atomically
+    // (false with the reason on the status line when it cannot); reads a
+    // file into a plan (a file larger than the import takes is refused
+    // without reading it whole).
+    bool exportTo(const QString& path);
+    watchlist::ImportPlan planFrom(const QString& path);
+    enum class Mode { Replace, Add };
+    void apply(const watchlist::ImportPlan& plan, Mode mode);
+
+signals:
+    void statusMessage(const QString& text);
+
+private:
+    watchlist::Watchlist& m_list;
+    watchlist::PriceAlerts& m_levels;
+    watchlist::Holdings& m_holdings;
+    company::CompanyCatalog& m_companies;
+    LastPrice m_lastPrice;
+    QWidget& m_window;
+};
+
+} // namespace tickora::shell
