@@ -5,6 +5,8 @@
 // applying a refreshed quote against applying a search's quote reply, both
 // from the reply's bytes to the labels.
 #include "company/company.h"
+#include "company/company_catalog.h"
+#include "core/app_constants.h"
 #include "core/json_reader.h"
 #include "market/quote.h"
 #include "market/quote_refresher.h"
@@ -12,9 +14,16 @@
 #include "market/service_client.h"
 #include "run_limit.h"
 #include "shell/quote_panel.h"
+#include "shell/watchlist_controller.h"
 #include "shell/watchlist_panel.h"
+#include "watchlist/holdings.h"
+#include "watchlist/price_alerts.h"
+#include "watchlist/watchlist.h"
+#include "watchlist/watchlist_quotes.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -151,6 +160,83 @@ void BM_RefreshTwentyWatchlistRows(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RefreshTwentyWatchlistRows)->Unit(benchmark::kMicrosecond);
+
+// Twenty rows through the real watchlist controller, each from its reply's
+// bytes to the panel: with a holding on every row (the second line and the
+// summary are worked out again at every reply) against plain rows.
+struct Rows {
+    QTemporaryDir dir;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<market::ServiceClient> client;
+    std::unique_ptr<watchlist::Watchlist> list;
+    std::unique_ptr<watchlist::PriceAlerts> levels;
+    std::unique_ptr<watchlist::Holdings> holdings;
+    std::unique_ptr<watchlist::WatchlistQuotes> quotes;
+    std::unique_ptr<company::CompanyCatalog> companies;
+    std::unique_ptr<shell::WatchlistPanel> panel;
+    std::unique_ptr<shell::WatchlistController> controller;
+    QStringList codes;
+
+    explicit Rows(bool held)
+    {
+        settings = std::make_unique<QSettings>(dir.filePath("bench.ini"), QSettings::IniFormat);
+        client = std::make_unique<market::ServiceClient>();
+        list = std::make_unique<watchlist::Watchlist>(*settings);
+        levels = std::make_unique<watchlist::PriceAlerts>(*settings);
+        holdings = std::make_unique<watchlist::Holdings>(*settings);
+        quotes = std::make_unique<watchlist::WatchlistQuotes>(
+            *client, *list, [](const QString& code) { return code + ".T"; });
+        companies = std::make_unique<company::CompanyCatalog>(
+            QCoreApplication::applicationDirPath() + "/data/companies.json");
+        panel = std::make_unique<shell::WatchlistPanel>();
+        controller = std::make_unique<shell::WatchlistController>(*list, *levels, *holdings,
+                                                                  *quotes, *companies, *panel);
+        for (int i = 0; i < 20; ++i) {
+            codes << QString::number(1301 + i);
+            list->add(codes.last());
+            if (held)
+                holdings->set(codes.last(), {100 * (i + 1), 123456 + i});
+        }
+    }
+
+    // Every row's reply, then the end of the batch, when the summary is
+    // worked out (`summed`), as the real refresh ends.
+    void refresh(bool summed = true)
+    {
+        for (const QString& code : codes) {
+            const core::JsonRead read = core::readJson(kReply);
+            const market::QuoteResult quote = market::readQuote(*read.value);
+            emit quotes->quoteArrived(code, *quote.reading);
+        }
+        if (summed)
+            emit quotes->allDone();
+    }
+};
+
+void BM_RefreshTwentyPlainRowsThroughTheController(benchmark::State& state)
+{
+    Rows rows(false);
+    for (auto _ : state)
+        rows.refresh();
+}
+BENCHMARK(BM_RefreshTwentyPlainRowsThroughTheController)->Unit(benchmark::kMicrosecond);
+
+void BM_RefreshTwentyHeldRowsThroughTheController(benchmark::State& state)
+{
+    Rows rows(true);
+    for (auto _ : state)
+        rows.refresh();
+}
+BENCHMARK(BM_RefreshTwentyHeldRowsThroughTheController)->Unit(benchmark::kMicrosecond);
+
+// The same without the summary at the end: what the sums cost on their own.
+void BM_RefreshTwentyHeldRowsNotSummed(benchmark::State& state)
+{
+    Rows rows(true);
+    for (auto _ : state)
+        rows.refresh(false);
+}
+BENCHMARK(BM_RefreshTwentyHeldRowsNotSummed)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -33,17 +33,29 @@ WatchlistController::WatchlistController(watchlist::Watchlist& list, watchlist::
     connect(&m_panel, &WatchlistPanel::alertRequested, this, &WatchlistController::editAlert);
     connect(&m_panel, &WatchlistPanel::refreshRequested, &m_quotes,
             &watchlist::WatchlistQuotes::refreshOne);
+    // The summary sums every row: once a refresh is all in, not per reply.
+    connect(&m_quotes, &watchlist::WatchlistQuotes::allDone, this, [this] {
+        if (!m_holdings.all().isEmpty())
+            showSummary();
+    });
     connect(&m_quotes, &watchlist::WatchlistQuotes::quoteFailed, this, [this](const QString& code) {
         m_panel.showFailure(code);
         m_failed.insert(code);
-        showHoldings();
     });
     connect(&m_quotes, &watchlist::WatchlistQuotes::quoteArrived, this,
             [this](const QString& code, const market::QuoteReading& reading) {
-                m_panel.showQuote(code, reading);
                 m_readings.insert(code, reading);
                 m_failed.remove(code);
-                showHoldings();
+                // A held row's second line changes with its figures, in the
+                // same step; the summary follows once the batch is in.
+                if (const auto holding = m_holdings.of(code)) {
+                    const auto figures = watchlist::holdingFigures(*holding, reading);
+                    m_panel.showQuote(code, reading, watchlist::holdingLine(*holding, figures),
+                                      figures ? watchlist::directionOf(figures->gainCents)
+                                              : market::Direction::Flat);
+                } else {
+                    m_panel.showQuote(code, reading);
+                }
                 // Only a real trade's price counts for the levels; a
                 // placeholder 0 or a text leaves them as they are.
                 if (!reading.tradePrice)
@@ -178,26 +190,37 @@ void WatchlistController::editHolding(const QString& code)
     delete dialog;
 }
 
-void WatchlistController::showHoldings()
+void WatchlistController::showHolding(const QString& code)
+{
+    const auto holding = m_holdings.of(code);
+    if (!holding) {
+        m_panel.setHolding(code, QString(), market::Direction::Flat);
+        return;
+    }
+    const auto reading = m_readings.constFind(code);
+    const auto figures =
+        reading == m_readings.cend() ? std::nullopt : watchlist::holdingFigures(*holding, *reading);
+    m_panel.setHolding(code, watchlist::holdingLine(*holding, figures),
+                       figures ? watchlist::directionOf(figures->gainCents)
+                               : market::Direction::Flat);
+}
+
+void WatchlistController::showSummary()
 {
     QMap<QString, watchlist::Holding> held;
-    for (const QString& code : m_list.codes()) {
-        const auto holding = m_holdings.of(code);
-        if (!holding) {
-            m_panel.setHolding(code, QString(), market::Direction::Flat);
-            continue;
-        }
-        held.insert(code, *holding);
-        const auto reading = m_readings.constFind(code);
-        const auto figures = reading == m_readings.cend()
-                                 ? std::nullopt
-                                 : watchlist::holdingFigures(*holding, *reading);
-        m_panel.setHolding(code, watchlist::holdingLine(*holding, figures),
-                           figures ? watchlist::directionOf(figures->gainCents)
-                                   : market::Direction::Flat);
+    for (auto it = m_holdings.all().cbegin(); it != m_holdings.all().cend(); ++it) {
+        if (m_list.contains(it.key()))
+            held.insert(it.key(), *it);
     }
     const watchlist::PortfolioSummary summary = watchlist::summarize(held, m_readings, m_failed);
     m_panel.setSummary(watchlist::summaryText(summary), watchlist::directionOf(summary.gainCents));
+}
+
+void WatchlistController::showHoldings()
+{
+    for (const QString& code : m_list.codes())
+        showHolding(code);
+    showSummary();
 }
 
 void WatchlistController::showList()

@@ -72,6 +72,8 @@ private:
     void showAlertMarks();
     // Each held row's second line and the summary above the rows.
     void showHoldings();
+    void showHolding(const QString& code);
+    void showSummary();
     QString displayName(const QString& code);
 
     watchlist::Watchlist& m_list;

@@ -272,6 +272,20 @@ void WatchlistPanel::showQuote(const QString& code, const market::QuoteReading& 
     refreshItem(item);
 }
 
+void WatchlistPanel::showQuote(const QString& code, const market::QuoteReading& reading,
+                               const QString& holdingLine, market::Direction holdingDirection)
+{
+    QListWidgetItem* item = itemOf(code);
+    if (!item)
+        return;
+    const bool heightChanges = putHolding(item, holdingLine, holdingDirection);
+    showQuote(code, reading);
+    if (heightChanges) {
+        m_list->doItemsLayout();
+        fitHeight();
+    }
+}
+
 void WatchlistPanel::showFailure(const QString& code)
 {
     if (QListWidgetItem* item = itemOf(code)) {
@@ -295,9 +309,7 @@ void WatchlistPanel::setHolding(const QString& code, const QString& line,
     if (!item || (item->data(HoldingRole).toString() == line &&
                   item->data(HoldingDirectionRole).toInt() == int(direction)))
         return;
-    const bool heightChanges = item->data(HoldingRole).toString().isEmpty() != line.isEmpty();
-    item->setData(HoldingRole, line);
-    item->setData(HoldingDirectionRole, int(direction));
+    const bool heightChanges = putHolding(item, line, direction);
     refreshItem(item);
     if (heightChanges) {
         m_list->doItemsLayout();
@@ -305,8 +317,19 @@ void WatchlistPanel::setHolding(const QString& code, const QString& line,
     }
 }
 
+bool WatchlistPanel::putHolding(QListWidgetItem* item, const QString& line,
+                                market::Direction direction)
+{
+    const bool heightChanges = item->data(HoldingRole).toString().isEmpty() != line.isEmpty();
+    item->setData(HoldingRole, line);
+    item->setData(HoldingDirectionRole, int(direction));
+    return heightChanges;
+}
+
 void WatchlistPanel::setSummary(const QString& text, market::Direction direction)
 {
+    if (m_summary->text() == text)
+        return;
     m_summary->setText(text);
     m_summary->setProperty("direction", int(direction));
     m_summary->setVisible(!text.isEmpty());

@@ -29,6 +29,10 @@ public:
     // The rows in this order; rows already shown keep their figures.
     void setCompanies(const QList<QPair<QString, QString>>& codesAndNames);
     void showQuote(const QString& code, const market::QuoteReading& reading);
+    // The same for a held row, with its second line (see setHolding) in the
+    // same step.
+    void showQuote(const QString& code, const market::QuoteReading& reading,
+                   const QString& holdingLine, market::Direction holdingDirection);
     // A failed refresh: the row keeps its last figures, greyed.
     void showFailure(const QString& code);
     // Marks a row whose price alert is set; `levels` says which, as the
@@ -71,6 +75,8 @@ signals:
 
 private:
     QListWidgetItem* itemOf(const QString& code) const;
+    // Sets the second line; true when the row's height changes with it.
+    bool putHolding(QListWidgetItem* item, const QString& line, market::Direction direction);
     void refreshItem(QListWidgetItem* item);
     void fitHeight();
 

@@ -22,6 +22,29 @@ qint64 wholeYen(qint64 cents)
     return cents >= 0 ? (cents + 50) / 100 : -((-cents + 50) / 100);
 }
 
+// A whole number with "," every three digits, as formatPrice writes one;
+// written here for integers (every held row formats three of them at
+// every refresh).
+QString grouped(qint64 value)
+{
+    char digits[32];
+    int length = 0;
+    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+    do {
+        if (length % 4 == 3)
+            digits[length++] = ',';
+        digits[length++] = char('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    QString text;
+    text.reserve(length + 1);
+    if (value < 0)
+        text += u'-';
+    while (length > 0)
+        text += QLatin1Char(digits[--length]);
+    return text;
+}
+
 } // namespace
 
 std::optional<HoldingFigures> holdingFigures(const Holding& holding,
@@ -41,12 +64,13 @@ std::optional<HoldingFigures> holdingFigures(const Holding& holding,
 
 QString yenText(qint64 cents)
 {
-    return core::formatPrice(double(wholeYen(cents))) + u'円';
+    return grouped(wholeYen(cents)) + u'円';
 }
 
 QString signedYenText(qint64 cents)
 {
-    return core::formatChange(double(wholeYen(cents))) + u'円';
+    const qint64 yen = wholeYen(cents);
+    return (yen > 0 ? QStringLiteral("+") : QString()) + grouped(yen) + u'円';
 }
 
 QString gainPctText(qint64 gainCents, qint64 costCents)
@@ -66,7 +90,7 @@ market::Direction directionOf(qint64 cents)
 
 QString holdingLine(const Holding& holding, const std::optional<HoldingFigures>& figures)
 {
-    QString line = core::formatPrice(double(holding.shares)) + u'株';
+    QString line = grouped(holding.shares) + u'株';
     if (figures)
         line += QStringLiteral(" 評価損益 ") + signedYenText(figures->gainCents) + u'（' +
                 gainPctText(figures->gainCents, figures->costCents) + u'）';
