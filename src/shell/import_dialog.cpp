@@ -31,13 +31,12 @@ ImportDialog::ImportDialog(const QString& fileName, const QString& summary, bool
     m_summary->setWordWrap(true);
     layout->addWidget(m_summary);
 
-    m_replace =
-        new QRadioButton(QStringLiteral("ウォッチリストをファイルの内容に置き換える"), this);
-    m_add = new QRadioButton(QStringLiteral("今のウォッチリストに加える（同じ企業はファイルの値）"),
-                             this);
-    setAccessible(m_replace, m_replace->text(),
-                  QStringLiteral("ファイルにない企業はウォッチリストから外れます"));
-    setAccessible(m_add, m_add->text(), QStringLiteral("今の企業はそのまま残ります"));
+    m_replace = new QRadioButton(QStringLiteral("ファイルの内容に置き換える"), this);
+    m_add = new QRadioButton(QStringLiteral("今のウォッチリストに加える"), this);
+    m_replace->setToolTip(QStringLiteral("ファイルにない企業はウォッチリストから外れます"));
+    m_add->setToolTip(QStringLiteral("今の企業は残ります。同じ企業はファイルにある値になります"));
+    setAccessible(m_replace, m_replace->text(), m_replace->toolTip());
+    setAccessible(m_add, m_add->text(), m_add->toolTip());
     m_add->setChecked(true);
     for (QRadioButton* choice : {m_replace, m_add}) {
         choice->setEnabled(anythingToImport);

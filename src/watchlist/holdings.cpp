@@ -76,15 +76,16 @@ std::optional<qint64> costCentsFromDouble(double value)
 {
     if (!std::isfinite(value) || value <= 0 || value > double(kMaxCostYen))
         return std::nullopt;
-    // The shortest spelling that reads back as the same double is the
-    // decimal the value was written from.
-    char text[32] = {};
-    for (int digits = 1; digits <= 17; ++digits) {
-        std::snprintf(text, sizeof text, "%.*g", digits, value);
+    // The value written with no, one or two decimals that reads back as the
+    // same double is the decimal it was written from; a value that needs
+    // more was never a cost.
+    char text[48] = {};
+    for (int decimals = 0; decimals <= 2; ++decimals) {
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
         if (std::strtod(text, nullptr) == value)
-            break;
+            return readCostCents(QString::fromLatin1(text));
     }
-    return readCostCents(QString::fromLatin1(text));
+    return std::nullopt;
 }
 
 QString centsNumeral(qint64 cents)

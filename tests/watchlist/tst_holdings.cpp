@@ -94,6 +94,8 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QStringList>("codes");
         QTest::newRow("good") << R"({"7203":{"shares":100,"cost":2345.67}})" << QStringList{"7203"};
+        QTest::newRow("a whole cost")
+            << R"({"7203":{"shares":100,"cost":2500}})" << QStringList{"7203"};
         QTest::newRow("cost as text")
             << R"({"7203":{"shares":100,"cost":"2345.67"}})" << QStringList{"7203"};
         QTest::newRow("bad entries dropped")
@@ -108,6 +110,25 @@ private slots:
     {
         QFETCH(QString, stored);
         QTEST(Holdings::fromText(stored).keys(), "codes");
+    }
+
+    // Stored numbers read as the decimals they were written as.
+    void storedCosts_data()
+    {
+        QTest::addColumn<double>("stored");
+        QTest::addColumn<qint64>("cents"); // 0: not a cost
+        QTest::newRow("whole") << 2500.0 << qint64(250000);
+        QTest::newRow("two decimals") << 2345.67 << qint64(234567);
+        QTest::newRow("one decimal") << 0.1 << qint64(10);
+        QTest::newRow("large") << 99999999.99 << qint64(9999999999);
+        QTest::newRow("three decimals") << 1.234 << qint64(0);
+        QTest::newRow("zero") << 0.0 << qint64(0);
+    }
+    void storedCosts()
+    {
+        QFETCH(double, stored);
+        QFETCH(qint64, cents);
+        QCOMPARE(costCentsFromDouble(stored).value_or(0), cents);
     }
 
     // Written and read back exactly, through a real QSettings.

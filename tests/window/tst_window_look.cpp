@@ -9,10 +9,13 @@
 #include "routed_server.h"
 #include "settings.h"
 #include "shell/edge_tab.h"
+#include "shell/holding_dialog.h"
+#include "shell/import_dialog.h"
 #include "shell/price_alert_dialog.h"
 #include "shell/suggestion_popup.h"
 #include "shell/watchlist_controller.h"
 #include "shell/watchlist_panel.h"
+#include "watchlist/portfolio_csv.h"
 #include "watchlist/price_alerts.h"
 #include "watchlist/watchlist_quotes.h"
 #include "window_fixture.h"
@@ -169,6 +172,52 @@ private slots:
                                                    QStringLiteral("row_%1").arg(i));
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }
+    }
+
+    // Held rows with their second line, and the summary above the rows.
+    void heldRows()
+    {
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        settings.setValue("watchlist/codes", "[\"7203\", \"6758\", \"8306\"]");
+        settings.setValue("portfolio/holdings", "{\"7203\":{\"shares\":100,\"cost\":2500},"
+                                                "\"6758\":{\"shares\":300,\"cost\":2987.45}}");
+        settings.sync();
+        auto w = makeWindow();
+        QVERIFY(w);
+        QSignalSpy done(w->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);
+        QTRY_VERIFY(!done.isEmpty());
+        compare(w->window(), QStringLiteral("window_held"));
+        QListWidget* list = w->window()->watchlistPanel()->list();
+        for (int i = 0; i < 2; ++i) {
+            const QRect rect = list->visualItemRect(list->item(i));
+            const QString failure = m_look.compare(list->viewport()->grab(rect).toImage(),
+                                                   QStringLiteral("held_row_%1").arg(i));
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        }
+    }
+
+    void holdingDialog()
+    {
+        shell::HoldingDialog dialog(QStringLiteral("7203 トヨタ自動車"), QStringLiteral("2,358"),
+                                    watchlist::Holding{100, 250050});
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.okButton()->setFocus();
+        compare(&dialog, QStringLiteral("holding_dialog"));
+    }
+
+    void importDialog()
+    {
+        const watchlist::ImportPlan plan = watchlist::planImport(
+            "証券コード,保有株数,平均取得単価\n7203,100,2500\n6758,-5,3000\n8306,200,1700.5\n"
+            "7203,200,2400\n",
+            nullptr);
+        shell::ImportDialog dialog(QStringLiteral("portfolio.csv"), watchlist::planSummary(plan),
+                                   true);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.importButton()->setFocus();
+        compare(&dialog, QStringLiteral("import_dialog"));
     }
 
     void suggestions()
