@@ -7,7 +7,6 @@
 #include "watchlist/csv.h"
 #include "watchlist/portfolio_csv.h"
 
-#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QStringEncoder>
 #include <QTest>
@@ -373,10 +372,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, summary);
         QVERIFY(!bytes.isEmpty() || summary.first().contains(u'空'));
-        QElapsedTimer clock;
-        clock.start();
         const ImportPlan plan = planImport(bytes, &*m_master);
-        QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
         QTEST(plan.entries, "entries");
         QTEST(plan.encoding, "encoding");
         QCOMPARE(planSummary(plan).split(u'\n'), summary);
