@@ -44,7 +44,7 @@ CentreDialog::CentreDialog(const CentreFrame& frame, QWidget* parent) : QDialog(
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(true);
     resize(frame.size);
-    setStyleSheet(centreStyleSheet());
+    wearSheet(this, "centre");
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeLabel(frame.heading, QStringLiteral("centreHeading"), this));

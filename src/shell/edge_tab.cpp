@@ -32,7 +32,7 @@ EdgeTab::EdgeTab(QWidget* parent) : QWidget(parent)
     m_button->setAccessibleName(QStringLiteral("ウィンドウを戻す"));
 
     setFixedSize(kTabWidth, kTabHeight);
-    setStyleSheet(edgeTabStyleSheet());
+    wearSheet(this, "edgeTab");
 }
 
 void EdgeTab::setUnreadCount(int count)

@@ -21,7 +21,7 @@ HoldingDialog::HoldingDialog(const QString& companyText, const QString& priceTex
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(true);
     setObjectName(QStringLiteral("formDialog"));
-    setStyleSheet(dialogStyleSheet());
+    wearSheet(this, "dialog");
     setFixedWidth(320);
 
     auto* layout = new QVBoxLayout(this);

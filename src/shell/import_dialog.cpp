@@ -19,7 +19,7 @@ ImportDialog::ImportDialog(const QString& fileName, const QString& summary, bool
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(true);
     setObjectName(QStringLiteral("formDialog"));
-    setStyleSheet(dialogStyleSheet());
+    wearSheet(this, "dialog");
     setFixedWidth(360);
 
     auto* layout = new QVBoxLayout(this);

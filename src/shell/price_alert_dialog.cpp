@@ -32,7 +32,7 @@ PriceAlertDialog::PriceAlertDialog(const QString& companyText, const QString& pr
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setModal(true);
     setObjectName(QStringLiteral("formDialog"));
-    setStyleSheet(dialogStyleSheet());
+    wearSheet(this, "dialog");
     setFixedWidth(320);
 
     auto* layout = new QVBoxLayout(this);

@@ -242,7 +242,7 @@ void QuotePanel::showCompany(const company::Company& company)
 
     showPrice(market::kPricePendingText, market::kChangePendingText);
     // The last company's colour goes with its figures.
-    m_change->setStyleSheet(QString());
+    colourByDirection(m_change, std::nullopt);
     m_updated->clear();
     clearRefreshFailure();
     m_cardButton->setEnabled(false);
@@ -258,7 +258,7 @@ void QuotePanel::showQuote(const market::QuoteDisplay& shown)
 {
     m_searchButton->setEnabled(true);
     showPrice(shown.price, shown.change);
-    m_change->setStyleSheet(changeStyle(shown.direction));
+    colourByDirection(m_change, shown.direction);
     m_updated->setText(shown.updated);
     clearRefreshFailure();
     setStatus(market::kQuoteDoneText);
@@ -276,7 +276,7 @@ void QuotePanel::showQuoteFailure(const QString& reason)
 void QuotePanel::showRefreshedQuote(const market::QuoteDisplay& shown)
 {
     showPrice(shown.price, shown.change);
-    m_change->setStyleSheet(changeStyle(shown.direction));
+    colourByDirection(m_change, shown.direction);
     m_updated->setText(shown.updated);
     clearRefreshFailure();
 }

@@ -1,18 +1,165 @@
 #include "shell/style.h"
 
+#include <QApplication>
+#include <QHash>
+#include <QRegularExpression>
+#include <QWidget>
+
 namespace tickora::shell {
 
-QString mainWindowStyleSheet()
+namespace {
+
+Theme g_theme = Theme::Light;
+
+// The colours of each look by name; the sheets below say "@name" where a
+// colour depends on the look. Dark keeps the meanings: red up, blue down,
+// amber for the star and an alert; text colours are chosen to read on their
+// backgrounds (tst_contrast checks every pair against WCAG's ratios).
+const QHash<QString, QString>& tokens(Theme theme)
 {
-    return QStringLiteral(R"css(
+    static const QHash<QString, QString> light{
+        {"surface", "white"},       {"ink", "#14213d"},         {"strong", "#111827"},
+        {"label", "#24324a"},       {"muted", "#667085"},       {"subtle", "#344054"},
+        {"subtle2", "#475467"},     {"stale", "#98a2b3"},       {"starOff", "#d0d5dd"},
+        {"cardOff", "#ead77c"},     {"cardOffText", "#7c755b"}, {"voteOff", "#cbd5e1"},
+        {"voteOffText", "#f8fafc"}, {"link", "#0b63ce"},        {"error", "#b42318"},
+        {"panel", "#f6f8fb"},       {"panel2", "#f8fafc"},      {"primaryOff", "#9eb9dc"},
+        {"selected", "#e8f0fc"},    {"hover", "#f0f4fa"},       {"hover2", "#eef2f6"},
+        {"inputBorder", "#ccd4e0"}, {"divider", "#edf0f4"},     {"frame", "rgba(20,33,61,45)"},
+        {"focus", "#0b63ce"},       {"ringDark", "#14213d"},    {"cardBorder", "#e4e7ec"},
+        {"metaNormal", "#b54708"},  {"metaHigh", "#b42318"},    {"metaLow", "#175cd3"},
+    };
+    static const QHash<QString, QString> dark{
+        {"surface", "#161d29"},     {"ink", "#e4e8ee"},         {"strong", "#f3f5f8"},
+        {"label", "#cbd3de"},       {"muted", "#9aa4b2"},       {"subtle", "#cdd3dc"},
+        {"subtle2", "#b4bdca"},     {"stale", "#7d8796"},       {"starOff", "#4b5563"},
+        {"cardOff", "#4a4322"},     {"cardOffText", "#b7ab7a"}, {"voteOff", "#3a4556"},
+        {"voteOffText", "#9aa4b2"}, {"link", "#7fb2ff"},        {"error", "#ff8a80"},
+        {"panel", "#1f2836"},       {"panel2", "#1c2431"},      {"primaryOff", "#2c4466"},
+        {"selected", "#27395a"},    {"hover", "#222e40"},       {"hover2", "#2a3444"},
+        {"inputBorder", "#3b4658"}, {"divider", "#2a3342"},     {"frame", "rgba(255,255,255,40)"},
+        {"focus", "#5b9cff"},       {"ringDark", "#f3f5f8"},    {"cardBorder", "#2e3848"},
+        {"metaNormal", "#f3a54c"},  {"metaHigh", "#ff8a80"},    {"metaLow", "#7fb2ff"},
+    };
+    return theme == Theme::Dark ? dark : light;
+}
+
+// The sheet with each "@name" replaced by its colour in `theme`.
+QString themed(QString sheet, Theme theme)
+{
+    static const QRegularExpression token(QStringLiteral("@([A-Za-z0-9]+)"));
+    const QHash<QString, QString>& colours = tokens(theme);
+    QString out;
+    out.reserve(sheet.size());
+    qsizetype at = 0;
+    for (const QRegularExpressionMatch& match : token.globalMatch(sheet)) {
+        out += QStringView(sheet).mid(at, match.capturedStart() - at);
+        out += colours.value(match.captured(1), match.captured(0));
+        at = match.capturedEnd();
+    }
+    out += QStringView(sheet).mid(at);
+    return out;
+}
+
+} // namespace
+
+Theme currentTheme()
+{
+    return g_theme;
+}
+
+void setCurrentTheme(Theme theme)
+{
+    g_theme = theme;
+}
+
+QString themeColour(Theme theme, const QString& name)
+{
+    return tokens(theme).value(name);
+}
+
+ThemeChoice themeChoiceFromStored(const QString& stored)
+{
+    if (stored == QLatin1String("light"))
+        return ThemeChoice::Light;
+    if (stored == QLatin1String("dark"))
+        return ThemeChoice::Dark;
+    return ThemeChoice::System;
+}
+
+QString themeChoiceText(ThemeChoice choice)
+{
+    switch (choice) {
+    case ThemeChoice::Light:
+        return QStringLiteral("light");
+    case ThemeChoice::Dark:
+        return QStringLiteral("dark");
+    case ThemeChoice::System:
+        break;
+    }
+    return QStringLiteral("system");
+}
+
+Theme themeFor(ThemeChoice choice, bool systemPrefersDark)
+{
+    if (choice == ThemeChoice::System)
+        return systemPrefersDark ? Theme::Dark : Theme::Light;
+    return choice == ThemeChoice::Dark ? Theme::Dark : Theme::Light;
+}
+
+namespace {
+
+QString sheetNamed(const QByteArray& name)
+{
+    if (name == "main")
+        return mainWindowStyleSheet();
+    if (name == "edgeTab")
+        return edgeTabStyleSheet();
+    if (name == "centre")
+        return centreStyleSheet();
+    if (name == "dialog")
+        return dialogStyleSheet();
+    if (name == "suggestions")
+        return suggestionPopupStyleSheet();
+    return QString();
+}
+
+} // namespace
+
+void wearSheet(QWidget* widget, const char* sheet)
+{
+    widget->setProperty("tickoraSheet", QByteArray(sheet));
+    widget->setStyleSheet(sheetNamed(sheet));
+}
+
+void applyTheme(Theme theme)
+{
+    if (theme == g_theme)
+        return;
+    g_theme = theme;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        const QByteArray sheet = widget->property("tickoraSheet").toByteArray();
+        if (!sheet.isEmpty())
+            widget->setStyleSheet(sheetNamed(sheet));
+        // A label coloured by a price move takes the new look's colour.
+        const QVariant direction = widget->property("tickoraDirection");
+        if (direction.isValid())
+            widget->setStyleSheet(changeStyle(market::Direction(direction.toInt())));
+        widget->update();
+    }
+}
+
+QString mainWindowStyleSheet(Theme theme)
+{
+    return themed(QStringLiteral(R"css(
 QWidget {
     font-family: 'Segoe UI','Noto Sans JP',sans-serif;
-    color: #14213d;
+    color: @ink;
     font-size: 14px;
 }
 QFrame#shell {
-    background: white;
-    border: 1px solid rgba(20,33,61,45);
+    background: @surface;
+    border: 1px solid @frame;
     border-radius: 14px;
 }
 QFrame#header {
@@ -42,23 +189,23 @@ QPushButton#headerButton:hover {
     background: rgba(255,255,255,0.25);
 }
 QFrame#body {
-    background: white;
+    background: @surface;
     border-bottom-left-radius: 13px;
     border-bottom-right-radius: 13px;
 }
 QLabel#fieldLabel {
-    color: #24324a;
+    color: @label;
     font-weight: 700;
 }
 QLineEdit {
-    background: white;
-    border: 1px solid #ccd4e0;
+    background: @surface;
+    border: 1px solid @inputBorder;
     border-radius: 9px;
     height: 38px;
     padding: 0 10px;
 }
 QLineEdit:focus {
-    border: 2px solid #0b63ce;
+    border: 2px solid @focus;
     padding: 0 9px;
 }
 QPushButton#searchButton {
@@ -71,30 +218,30 @@ QPushButton#searchButton {
     padding: 0 15px;
 }
 QPushButton#searchButton:disabled {
-    background: #9eb9dc;
+    background: @primaryOff;
 }
 QLabel#status {
-    color: #667085;
+    color: @muted;
     font-size: 12px;
 }
 QFrame#result {
-    border-top: 1px solid #edf0f4;
+    border-top: 1px solid @divider;
 }
 QLabel#companyName {
-    color: #111827;
+    color: @strong;
     font-size: 16px;
     font-weight: 800;
 }
 QLabel#muted {
-    color: #667085;
+    color: @muted;
     font-weight: 700;
 }
 QFrame#priceBox {
-    background: #f6f8fb;
+    background: @panel;
     border-radius: 10px;
 }
 QLabel#price {
-    color: #111827;
+    color: @strong;
     font-size: 24px;
     font-weight: 900;
 }
@@ -103,29 +250,29 @@ QLabel#change {
     font-weight: 800;
 }
 QLabel#updated {
-    color: #667085;
+    color: @muted;
     font-size: 11px;
 }
 QFrame#voteBox {
-    background: #f8fafc;
-    border: 1px solid #edf0f4;
+    background: @panel2;
+    border: 1px solid @divider;
     border-radius: 10px;
 }
 QLabel#voteTitle {
-    color: #111827;
+    color: @strong;
     font-size: 14px;
     font-weight: 900;
 }
 QLabel#voteResult {
-    color: #344054;
+    color: @subtle;
     font-weight: 800;
 }
 QLabel#voteCount {
-    color: #667085;
+    color: @muted;
     font-size: 12px;
 }
 QLabel#voteStatus {
-    color: #667085;
+    color: @muted;
     font-size: 11px;
 }
 QPushButton#voteBuyButton {
@@ -145,8 +292,8 @@ QPushButton#voteSellButton {
     height: 34px;
 }
 QPushButton#voteBuyButton:disabled, QPushButton#voteSellButton:disabled {
-    background: #cbd5e1;
-    color: #f8fafc;
+    background: @voteOff;
+    color: @voteOffText;
 }
 QPushButton#newsButton {
     background: #0b3d91;
@@ -172,15 +319,15 @@ QPushButton#cardButton {
     padding: 0 8px;
 }
 QPushButton#cardButton:disabled {
-    background: #ead77c;
-    color: #7c755b;
+    background: @cardOff;
+    color: @cardOffText;
 }
 QLabel#refreshFailure {
-    color: #98a2b3;
+    color: @stale;
     font-size: 11px;
 }
 QLabel#marketState {
-    color: #475467;
+    color: @subtle2;
     font-size: 11px;
     font-weight: 700;
 }
@@ -192,15 +339,15 @@ QPushButton#watchButton {
     font-weight: 900;
 }
 QPushButton#watchButton:disabled {
-    color: #d0d5dd;
+    color: @starOff;
 }
 QFrame#watchlist {
-    background: #f8fafc;
-    border: 1px solid #edf0f4;
+    background: @panel2;
+    border: 1px solid @divider;
     border-radius: 10px;
 }
 QLabel#watchlistTitle {
-    color: #344054;
+    color: @subtle;
     font-weight: 800;
 }
 QListWidget#watchlistRows {
@@ -214,7 +361,7 @@ QListWidget#watchlistRows QScrollBar:vertical {
     margin: 0;
 }
 QListWidget#watchlistRows QScrollBar::handle:vertical {
-    background: #cbd5e1;
+    background: @voteOff;
     border-radius: 3px;
     min-height: 18px;
 }
@@ -227,22 +374,22 @@ QListWidget#watchlistRows QScrollBar::sub-page:vertical {
     background: transparent;
 }
 QListWidget#watchlistRows::item:selected {
-    background: #e8f0fc;
+    background: @selected;
 }
 QListWidget#watchlistRows::item:hover {
-    background: #f0f4fa;
+    background: @hover;
 }
 QMenu {
-    background: white;
-    border: 1px solid #ccd4e0;
+    background: @surface;
+    border: 1px solid @inputBorder;
     padding: 4px;
 }
 QMenu::item {
     padding: 6px 16px;
-    color: #14213d;
+    color: @ink;
 }
 QMenu::item:selected {
-    background: #e8f0fc;
+    background: @selected;
 }
 QMenu::separator {
     height: 1px;
@@ -250,24 +397,24 @@ QMenu::separator {
     margin: 4px 6px;
 }
 QLabel#portfolioSummary {
-    color: #344054;
+    color: @subtle;
     font-size: 11px;
     font-weight: 700;
 }
 QPushButton#watchlistMenuButton {
     background: transparent;
-    color: #475467;
+    color: @subtle2;
     border: 0;
     border-radius: 6px;
     font-size: 15px;
     font-weight: 900;
 }
 QPushButton#watchlistMenuButton:hover {
-    background: #eef2f6;
+    background: @hover2;
 }
 QPushButton#undoButton {
     background: transparent;
-    color: #0b63ce;
+    color: @link;
     border: 0;
     font-size: 12px;
     font-weight: 800;
@@ -280,52 +427,53 @@ QPushButton#newsButton:focus {
 }
 QPushButton#cardButton:focus, QPushButton#watchButton:focus, QPushButton#undoButton:focus,
 QPushButton#watchlistMenuButton:focus {
-    border: 2px solid #14213d;
+    border: 2px solid @ringDark;
     border-radius: 6px;
 }
 QListWidget#watchlistRows:focus {
-    border: 1px solid #0b63ce;
+    border: 1px solid @focus;
 }
-)css");
+)css"),
+                  theme);
 }
 
-QString dialogStyleSheet()
+QString dialogStyleSheet(Theme theme)
 {
-    return QStringLiteral(R"css(
+    return themed(QStringLiteral(R"css(
 QDialog#formDialog {
-    background: white;
+    background: @surface;
 }
 QDialog#formDialog QWidget {
     font-family: 'Segoe UI','Noto Sans JP',sans-serif;
-    color: #14213d;
+    color: @ink;
     font-size: 14px;
 }
 QLabel#dialogHeading {
-    color: #111827;
+    color: @strong;
     font-size: 15px;
     font-weight: 800;
 }
 QLabel#dialogCaption {
-    color: #667085;
+    color: @muted;
     font-size: 12px;
 }
 QLabel#fieldLabel {
-    color: #24324a;
+    color: @label;
     font-weight: 700;
 }
 QLabel#dialogError {
-    color: #b42318;
+    color: @error;
     font-size: 12px;
 }
 QLineEdit {
-    background: white;
-    border: 1px solid #ccd4e0;
+    background: @surface;
+    border: 1px solid @inputBorder;
     border-radius: 8px;
     height: 32px;
     padding: 0 8px;
 }
 QLineEdit:focus {
-    border: 2px solid #0b63ce;
+    border: 2px solid @focus;
 }
 QPushButton#primaryButton, QPushButton#secondaryButton {
     border: 0;
@@ -339,16 +487,20 @@ QPushButton#primaryButton {
     color: white;
 }
 QPushButton#secondaryButton {
-    background: #eef2f6;
-    color: #344054;
+    background: @hover2;
+    color: @subtle;
 }
 QPushButton#primaryButton:focus, QPushButton#secondaryButton:focus {
     border: 2px solid #fdb022;
 }
-)css");
+QRadioButton {
+    color: @ink;
+}
+)css"),
+                  theme);
 }
 
-QString edgeTabStyleSheet()
+QString edgeTabStyleSheet(Theme)
 {
     return QStringLiteral(R"css(
 QPushButton#edgeTab {
@@ -365,46 +517,85 @@ QPushButton#edgeTab:hover {
 )css");
 }
 
-QString cardMetaColour(alerts::Priority priority)
+QString cardMetaColour(alerts::Priority priority, Theme theme)
 {
     switch (priority) {
     case alerts::Priority::High:
-        return QStringLiteral("#b42318");
+        return themeColour(theme, QStringLiteral("metaHigh"));
     case alerts::Priority::Low:
-        return QStringLiteral("#175cd3");
+        return themeColour(theme, QStringLiteral("metaLow"));
     case alerts::Priority::Normal:
         break;
     }
-    return QStringLiteral("#b54708");
+    return themeColour(theme, QStringLiteral("metaNormal"));
 }
 
-QString centreStyleSheet()
+QString centreStyleSheet(Theme theme)
 {
     // Rules of one card are scoped to it: the card's frame rule would
     // otherwise reach its labels, which are frames too.
-    return QStringLiteral("QLabel#centreHeading{font-size:18px;font-weight:900;color:#111827;}"
-                          "QLabel#centreSubtitle{color:#667085;}"
-                          "QLabel#centreNote{padding:18px;color:#667085;}"
-                          "QLabel#centreNote[failure=\"true\"]{color:#b42318;}"
-                          "QFrame#centreCard{border:1px solid #e4e7ec;border-radius:9px;"
-                          "background:white;}"
-                          "QLabel#cardMeta{font-weight:800;color:%1;}"
-                          "QLabel#cardMeta[priority=\"high\"]{color:%2;}"
-                          "QLabel#cardMeta[priority=\"low\"]{color:%3;}"
-                          "QLabel#cardTitle{font-weight:900;font-size:14px;}"
-                          "QLabel#cardBody{color:#344054;}"
-                          "QLabel#cardTime{color:#667085;font-size:11px;}")
-        .arg(cardMetaColour(alerts::Priority::Normal), cardMetaColour(alerts::Priority::High),
-             cardMetaColour(alerts::Priority::Low));
+    QString sheet =
+        themed(QStringLiteral("QLabel#centreHeading{font-size:18px;font-weight:900;color:@strong;}"
+                              "QLabel#centreSubtitle{color:@muted;}"
+                              "QLabel#centreNote{padding:18px;color:@muted;}"
+                              "QLabel#centreNote[failure=\"true\"]{color:@error;}"
+                              "QFrame#centreCard{border:1px solid @cardBorder;border-radius:9px;"
+                              "background:@surface;}"
+                              "QLabel#cardMeta{font-weight:800;color:@metaNormal;}"
+                              "QLabel#cardMeta[priority=\"high\"]{color:@metaHigh;}"
+                              "QLabel#cardMeta[priority=\"low\"]{color:@metaLow;}"
+                              "QLabel#cardTitle{font-weight:900;font-size:14px;}"
+                              "QLabel#cardBody{color:@subtle;}"
+                              "QLabel#cardTime{color:@muted;font-size:11px;}"),
+               theme);
+    // The light look keeps the system's own dialog and buttons; the dark one
+    // paints them.
+    if (theme == Theme::Dark)
+        sheet +=
+            themed(QStringLiteral(
+                       "QDialog{background:#10161f;}"
+                       "QLabel{color:@ink;}"
+                       "QScrollArea, QWidget#centreList{background:#10161f;border:0;}"
+                       "QPushButton{background:@hover2;color:@ink;border:1px solid @inputBorder;"
+                       "border-radius:6px;padding:4px 10px;}"
+                       "QPushButton:focus{border:2px solid #fdb022;}"
+                       "QScrollBar:vertical{background:#10161f;width:10px;}"
+                       "QScrollBar::handle:vertical{background:@voteOff;border-radius:4px;"
+                       "min-height:20px;}"
+                       "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"),
+                   theme);
+    return sheet;
+}
+
+QString suggestionPopupStyleSheet(Theme theme)
+{
+    return themed(
+        QStringLiteral(
+            "QFrame#suggestions{background:@surface;border:1px solid @inputBorder;}"
+            "QListWidget#suggestionList{background:@surface;border:0;outline:0;}"
+            "QListWidget#suggestionList::item{padding:5px 9px;border:0;background:@surface;"
+            "color:@ink;}"
+            "QListWidget#suggestionList::item:hover{background:@panel;}"
+            "QListWidget#suggestionList::item:selected{background:@selected;color:@ink;}"),
+        theme);
 }
 
 const Palette& palette()
+{
+    return palette(g_theme);
+}
+
+const Palette& palette(Theme theme)
 {
     static const Palette light{QColor(0xd9, 0x2d, 0x20), QColor(0x15, 0x70, 0xef),
                                QColor(0x34, 0x40, 0x54), QColor(0x66, 0x70, 0x85),
                                QColor(0x11, 0x18, 0x27), QColor(0x98, 0xa2, 0xb3),
                                QColor(0xf5, 0xb3, 0x01)};
-    return light;
+    static const Palette dark{QColor(0xff, 0x6b, 0x5e), QColor(0x5e, 0xa8, 0xff),
+                              QColor(0xc5, 0xcb, 0xd3), QColor(0x9a, 0xa4, 0xb2),
+                              QColor(0xe4, 0xe8, 0xee), QColor(0x7d, 0x87, 0x96),
+                              QColor(0xf5, 0xb3, 0x01)};
+    return theme == Theme::Dark ? dark : light;
 }
 
 QColor directionColour(market::Direction direction)
@@ -418,6 +609,12 @@ QColor directionColour(market::Direction direction)
         break;
     }
     return palette().flat;
+}
+
+void colourByDirection(QWidget* widget, std::optional<market::Direction> direction)
+{
+    widget->setProperty("tickoraDirection", direction ? QVariant(int(*direction)) : QVariant());
+    widget->setStyleSheet(direction ? changeStyle(*direction) : QString());
 }
 
 QString changeStyle(market::Direction direction)

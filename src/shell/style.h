@@ -4,38 +4,61 @@
 #include "market/quote.h"
 
 #include <QColor>
+
+class QWidget;
 #include <QString>
+#include <optional>
 
 namespace tickora::shell {
 
+// The two looks. The program follows the desktop's preference unless the
+// user chose one (see the tray's "テーマ").
+enum class Theme { Light, Dark };
+Theme currentTheme();
+// Every sheet and palette asked for without a theme takes this one.
+void setCurrentTheme(Theme theme);
+// A named colour of a look ("surface", "ink", "muted", …), as the sheets use it.
+QString themeColour(Theme theme, const QString& name);
+
+// The user's choice of look, stored as view/theme = "system", "light" or
+// "dark" (anything else reads as "system").
+enum class ThemeChoice { System, Light, Dark };
+ThemeChoice themeChoiceFromStored(const QString& stored);
+QString themeChoiceText(ThemeChoice choice); // what is stored
+// The look a choice gives, given what the desktop prefers.
+Theme themeFor(ThemeChoice choice, bool systemPrefersDark);
+
+// Makes `theme` the current one and restyles every open window of the
+// program that wears one of the sheets below (each carries its sheet's
+// name in the property "tickoraSheet"), so a switch needs no restart.
+void applyTheme(Theme theme);
+// Marks `widget` as wearing the named sheet ("main", "edgeTab", "centre",
+// "dialog", "suggestions") and sets it in the current theme.
+void wearSheet(QWidget* widget, const char* sheet);
+
 // Style sheet of the main window: the rounded white card with its navy
 // header, the grey price and vote panels and the coloured buttons.
-QString mainWindowStyleSheet();
+QString mainWindowStyleSheet(Theme theme = currentTheme());
 
 // Style sheet of the program's small form dialogs (price alert, holdings,
 // import): white, the fields and buttons of the window, no stock icons.
-QString dialogStyleSheet();
+QString dialogStyleSheet(Theme theme = currentTheme());
 
 // Style sheet of the edge tab: a navy button rounded on its left side.
-QString edgeTabStyleSheet();
+QString edgeTabStyleSheet(Theme theme = currentTheme());
 
 // Style sheet of the two centres, set on the dialog: heading, subtitle,
 // the one-line notes (grey, red with the property failure=true) and the
 // rows of a card, the meta line coloured by its property priority.
-QString centreStyleSheet();
+QString centreStyleSheet(Theme theme = currentTheme());
 
-// The search suggestions under the search field: a white list in a thin
-// grey border, the line under the pointer grey, the selected one light blue.
-inline const QString kSuggestionPopupStyle = QStringLiteral(
-    "QFrame#suggestions{background:white;border:1px solid #ccd4e0;}"
-    "QListWidget#suggestionList{background:white;border:0;outline:0;}"
-    "QListWidget#suggestionList::item{padding:5px 9px;border:0;background:white;color:#14213d;}"
-    "QListWidget#suggestionList::item:hover{background:#f6f8fb;}"
-    "QListWidget#suggestionList::item:selected{background:#e8f0fc;color:#14213d;}");
+// The search suggestions under the search field: a list in a thin border,
+// the line under the pointer shaded, the selected one light blue.
+QString suggestionPopupStyleSheet(Theme theme = currentTheme());
 
 // The colour of a card's meta line: red for high, amber for normal, blue
 // for low priority.
-QString cardMetaColour(alerts::Priority priority);
+QString cardMetaColour(alerts::Priority priority, Theme theme = currentTheme());
 
 // The colours that carry a meaning, the same in every widget: a rise is
 // red and a fall blue (as Japanese quotes have them), flat or unknown a
@@ -51,9 +74,13 @@ struct Palette {
     QColor alert; // the watchlist star and a row's alert mark
 };
 const Palette& palette();
+const Palette& palette(Theme theme);
 
 // The colour of a price move, and the change label's style in it.
 QColor directionColour(market::Direction direction);
 QString changeStyle(market::Direction direction);
+// Colours `widget`'s text by a price move (nothing: the sheet's own colour),
+// and keeps it so when the look changes.
+void colourByDirection(QWidget* widget, std::optional<market::Direction> direction);
 
 } // namespace tickora::shell

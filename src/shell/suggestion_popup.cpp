@@ -35,7 +35,7 @@ SuggestionPopup::SuggestionPopup(QLineEdit* field, MasterSource master)
     setObjectName(QStringLiteral("suggestions"));
     setAttribute(Qt::WA_ShowWithoutActivating);
     setFocusPolicy(Qt::NoFocus);
-    setStyleSheet(kSuggestionPopupStyle);
+    wearSheet(this, "suggestions");
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(1, 1, 1, 1);
 

@@ -66,7 +66,7 @@ void TickoraWindow::buildWidgets()
     m_panel->addBelowVote(m_watchlistPanel);
     // The keyboard starts in the search field, where typing is expected.
     m_panel->searchInput()->setFocus();
-    setStyleSheet(mainWindowStyleSheet());
+    wearSheet(this, "main");
 }
 
 void TickoraWindow::paintEvent(QPaintEvent* event)
