@@ -52,6 +52,12 @@ const QString kLastCodeKey = QStringLiteral("quote/last_code");
 const QString kIrScopeKey = QStringLiteral("alerts/ir_scope");
 const QString kIrScopeWatchlist = QStringLiteral("watchlist");
 
+// The look: "system" (follow the desktop), "light" or "dark".
+const QString kThemeKey = QStringLiteral("view/theme");
+// What the desktop preferred when last asked ("dark" or anything else), so
+// that a start on a dark desktop shows its first frame dark already.
+const QString kDesktopThemeKey = QStringLiteral("view/desktop_theme");
+
 } // namespace
 
 QString baseDir()
@@ -85,6 +91,11 @@ Application::Application(const Options& options)
     m_watchlistQuotes = new watchlist::WatchlistQuotes(
         *m_client, *m_watchlist,
         [companies = m_companies](const QString& code) { return companies->symbolOf(code); }, this);
+
+    // The look is chosen before the first widget, so each sheet is set once.
+    m_themeChoice = shell::themeChoiceFromStored(m_settings->value(kThemeKey).toString());
+    m_desktopPrefersDark = m_settings->value(kDesktopThemeKey).toString() == QLatin1String("dark");
+    shell::applyTheme(shell::themeFor(m_themeChoice, m_desktopPrefersDark));
 
     m_window = std::make_unique<shell::TickoraWindow>(*m_settings);
     m_tray = new shell::TrayController(options.systemTrayAvailable, options.autostart, this);
@@ -158,6 +169,9 @@ void Application::wireWindow()
         QMenu* refresh = menu.addMenu(QStringLiteral("自動更新"));
         shell::addRefreshChoices(*refresh, m_refreshSeconds,
                                  [this](int seconds) { chooseRefreshSeconds(seconds); });
+        QMenu* theme = menu.addMenu(QStringLiteral("テーマ"));
+        shell::addThemeChoices(*theme, m_themeChoice,
+                               [this](shell::ThemeChoice choice) { chooseTheme(choice); });
         menu.exec(at);
     });
 #if QT_CONFIG(sessionmanager)
@@ -362,6 +376,27 @@ void Application::wireTray()
             &shell::Notifier::autostartSwitched);
     connect(m_tray, &shell::TrayController::autostartFailed, m_notifier,
             &shell::Notifier::autostartFailed);
+    m_tray->setThemeChoice(m_themeChoice);
+    connect(m_tray, &shell::TrayController::themeChosen, this, &Application::chooseTheme);
+}
+
+void Application::chooseTheme(shell::ThemeChoice choice)
+{
+    m_themeChoice = choice;
+    m_tray->setThemeChoice(choice);
+    m_settings->setValue(kThemeKey, shell::themeChoiceText(choice));
+    m_settings->sync();
+    shell::applyTheme(shell::themeFor(choice, m_desktopPrefersDark));
+}
+
+void Application::desktopThemeChanged(bool prefersDark)
+{
+    if (prefersDark == m_desktopPrefersDark)
+        return;
+    m_desktopPrefersDark = prefersDark;
+    m_settings->setValue(kDesktopThemeKey,
+                         prefersDark ? QStringLiteral("dark") : QStringLiteral("light"));
+    shell::applyTheme(shell::themeFor(m_themeChoice, prefersDark));
 }
 
 void Application::setRefreshSeconds(int seconds)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/style.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -91,6 +93,12 @@ public:
     int refreshSeconds() const { return m_refreshSeconds; }
     void setRefreshSeconds(int seconds);
 
+    // The look the user chose (kept as view/theme) and what the desktop
+    // prefers; a change restyles every open window at once.
+    shell::ThemeChoice themeChoice() const { return m_themeChoice; }
+    void chooseTheme(shell::ThemeChoice choice);
+    void desktopThemeChanged(bool prefersDark);
+
     // The parts, for tests and tools.
     shell::TickoraWindow* window() const { return m_window.get(); }
     market::ServiceClient* client() const { return m_client; }
@@ -151,6 +159,8 @@ private:
     // IR balloons only for companies on the watchlist (the unread counts and
     // the centre still cover every item).
     bool m_irWatchlistOnly = false;
+    shell::ThemeChoice m_themeChoice = shell::ThemeChoice::System;
+    bool m_desktopPrefersDark = false;
 };
 
 } // namespace tickora::app

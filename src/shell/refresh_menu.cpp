@@ -40,4 +40,39 @@ void checkRefreshChoice(QActionGroup& group, int seconds)
         action->setChecked(action->data().toInt() == seconds);
 }
 
+QString themeChoiceLabel(ThemeChoice choice)
+{
+    switch (choice) {
+    case ThemeChoice::Light:
+        return QStringLiteral("ライト");
+    case ThemeChoice::Dark:
+        return QStringLiteral("ダーク");
+    case ThemeChoice::System:
+        break;
+    }
+    return QStringLiteral("システムに合わせる");
+}
+
+QActionGroup* addThemeChoices(QMenu& menu, ThemeChoice current,
+                              std::function<void(ThemeChoice choice)> chosen)
+{
+    auto* group = new QActionGroup(&menu);
+    group->setExclusive(true);
+    for (const ThemeChoice choice : {ThemeChoice::System, ThemeChoice::Light, ThemeChoice::Dark}) {
+        QAction* action = menu.addAction(themeChoiceLabel(choice));
+        action->setCheckable(true);
+        action->setData(int(choice));
+        action->setChecked(choice == current);
+        group->addAction(action);
+        QObject::connect(action, &QAction::triggered, &menu, [chosen, choice] { chosen(choice); });
+    }
+    return group;
+}
+
+void checkThemeChoice(QActionGroup& group, ThemeChoice choice)
+{
+    for (QAction* action : group.actions())
+        action->setChecked(action->data().toInt() == int(choice));
+}
+
 } // namespace tickora::shell

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "shell/style.h"
+
 #include <QString>
 #include <functional>
 
@@ -18,5 +20,14 @@ QActionGroup* addRefreshChoices(QMenu& menu, int currentSeconds,
                                 std::function<void(int seconds)> chosen);
 // Checks the entry of `seconds` in a group made above.
 void checkRefreshChoice(QActionGroup& group, int seconds);
+
+// The text of a theme choice: "システムに合わせる", "ライト", "ダーク".
+QString themeChoiceLabel(ThemeChoice choice);
+
+// Adds one checkable entry per theme choice to `menu`, `current` checked;
+// `chosen` hears each pick. The group belongs to the menu.
+QActionGroup* addThemeChoices(QMenu& menu, ThemeChoice current,
+                              std::function<void(ThemeChoice choice)> chosen);
+void checkThemeChoice(QActionGroup& group, ThemeChoice choice);
 
 } // namespace tickora::shell

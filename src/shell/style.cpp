@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHash>
+#include <QPalette>
 #include <QRegularExpression>
 #include <QWidget>
 
@@ -134,6 +135,17 @@ void wearSheet(QWidget* widget, const char* sheet)
 
 void applyTheme(Theme theme)
 {
+    // Dialogs of the system's kind (file choosers, message boxes) and the
+    // tray's menu take the application's palette: the dark look's, or the
+    // one the program started with.
+    static std::optional<QPalette> started;
+    if (theme == Theme::Dark) {
+        if (!started)
+            started = QApplication::palette();
+        QApplication::setPalette(applicationPalette(theme));
+    } else if (started) {
+        QApplication::setPalette(*started);
+    }
     if (theme == g_theme)
         return;
     g_theme = theme;
@@ -147,6 +159,40 @@ void applyTheme(Theme theme)
             widget->setStyleSheet(changeStyle(market::Direction(direction.toInt())));
         widget->update();
     }
+}
+
+QPalette applicationPalette(Theme theme)
+{
+    if (theme == Theme::Light)
+        return QApplication::palette();
+    const auto colour = [theme](const char* name) {
+        return QColor(themeColour(theme, QLatin1String(name)));
+    };
+    QPalette p;
+    p.setColor(QPalette::Window, QColor(0x10, 0x16, 0x1f));
+    p.setColor(QPalette::WindowText, colour("ink"));
+    p.setColor(QPalette::Base, colour("surface"));
+    p.setColor(QPalette::AlternateBase, colour("panel"));
+    p.setColor(QPalette::ToolTipBase, colour("panel"));
+    p.setColor(QPalette::ToolTipText, colour("ink"));
+    p.setColor(QPalette::PlaceholderText, colour("muted"));
+    p.setColor(QPalette::Text, colour("ink"));
+    p.setColor(QPalette::Button, colour("hover2"));
+    p.setColor(QPalette::ButtonText, colour("ink"));
+    p.setColor(QPalette::BrightText, Qt::white);
+    p.setColor(QPalette::Light, colour("inputBorder"));
+    p.setColor(QPalette::Midlight, colour("divider"));
+    p.setColor(QPalette::Mid, colour("inputBorder"));
+    p.setColor(QPalette::Dark, QColor(0x0b, 0x10, 0x17));
+    p.setColor(QPalette::Shadow, Qt::black);
+    p.setColor(QPalette::Highlight, QColor(0x2f, 0x6f, 0xd6));
+    p.setColor(QPalette::HighlightedText, Qt::white);
+    p.setColor(QPalette::Link, colour("link"));
+    p.setColor(QPalette::LinkVisited, colour("link"));
+    for (const QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, colour("stale"));
+    return p;
 }
 
 QString mainWindowStyleSheet(Theme theme)

@@ -4,6 +4,8 @@
 #include "market/quote.h"
 
 #include <QColor>
+#include <QMetaType>
+#include <QPalette>
 
 class QWidget;
 #include <QString>
@@ -32,6 +34,8 @@ Theme themeFor(ThemeChoice choice, bool systemPrefersDark);
 // program that wears one of the sheets below (each carries its sheet's
 // name in the property "tickoraSheet"), so a switch needs no restart.
 void applyTheme(Theme theme);
+// The application palette of a look, for what the sheets do not reach.
+QPalette applicationPalette(Theme theme);
 // Marks `widget` as wearing the named sheet ("main", "edgeTab", "centre",
 // "dialog", "suggestions") and sets it in the current theme.
 void wearSheet(QWidget* widget, const char* sheet);
@@ -84,3 +88,6 @@ QString changeStyle(market::Direction direction);
 void colourByDirection(QWidget* widget, std::optional<market::Direction> direction);
 
 } // namespace tickora::shell
+
+Q_DECLARE_METATYPE(tickora::shell::Theme)
+Q_DECLARE_METATYPE(tickora::shell::ThemeChoice)

@@ -64,6 +64,10 @@ void TrayController::build()
                 [this, choice] { emit irScopeChosen(choice == m_irWatchlistOnly); });
     }
     setIrWatchlistOnly(m_watchlistOnly);
+    m_themeMenu = m_menu->addMenu(QStringLiteral("テーマ"));
+    m_themeChoices = addThemeChoices(*m_themeMenu, m_themeChoice, [this](ThemeChoice choice) {
+        emit themeChosen(choice);
+    });
     m_menu->addSeparator();
     connect(m_menu->addAction(QStringLiteral("CSVに書き出す…")), &QAction::triggered, this,
             &TrayController::exportRequested);
@@ -99,6 +103,13 @@ void TrayController::setIrWatchlistOnly(bool watchlistOnly)
         m_irAll->setChecked(!watchlistOnly);
         m_irWatchlistOnly->setChecked(watchlistOnly);
     }
+}
+
+void TrayController::setThemeChoice(ThemeChoice choice)
+{
+    m_themeChoice = choice;
+    if (m_themeChoices)
+        checkThemeChoice(*m_themeChoices, choice);
 }
 
 void TrayController::activated(QSystemTrayIcon::ActivationReason reason)

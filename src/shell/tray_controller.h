@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/balloon.h"
+#include "shell/style.h"
 
 #include <QObject>
 #include <QSystemTrayIcon>
@@ -44,6 +45,9 @@ public:
     // those of companies on the watchlist.
     QMenu* irScopeMenu() const { return m_irScopeMenu; }
     void setIrWatchlistOnly(bool watchlistOnly);
+    // The "テーマ" submenu: follow the desktop, light or dark.
+    QMenu* themeMenu() const { return m_themeMenu; }
+    void setThemeChoice(ThemeChoice choice);
 
     // Shows a balloon through the icon; without a tray, nothing. What a
     // balloon says is the notifier's.
@@ -61,6 +65,7 @@ signals:
     void quitRequested();
     void refreshSecondsChosen(int seconds);
     void irScopeChosen(bool watchlistOnly);
+    void themeChosen(tickora::shell::ThemeChoice choice);
     void exportRequested();
     void importRequested();
     // The autostart switch was written (on or off), or could not be; the
@@ -87,6 +92,9 @@ private:
     QAction* m_irAll = nullptr;
     QAction* m_irWatchlistOnly = nullptr;
     bool m_watchlistOnly = false;
+    QMenu* m_themeMenu = nullptr;
+    QActionGroup* m_themeChoices = nullptr;
+    ThemeChoice m_themeChoice = ThemeChoice::System;
     int m_refreshSeconds = 60;
     int m_unread = 0;
 };

@@ -42,6 +42,69 @@ private slots:
         QTest::failOnWarning(QRegularExpression(QStringLiteral("(?i)style ?sheet")));
     }
 
+    // The stored choice of look is read leniently and written back the same.
+    void themeChoiceStored_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<ThemeChoice>("choice");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("system") << "system" << ThemeChoice::System << "system";
+        QTest::newRow("light") << "light" << ThemeChoice::Light << "light";
+        QTest::newRow("dark") << "dark" << ThemeChoice::Dark << "dark";
+        QTest::newRow("nothing") << QString() << ThemeChoice::System << "system";
+        QTest::newRow("capitals") << "Dark" << ThemeChoice::System << "system";
+        QTest::newRow("spaces") << " dark" << ThemeChoice::System << "system";
+        QTest::newRow("other") << "sepia" << ThemeChoice::System << "system";
+    }
+    void themeChoiceStored()
+    {
+        QFETCH(QString, stored);
+        QFETCH(ThemeChoice, choice);
+        QCOMPARE(themeChoiceFromStored(stored), choice);
+        QTEST(themeChoiceText(choice), "written");
+    }
+
+    void themeFollowsTheDesktopOnlyWhenAsked_data()
+    {
+        QTest::addColumn<ThemeChoice>("choice");
+        QTest::addColumn<bool>("desktopDark");
+        QTest::addColumn<Theme>("theme");
+        QTest::newRow("system, light desktop") << ThemeChoice::System << false << Theme::Light;
+        QTest::newRow("system, dark desktop") << ThemeChoice::System << true << Theme::Dark;
+        QTest::newRow("light, dark desktop") << ThemeChoice::Light << true << Theme::Light;
+        QTest::newRow("dark, light desktop") << ThemeChoice::Dark << false << Theme::Dark;
+    }
+    void themeFollowsTheDesktopOnlyWhenAsked()
+    {
+        QFETCH(ThemeChoice, choice);
+        QFETCH(bool, desktopDark);
+        QTEST(themeFor(choice, desktopDark), "theme");
+    }
+
+    // Every colour a sheet names exists in both looks, and the looks differ
+    // only in their colours.
+    void bothLooksNameTheSameColours_data()
+    {
+        QTest::addColumn<QString>("light");
+        QTest::addColumn<QString>("dark");
+        QTest::newRow("main") << mainWindowStyleSheet(Theme::Light)
+                              << mainWindowStyleSheet(Theme::Dark);
+        QTest::newRow("dialog") << dialogStyleSheet(Theme::Light) << dialogStyleSheet(Theme::Dark);
+        QTest::newRow("edge tab") << edgeTabStyleSheet(Theme::Light)
+                                  << edgeTabStyleSheet(Theme::Dark);
+        QTest::newRow("suggestions") << suggestionPopupStyleSheet(Theme::Light)
+                                     << suggestionPopupStyleSheet(Theme::Dark);
+    }
+    void bothLooksNameTheSameColours()
+    {
+        QFETCH(QString, light);
+        QFETCH(QString, dark);
+        static const QRegularExpression token(QStringLiteral("@[A-Za-z]"));
+        QVERIFY2(!light.contains(token), qPrintable(light));
+        QVERIFY2(!dark.contains(token), qPrintable(dark));
+        QCOMPARE(selectorsOf(dark), selectorsOf(light));
+    }
+
     // The colours the quote's direction and a card's priority come in.
     void coloursOfDirectionAndPriority_data()
     {

@@ -20,6 +20,7 @@
 
 using tickora::shell::Balloon;
 using tickora::shell::Notifier;
+using tickora::shell::ThemeChoice;
 using tickora::shell::TrayController;
 using tickora::test::balloonAt;
 using tickora::test::VoicedTray;
@@ -131,7 +132,7 @@ private slots:
             entries << (action->isSeparator() ? QStringLiteral("---") : action->text());
         QCOMPARE(entries,
                  QStringList({"Tickoraを開く", "重要IR", "ORIVEX NEWS", "ORIVEXを開く", "自動更新",
-                              "重要IRの通知", "---", "CSVに書き出す…", "CSVから読み込む…", "---",
+                              "重要IRの通知", "テーマ", "---", "CSVに書き出す…", "CSVから読み込む…", "---",
                               kAutostartEntry, "---", "Tickoraを終了"}));
         QCOMPARE(entry(tray, QStringLiteral("自動更新"))->menu(), tray.refreshMenu());
         QCOMPARE(tray.irCentreAction(), entry(tray, QStringLiteral("重要IR")));
@@ -345,6 +346,34 @@ private slots:
         tray.setIrWatchlistOnly(false);
         QVERIFY(choices[0]->isChecked());
         QVERIFY(!choices[1]->isChecked());
+    }
+
+    // The look: follow the desktop, light or dark; one checked at a time.
+    void theThemeIsOneCheckedChoice()
+    {
+        TrayController tray(trayIs(true), &m_autostart);
+        QCOMPARE(entry(tray, QStringLiteral("テーマ"))->menu(), tray.themeMenu());
+        const QList<QAction*> choices = tray.themeMenu()->actions();
+        const auto checked = [&choices] {
+            QStringList out;
+            for (QAction* choice : choices)
+                if (choice->isChecked())
+                    out << choice->text();
+            return out;
+        };
+        QStringList texts;
+        for (QAction* choice : choices)
+            texts << choice->text();
+        QCOMPARE(texts, QStringList({"システムに合わせる", "ライト", "ダーク"}));
+        QCOMPARE(checked(), QStringList{"システムに合わせる"});
+        QSignalSpy chosen(&tray, &TrayController::themeChosen);
+        choices[2]->trigger();
+        QCOMPARE(chosen.size(), 1);
+        QCOMPARE(chosen[0][0].value<ThemeChoice>(), ThemeChoice::Dark);
+        QCOMPARE(checked(), QStringList{"ダーク"});
+        tray.setThemeChoice(ThemeChoice::Light);
+        QCOMPARE(checked(), QStringList{"ライト"});
+        QCOMPARE(chosen.size(), 1); // set by the owner: not a pick
     }
 
     void balloonsToolTipAndHidingGoThroughTheIcon()
