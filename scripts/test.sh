@@ -5,7 +5,7 @@
 # finding).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# The Windows autostart layer is cross-compiled and run under Wine; the
+# The Windows registry layers are cross-compiled and run under Wine; the
 # benchmarks are built (not run) so that a broken one shows here.
 bash scripts/lib/install-deps.sh wine64 g++-mingw-w64-x86-64 libbenchmark-dev
 jobs=$(nproc)
@@ -17,7 +17,7 @@ BUILD_DIR=build-asan BUILD_TYPE=Debug bash scripts/lib/build.sh -DTICKORA_SANITI
 export ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:abort_on_error=1:detect_stack_use_after_return=0
 export LSAN_OPTIONS=suppressions=$PWD/tests/sanitizer.supp:print_suppressions=0
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-# The Windows layer is not built here: it runs in its own cross build above;
+# The Windows layers are not built here: they run in their own cross build above;
 # nor is the Debian package made from this build: it ships the normal one.
 (cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" \
-   -E 'windows_run_key_under_wine|deb_package')
+   -E 'windows_registry_under_wine|deb_package')

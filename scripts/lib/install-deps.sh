@@ -7,7 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
   nlohmann-json3-dev
-  xvfb xauth xdotool x11-utils trayer openssl
+  xvfb xauth xdotool x11-utils trayer openssl dbus-daemon
   dpkg-dev desktop-file-utils
   fonts-noto-cjk fonts-noto-color-emoji qt6-translations-l10n
   "$@"

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Cross-compiles the Windows Run-key layer with its test program and runs it
-# under Wine in a throwaway prefix, against Wine's real registry.
+# Cross-compiles the Windows registry layers (the Run key, the Personalize
+# key) with their test programs and runs them under Wine in a throwaway
+# prefix, against Wine's real registry.
 #
 #   tests/shell/win/test_under_wine.sh
 #
 # Installs wine64 and the MinGW-w64 compiler through apt-get when they are
 # missing. With TICKORA_NO_INSTALL=1 it installs nothing and exits with 77
 # (skipped) when either is missing. Exit 0 when every check passes, 1 when
-# a check fails, 2 when the test cannot be built or started.
+# a check fails, 2 when a test cannot be built or started.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../../.." && pwd)
@@ -72,29 +73,39 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Each layer with its own test program, all in the same prefix.
+layers=(run_key personalize_key)
+
 echo "== compiling with $cxx"
 start=$SECONDS
-if ! "$cxx" -static -O1 -std=c++17 -Wall -Wextra -Werror -I "$root/src" \
-        "$root/src/shell/win/run_key.cpp" "$root/tests/shell/win/run_key_test.cpp" \
-        -o "$work/run_key_test.exe" -ladvapi32; then
-    echo "compiling the test failed"
-    exit 2
-fi
+for layer in "${layers[@]}"; do
+    if ! "$cxx" -static -O1 -std=c++17 -Wall -Wextra -Werror -I "$root/src" \
+            "$root/src/shell/win/$layer.cpp" "$root/tests/shell/win/${layer}_test.cpp" \
+            -o "$work/${layer}_test.exe" -ladvapi32; then
+        echo "compiling ${layer}_test failed"
+        exit 2
+    fi
+done
 echo "   $((SECONDS - start)) s"
 
-echo "== running under $loader (prefix $WINEPREFIX)"
-start=$SECONDS
 mkdir -p "$WINEPREFIX"
-set +e
-timeout 300 "$loader" "$work/run_key_test.exe" 2>"$work/wine.log"
-rc=$?
-set -e
-echo "   $((SECONDS - start)) s, exit code $rc"
-
-if [[ $rc -ne 0 ]]; then
-    echo "== Wine's messages"
-    cat "$work/wine.log"
-    [[ $rc -eq 1 ]] && exit 1
-    exit 2
-fi
-exit 0
+worst=0
+for layer in "${layers[@]}"; do
+    echo "== running ${layer}_test under $loader (prefix $WINEPREFIX)"
+    start=$SECONDS
+    set +e
+    timeout 300 "$loader" "$work/${layer}_test.exe" 2>"$work/wine.log"
+    rc=$?
+    set -e
+    echo "   $((SECONDS - start)) s, exit code $rc"
+    if [[ $rc -ne 0 ]]; then
+        echo "== Wine's messages"
+        cat "$work/wine.log"
+        if [[ $rc -ne 1 ]]; then
+            worst=2
+        elif [[ $worst -eq 0 ]]; then
+            worst=1
+        fi
+    fi
+done
+exit $worst
