@@ -16,6 +16,7 @@
 #include "shell/refresh_menu.h"
 #include "shell/suggestion_popup.h"
 #include "shell/system_events.h"
+#include "shell/system_theme.h"
 #include "shell/tickora_window.h"
 #include "shell/tray_controller.h"
 #include "shell/watchlist_controller.h"
@@ -96,6 +97,10 @@ Application::Application(const Options& options)
     m_themeChoice = shell::themeChoiceFromStored(m_settings->value(kThemeKey).toString());
     m_desktopPrefersDark = m_settings->value(kDesktopThemeKey).toString() == QLatin1String("dark");
     shell::applyTheme(shell::themeFor(m_themeChoice, m_desktopPrefersDark));
+    m_systemTheme = new shell::SystemTheme(this);
+    m_systemTheme->assume(m_desktopPrefersDark);
+    connect(m_systemTheme, &shell::SystemTheme::prefersDarkChanged, this,
+            &Application::desktopThemeChanged);
 
     m_window = std::make_unique<shell::TickoraWindow>(*m_settings);
     m_tray = new shell::TrayController(options.systemTrayAvailable, options.autostart, this);
@@ -187,6 +192,7 @@ void Application::afterFirstFrame()
 {
     const company::CompanyMaster* master = m_companies->master();
     m_systemEvents->watch();
+    m_systemTheme->start();
     // The company that was on show comes back, searched as the user would;
     // a code the master does not list (any more) is passed over.
     const QString lastCode = m_settings->value(kLastCodeKey).toString();

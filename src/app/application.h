@@ -35,6 +35,7 @@ class CsvTransfer;
 class Notifier;
 class SuggestionPopup;
 class SystemEvents;
+class SystemTheme;
 class TickoraWindow;
 class TrayController;
 class WatchlistController;
@@ -107,6 +108,7 @@ public:
     market::QuoteSession* quotes() const { return m_quotes; }
     market::QuoteRefresher* refresher() const { return m_refresher; }
     shell::SystemEvents* systemEvents() const { return m_systemEvents; }
+    shell::SystemTheme* systemTheme() const { return m_systemTheme; }
     watchlist::Watchlist* watchlist() const { return m_watchlist; }
     watchlist::PriceAlerts* priceAlerts() const { return m_priceAlerts; }
     watchlist::Holdings* holdings() const { return m_holdings; }
@@ -142,6 +144,7 @@ private:
     market::QuoteSession* m_quotes = nullptr;
     market::QuoteRefresher* m_refresher = nullptr;
     shell::SystemEvents* m_systemEvents = nullptr;
+    shell::SystemTheme* m_systemTheme = nullptr;
     watchlist::Watchlist* m_watchlist = nullptr;
     watchlist::PriceAlerts* m_priceAlerts = nullptr;
     watchlist::Holdings* m_holdings = nullptr;

@@ -74,12 +74,19 @@ void SystemTheme::start()
     const QDBusConnection bus = m_busConnectionName.isEmpty()
                                     ? QDBusConnection::sessionBus()
                                     : QDBusConnection(m_busConnectionName);
-    if (!bus.isConnected())
+    if (!bus.isConnected()) {
+        setPrefersDark(false);
         return;
+    }
     auto* portal = new xdg::PortalColorScheme(bus, this);
     connect(portal, &xdg::PortalColorScheme::answered, this, &SystemTheme::setPrefersDark);
     portal->start();
 #endif
+}
+
+void SystemTheme::assume(bool dark)
+{
+    m_prefersDark = dark;
 }
 
 void SystemTheme::setPrefersDark(bool dark)

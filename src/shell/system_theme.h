@@ -29,7 +29,11 @@ public:
     // nothing.
     void start();
 
-    // False until known, and when nothing says.
+    // What to take until the desktop answers (what it said last time);
+    // signals nothing. A different answer then signals.
+    void assume(bool dark);
+
+    // False until known (or assumed), and when nothing says.
     bool prefersDark() const { return m_prefersDark; }
 
 signals:

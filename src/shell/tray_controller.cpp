@@ -65,9 +65,8 @@ void TrayController::build()
     }
     setIrWatchlistOnly(m_watchlistOnly);
     m_themeMenu = m_menu->addMenu(QStringLiteral("テーマ"));
-    m_themeChoices = addThemeChoices(*m_themeMenu, m_themeChoice, [this](ThemeChoice choice) {
-        emit themeChosen(choice);
-    });
+    m_themeChoices = addThemeChoices(*m_themeMenu, m_themeChoice,
+                                     [this](ThemeChoice choice) { emit themeChosen(choice); });
     m_menu->addSeparator();
     connect(m_menu->addAction(QStringLiteral("CSVに書き出す…")), &QAction::triggered, this,
             &TrayController::exportRequested);

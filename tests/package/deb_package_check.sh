@@ -112,7 +112,7 @@ wait_for_request() { # a request line, as a fixed string; up to $2 tenths of a s
 
 # A virtual X server, as in real_window_check.sh.
 mkfifo "$work/displayfd"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/displayfd" >/dev/null 2>&1 &
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$work/displayfd" >/dev/null 2>&1 &
 pids+=($!)
 read -r number <"$work/displayfd"
 export DISPLAY=":$number"

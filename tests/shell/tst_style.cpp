@@ -92,8 +92,8 @@ private slots:
         QTest::newRow("dialog") << dialogStyleSheet(Theme::Light) << dialogStyleSheet(Theme::Dark);
         QTest::newRow("edge tab") << edgeTabStyleSheet(Theme::Light)
                                   << edgeTabStyleSheet(Theme::Dark);
-        QTest::newRow("suggestions") << suggestionPopupStyleSheet(Theme::Light)
-                                     << suggestionPopupStyleSheet(Theme::Dark);
+        QTest::newRow("suggestions")
+            << suggestionPopupStyleSheet(Theme::Light) << suggestionPopupStyleSheet(Theme::Dark);
     }
     void bothLooksNameTheSameColours()
     {

@@ -132,8 +132,8 @@ private slots:
             entries << (action->isSeparator() ? QStringLiteral("---") : action->text());
         QCOMPARE(entries,
                  QStringList({"Tickoraを開く", "重要IR", "ORIVEX NEWS", "ORIVEXを開く", "自動更新",
-                              "重要IRの通知", "テーマ", "---", "CSVに書き出す…", "CSVから読み込む…", "---",
-                              kAutostartEntry, "---", "Tickoraを終了"}));
+                              "重要IRの通知", "テーマ", "---", "CSVに書き出す…", "CSVから読み込む…",
+                              "---", kAutostartEntry, "---", "Tickoraを終了"}));
         QCOMPARE(entry(tray, QStringLiteral("自動更新"))->menu(), tray.refreshMenu());
         QCOMPARE(tray.irCentreAction(), entry(tray, QStringLiteral("重要IR")));
         QCOMPARE(tray.newsCentreAction(), entry(tray, QStringLiteral("ORIVEX NEWS")));

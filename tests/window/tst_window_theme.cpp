@@ -1,10 +1,8 @@
 // The look switched while the program runs: from the tray's menu, from the
 // window's own menu without a tray, and by the desktop's preference; every
 // open window follows at once, and the choice is kept.
-#include "settings.h"
-#include "window_fixture.h"
-
 #include "core/app_constants.h"
+#include "settings.h"
 #include "shell/centre_controller.h"
 #include "shell/edge_tab.h"
 #include "shell/quote_panel.h"
@@ -12,6 +10,7 @@
 #include "shell/suggestion_popup.h"
 #include "shell/tickora_window.h"
 #include "shell/tray_controller.h"
+#include "window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -62,6 +61,16 @@ class TestWindowTheme : public QObject {
             tickora::test::windowOptions(m_dir.filePath("none.json"), withTray));
     }
 
+    // Shows the window and waits for the work after its first frame, which
+    // asks the desktop.
+    static bool showSettled(Application& app)
+    {
+        QSignalSpy firstFrame(app.window(), &tickora::shell::TickoraWindow::firstFrameShown);
+        app.show();
+        return QTest::qWaitForWindowExposed(app.window()) &&
+               (!firstFrame.isEmpty() || firstFrame.wait(5000));
+    }
+
     // Every program window on screen wears its sheet in `theme`.
     static void expectLook(Application& app, QDialog* centre, Theme theme)
     {
@@ -94,6 +103,8 @@ private slots:
         tickora::test::useSettingsIn(m_dir.filePath("settings"));
         QApplication::setQuitOnLastWindowClosed(false);
         qputenv("TICKORA_SERVICE_ORIGIN", "https://orivex.test");
+        // No desktop to ask: the desktop's answer is the tests' own.
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/bus");
     }
     void init()
     {
@@ -107,41 +118,37 @@ private slots:
     {
         {
             auto w = makeWindow();
-            w->show();
-            QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+            QVERIFY(showSettled(*w));
             QCOMPARE(w->themeChoice(), ThemeChoice::System);
             Application* app = w.get();
             // The centre runs its own loop; the switches happen while it is
             // open, and it is closed after them.
             bool switched = false;
-            connect(w->centres(), &tickora::shell::CentreController::centreOpened, this,
-                    [app, &switched](QDialog* centre) {
-                        QTimer::singleShot(0, centre, [app, centre, &switched] {
-                            expectLook(*app, centre, Theme::Light);
-                            choiceIn(app->tray()->themeMenu(), QStringLiteral("ダーク"))->trigger();
-                            QCOMPARE(tickora::test::storedText("view/theme"),
-                                     QStringLiteral("dark"));
-                            expectLook(*app, centre, Theme::Dark);
-                            // The application palette reaches what no sheet does.
-                            QVERIFY(QApplication::palette().color(QPalette::Window).lightness() <
-                                    60);
-                            choiceIn(app->tray()->themeMenu(), QStringLiteral("ライト"))->trigger();
-                            QCOMPARE(tickora::test::storedText("view/theme"),
-                                     QStringLiteral("light"));
-                            expectLook(*app, centre, Theme::Light);
-                            choiceIn(app->tray()->themeMenu(), QStringLiteral("ダーク"))->trigger();
-                            switched = true;
-                            centre->close();
-                        });
+            connect(
+                w->centres(), &tickora::shell::CentreController::centreOpened, this,
+                [app, &switched](QDialog* centre) {
+                    QTimer::singleShot(0, centre, [app, centre, &switched] {
+                        expectLook(*app, centre, Theme::Light);
+                        choiceIn(app->tray()->themeMenu(), QStringLiteral("ダーク"))->trigger();
+                        QCOMPARE(tickora::test::storedText("view/theme"), QStringLiteral("dark"));
+                        expectLook(*app, centre, Theme::Dark);
+                        // The application palette reaches what no sheet does.
+                        QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 60);
+                        choiceIn(app->tray()->themeMenu(), QStringLiteral("ライト"))->trigger();
+                        QCOMPARE(tickora::test::storedText("view/theme"), QStringLiteral("light"));
+                        expectLook(*app, centre, Theme::Light);
+                        choiceIn(app->tray()->themeMenu(), QStringLiteral("ダーク"))->trigger();
+                        switched = true;
+                        centre->close();
                     });
+                });
             w->centres()->openNewsCentre();
             QVERIFY(switched);
         }
         tickora::shell::applyTheme(Theme::Light); // as a new process starts
         auto again = makeWindow();
         QVERIFY(choiceIn(again->tray()->themeMenu(), QStringLiteral("ダーク"))->isChecked());
-        again->show();
-        QVERIFY(QTest::qWaitForWindowExposed(again->window()));
+        QVERIFY(showSettled(*again));
         expectLook(*again, nullptr, Theme::Dark);
     }
 
@@ -162,8 +169,7 @@ private slots:
         if (!stored.isNull())
             store("view/theme", stored);
         auto w = makeWindow();
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        QVERIFY(showSettled(*w));
         w->desktopThemeChanged(true);
         expectLook(*w, nullptr, onDarkDesktop);
         w->desktopThemeChanged(false);
@@ -171,7 +177,8 @@ private slots:
     }
 
     // A start on a dark desktop is dark from its first frame: what the
-    // desktop said last is kept.
+    // desktop said last is kept. Here no desktop answers once the window is
+    // up, which reads as light.
     void aStartOnADarkDesktopIsDarkAtOnce()
     {
         {
@@ -181,17 +188,18 @@ private slots:
         tickora::shell::applyTheme(Theme::Light);
         auto w = makeWindow();
         QCOMPARE(tickora::shell::currentTheme(), Theme::Dark);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
-        expectLook(*w, nullptr, Theme::Dark);
+        QCOMPARE(w->window()->styleSheet(), tickora::shell::mainWindowStyleSheet(Theme::Dark));
+        QVERIFY(showSettled(*w));
+        QTRY_COMPARE(tickora::shell::currentTheme(), Theme::Light);
+        expectLook(*w, nullptr, Theme::Light);
+        QCOMPARE(tickora::test::storedText("view/desktop_theme"), QStringLiteral("light"));
     }
 
     // Without a tray the window's own menu offers the same choice.
     void withoutATrayTheWindowsMenuOffersIt()
     {
         auto w = makeWindow(false);
-        w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        QVERIFY(showSettled(*w));
         QStringList seen;
         QTimer::singleShot(0, this, [&seen] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());

@@ -53,8 +53,12 @@ void PortalColorScheme::readFinished(QDBusPendingCallWatcher* watcher, const QSt
     if (reply.type() != QDBusMessage::ReplyMessage) {
         // Portals before ReadOne know only Read.
         if (method == QLatin1String("ReadOne") &&
-            reply.errorName() == QDBusError::errorString(QDBusError::UnknownMethod))
+            reply.errorName() == QDBusError::errorString(QDBusError::UnknownMethod)) {
             read(QStringLiteral("Read"));
+            return;
+        }
+        // No portal, or none that knows the setting: light.
+        emit answered(false);
         return;
     }
     emit answered(isDark(reply.arguments().value(0)));
