@@ -542,6 +542,18 @@ QPushButton#primaryButton:focus, QPushButton#secondaryButton:focus {
 QRadioButton {
     color: @ink;
 }
+QRadioButton::indicator {
+    width: 14px;
+    height: 14px;
+    border-radius: 8px;
+    border: 1px solid @stale;
+    background: @surface;
+}
+QRadioButton::indicator:checked {
+    width: 8px;
+    height: 8px;
+    border: 4px solid @focus;
+}
 )css"),
                   theme);
 }

@@ -1,6 +1,10 @@
 #include "look.h"
 
+#include "core/app_constants.h"
+#include "shell/style.h"
+
 #include <QDir>
+#include <QSettings>
 #include <algorithm>
 #include <cstdlib>
 
@@ -16,9 +20,54 @@ int channelDistance(QRgb a, QRgb b)
 
 } // namespace
 
+QString lookTheme()
+{
+    return qEnvironmentVariable("TICKORA_LOOK_THEME") == QLatin1String("dark")
+               ? QStringLiteral("dark")
+               : QStringLiteral("light");
+}
+
+QString lookScale()
+{
+    const QString scale = qEnvironmentVariable("QT_SCALE_FACTOR");
+    return scale.isEmpty() ? QStringLiteral("1") : scale;
+}
+
+bool isPlainScale()
+{
+    return lookScale() == QLatin1String("1");
+}
+
+QString lookFolder()
+{
+    if (lookTheme() == QLatin1String("light") && isPlainScale())
+        return QString();
+    return QStringLiteral("%1-%2x").arg(lookTheme(), lookScale());
+}
+
+void storeLookTheme()
+{
+    QSettings settings(kSettingsOrganization, kSettingsApplication);
+    settings.setValue(QStringLiteral("view/theme"), lookTheme());
+    settings.sync();
+    // And for the widgets a test makes on their own.
+    shell::applyTheme(lookTheme() == QLatin1String("dark") ? shell::Theme::Dark
+                                                           : shell::Theme::Light);
+}
+
+namespace {
+
+QString inVariant(const QString& dir)
+{
+    const QString folder = lookFolder();
+    return dir.isEmpty() || folder.isEmpty() ? dir : QDir(dir).filePath(folder);
+}
+
+} // namespace
+
 Look::Look(QString referenceDir, QString failureDir)
-    : m_referenceDir(std::move(referenceDir)), m_failureDir(std::move(failureDir)),
-      m_writeDir(qEnvironmentVariable("TICKORA_WRITE_LOOK"))
+    : m_referenceDir(inVariant(referenceDir)), m_failureDir(std::move(failureDir)),
+      m_writeDir(inVariant(qEnvironmentVariable("TICKORA_WRITE_LOOK")))
 {
     if (!m_writeDir.isEmpty())
         QDir().mkpath(m_writeDir);

@@ -9,6 +9,20 @@ namespace tickora::test {
 // looked at. With TICKORA_WRITE_LOOK=<dir> the images are written there
 // instead (to look at, and to copy over the references once they are
 // right).
+// A run checks one look: the theme named by TICKORA_LOOK_THEME ("light",
+// the default, or "dark") at the scale factor the run started with
+// (QT_SCALE_FACTOR). Its references live in a folder of their own,
+// "<theme>-<scale>x", except the light look at 1x, whose are the folder
+// itself.
+QString lookTheme();
+QString lookScale();
+QString lookFolder(); // empty for the light look at 1x
+// Every picture is checked at 1x; at other scales only those that say so.
+bool isPlainScale();
+// Stores the run's theme as the user's choice, so every window comes up in
+// it, and makes it the current one; after the stored settings are cleared.
+void storeLookTheme();
+
 class Look {
 public:
     // References live in `referenceDir`; a failing image is kept in

@@ -151,6 +151,7 @@ private slots:
     void init()
     {
         clearStoredSettings();
+        storeLookTheme();
         server.reset();
     }
 

@@ -105,6 +105,7 @@ private slots:
     void init()
     {
         test::clearStoredSettings();
+        test::storeLookTheme();
         m_server.reset();
         m_server.route(
             "/api/quote", [](const httpd::HttpRequest& request, httpd::HttpResponder& r) {
@@ -177,6 +178,8 @@ private slots:
     // Held rows with their second line, and the summary above the rows.
     void heldRows()
     {
+        if (!test::isPlainScale())
+            QSKIP("checked at 1x only");
         QSettings settings(kSettingsOrganization, kSettingsApplication);
         settings.setValue("watchlist/codes", "[\"7203\", \"6758\", \"8306\"]");
         settings.setValue("portfolio/holdings", "{\"7203\":{\"shares\":100,\"cost\":2500},"
@@ -198,6 +201,8 @@ private slots:
 
     void holdingDialog()
     {
+        if (!test::isPlainScale())
+            QSKIP("checked at 1x only");
         shell::HoldingDialog dialog(QStringLiteral("7203 トヨタ自動車"), QStringLiteral("2,358"),
                                     watchlist::Holding{100, 250050});
         dialog.show();
@@ -208,6 +213,8 @@ private slots:
 
     void importDialog()
     {
+        if (!test::isPlainScale())
+            QSKIP("checked at 1x only");
         const watchlist::ImportPlan plan = watchlist::planImport(
             "証券コード,保有株数,平均取得単価\n7203,100,2500\n6758,-5,3000\n8306,200,1700.5\n"
             "7203,200,2400\n",
