@@ -19,28 +19,62 @@ Theme g_theme = Theme::Light;
 const QHash<QString, QString>& tokens(Theme theme)
 {
     static const QHash<QString, QString> light{
-        {"surface", "white"},       {"ink", "#14213d"},         {"strong", "#111827"},
-        {"label", "#24324a"},       {"muted", "#667085"},       {"subtle", "#344054"},
-        {"subtle2", "#475467"},     {"stale", "#98a2b3"},       {"starOff", "#d0d5dd"},
-        {"cardOff", "#ead77c"},     {"cardOffText", "#7c755b"}, {"voteOff", "#cbd5e1"},
-        {"voteOffText", "#f8fafc"}, {"link", "#0b63ce"},        {"error", "#b42318"},
-        {"panel", "#f6f8fb"},       {"panel2", "#f8fafc"},      {"primaryOff", "#9eb9dc"},
-        {"selected", "#e8f0fc"},    {"hover", "#f0f4fa"},       {"hover2", "#eef2f6"},
-        {"inputBorder", "#ccd4e0"}, {"divider", "#edf0f4"},     {"frame", "rgba(20,33,61,45)"},
-        {"focus", "#0b63ce"},       {"ringDark", "#14213d"},    {"cardBorder", "#e4e7ec"},
-        {"metaNormal", "#b54708"},  {"metaHigh", "#b42318"},    {"metaLow", "#175cd3"},
+        {"surface", "white"},          {"ink", "#14213d"},         {"strong", "#111827"},
+        {"label", "#24324a"},          {"muted", "#667085"},       {"subtle", "#344054"},
+        {"subtle2", "#475467"},        {"stale", "#878fa0"},       {"starOff", "#d0d5dd"},
+        {"cardOff", "#ead77c"},        {"cardOffText", "#7c755b"}, {"voteOff", "#cbd5e1"},
+        {"voteOffText", "#f8fafc"},    {"link", "#0b63ce"},        {"error", "#b42318"},
+        {"panel", "#f6f8fb"},          {"panel2", "#f8fafc"},      {"primaryOff", "#9eb9dc"},
+        {"selected", "#e8f0fc"},       {"hover", "#f0f4fa"},       {"hover2", "#eef2f6"},
+        {"inputBorder", "#ccd4e0"},    {"divider", "#edf0f4"},     {"frame", "rgba(20,33,61,45)"},
+        {"focus", "#0b63ce"},          {"ringDark", "#14213d"},    {"cardBorder", "#e4e7ec"},
+        {"metaNormal", "#b54708"},     {"metaHigh", "#b42318"},    {"metaLow", "#175cd3"},
+        {"header", "#0b3d91"},         {"primary", "#0b63ce"},     {"buy", "#d92d20"},
+        {"sell", "#1570ef"},           {"onAccent", "white"},      {"cardButton", "#f2b705"},
+        {"cardButtonText", "#14213d"}, {"star", "#f5b301"},        {"ring", "#fdb022"},
+        {"backdrop", "#f6f8fb"},
     };
     static const QHash<QString, QString> dark{
-        {"surface", "#161d29"},     {"ink", "#e4e8ee"},         {"strong", "#f3f5f8"},
-        {"label", "#cbd3de"},       {"muted", "#9aa4b2"},       {"subtle", "#cdd3dc"},
-        {"subtle2", "#b4bdca"},     {"stale", "#7d8796"},       {"starOff", "#4b5563"},
-        {"cardOff", "#4a4322"},     {"cardOffText", "#b7ab7a"}, {"voteOff", "#3a4556"},
-        {"voteOffText", "#9aa4b2"}, {"link", "#7fb2ff"},        {"error", "#ff8a80"},
-        {"panel", "#1f2836"},       {"panel2", "#1c2431"},      {"primaryOff", "#2c4466"},
-        {"selected", "#27395a"},    {"hover", "#222e40"},       {"hover2", "#2a3444"},
-        {"inputBorder", "#3b4658"}, {"divider", "#2a3342"},     {"frame", "rgba(255,255,255,40)"},
-        {"focus", "#5b9cff"},       {"ringDark", "#f3f5f8"},    {"cardBorder", "#2e3848"},
-        {"metaNormal", "#f3a54c"},  {"metaHigh", "#ff8a80"},    {"metaLow", "#7fb2ff"},
+        {"surface", "#161d29"},
+        {"ink", "#e4e8ee"},
+        {"strong", "#f3f5f8"},
+        {"label", "#cbd3de"},
+        {"muted", "#9aa4b2"},
+        {"subtle", "#cdd3dc"},
+        {"subtle2", "#b4bdca"},
+        {"stale", "#7d8796"},
+        {"starOff", "#4b5563"},
+        {"cardOff", "#4a4322"},
+        {"cardOffText", "#b7ab7a"},
+        {"voteOff", "#3a4556"},
+        {"voteOffText", "#9aa4b2"},
+        {"link", "#7fb2ff"},
+        {"error", "#ff8a80"},
+        {"panel", "#1f2836"},
+        {"panel2", "#1c2431"},
+        {"primaryOff", "#2c4466"},
+        {"selected", "#27395a"},
+        {"hover", "#222e40"},
+        {"hover2", "#2a3444"},
+        {"inputBorder", "#3b4658"},
+        {"divider", "#2a3342"},
+        {"frame", "rgba(255,255,255,40)"},
+        {"focus", "#5b9cff"},
+        {"ringDark", "#f3f5f8"},
+        {"cardBorder", "#2e3848"},
+        {"metaNormal", "#f3a54c"},
+        {"metaHigh", "#ff8a80"},
+        {"metaLow", "#7fb2ff"},
+        {"header", "#0b3d91"},
+        {"primary", "#0b63ce"},
+        {"buy", "#d92d20"},
+        {"sell", "#1570ef"},
+        {"onAccent", "white"},
+        {"cardButton", "#f2b705"},
+        {"cardButtonText", "#14213d"},
+        {"star", "#f5b301"},
+        {"ring", "#fdb022"},
+        {"backdrop", "#10161f"},
     };
     return theme == Theme::Dark ? dark : light;
 }
@@ -169,7 +203,7 @@ QPalette applicationPalette(Theme theme)
         return QColor(themeColour(theme, QLatin1String(name)));
     };
     QPalette p;
-    p.setColor(QPalette::Window, QColor(0x10, 0x16, 0x1f));
+    p.setColor(QPalette::Window, colour("backdrop"));
     p.setColor(QPalette::WindowText, colour("ink"));
     p.setColor(QPalette::Base, colour("surface"));
     p.setColor(QPalette::AlternateBase, colour("panel"));
@@ -209,23 +243,23 @@ QFrame#shell {
     border-radius: 14px;
 }
 QFrame#header {
-    background: #0b3d91;
+    background: @header;
     border-top-left-radius: 13px;
     border-top-right-radius: 13px;
 }
 QLabel#logo {
-    background: white;
-    color: #0b3d91;
+    background: @onAccent;
+    color: @header;
     border-radius: 7px;
     font-size: 12px;
     font-weight: 900;
 }
 QLabel#title {
-    color: white;
+    color: @onAccent;
 }
 QPushButton#headerButton {
     background: rgba(255,255,255,0.14);
-    color: white;
+    color: @onAccent;
     border: 0;
     border-radius: 7px;
     font-size: 17px;
@@ -255,8 +289,8 @@ QLineEdit:focus {
     padding: 0 9px;
 }
 QPushButton#searchButton {
-    background: #0b63ce;
-    color: white;
+    background: @primary;
+    color: @onAccent;
     border: 0;
     border-radius: 9px;
     font-weight: 800;
@@ -322,16 +356,16 @@ QLabel#voteStatus {
     font-size: 11px;
 }
 QPushButton#voteBuyButton {
-    background: #d92d20;
-    color: white;
+    background: @buy;
+    color: @onAccent;
     border: 0;
     border-radius: 8px;
     font-weight: 900;
     height: 34px;
 }
 QPushButton#voteSellButton {
-    background: #1570ef;
-    color: white;
+    background: @sell;
+    color: @onAccent;
     border: 0;
     border-radius: 8px;
     font-weight: 900;
@@ -342,8 +376,8 @@ QPushButton#voteBuyButton:disabled, QPushButton#voteSellButton:disabled {
     color: @voteOffText;
 }
 QPushButton#newsButton {
-    background: #0b3d91;
-    color: white;
+    background: @header;
+    color: @onAccent;
     border: 0;
     border-radius: 9px;
     font-size: 13px;
@@ -352,11 +386,11 @@ QPushButton#newsButton {
     padding: 0 8px;
 }
 QPushButton#newsButton:hover {
-    background: #0b63ce;
+    background: @primary;
 }
 QPushButton#cardButton {
-    background: #f2b705;
-    color: #14213d;
+    background: @cardButton;
+    color: @cardButtonText;
     border: 0;
     border-radius: 9px;
     font-size: 13px;
@@ -380,7 +414,7 @@ QLabel#marketState {
 QPushButton#watchButton {
     border: 0;
     background: transparent;
-    color: #f5b301;
+    color: @star;
     font-size: 17px;
     font-weight: 900;
 }
@@ -439,7 +473,7 @@ QMenu::item:selected {
 }
 QMenu::separator {
     height: 1px;
-    background: #edf0f4;
+    background: @divider;
     margin: 4px 6px;
 }
 QLabel#portfolioSummary {
@@ -469,7 +503,7 @@ QPushButton#undoButton {
 QPushButton#headerButton:focus, QPushButton#searchButton:focus,
 QPushButton#voteBuyButton:focus, QPushButton#voteSellButton:focus,
 QPushButton#newsButton:focus {
-    border: 2px solid #fdb022;
+    border: 2px solid @ring;
 }
 QPushButton#cardButton:focus, QPushButton#watchButton:focus, QPushButton#undoButton:focus,
 QPushButton#watchlistMenuButton:focus {
@@ -529,15 +563,15 @@ QPushButton#primaryButton, QPushButton#secondaryButton {
     padding: 0 14px;
 }
 QPushButton#primaryButton {
-    background: #0b63ce;
-    color: white;
+    background: @primary;
+    color: @onAccent;
 }
 QPushButton#secondaryButton {
     background: @hover2;
     color: @subtle;
 }
 QPushButton#primaryButton:focus, QPushButton#secondaryButton:focus {
-    border: 2px solid #fdb022;
+    border: 2px solid @ring;
 }
 QRadioButton {
     color: @ink;
@@ -558,21 +592,22 @@ QRadioButton::indicator:checked {
                   theme);
 }
 
-QString edgeTabStyleSheet(Theme)
+QString edgeTabStyleSheet(Theme theme)
 {
-    return QStringLiteral(R"css(
+    return themed(QStringLiteral(R"css(
 QPushButton#edgeTab {
-    background: #0b3d91;
-    color: white;
+    background: @header;
+    color: @onAccent;
     border: 0;
     border-radius: 10px 0 0 10px;
     font-size: 15px;
     font-weight: 900;
 }
 QPushButton#edgeTab:hover {
-    background: #0b63ce;
+    background: @primary;
 }
-)css");
+)css"),
+                  theme);
 }
 
 QString cardMetaColour(alerts::Priority priority, Theme theme)
@@ -611,13 +646,13 @@ QString centreStyleSheet(Theme theme)
     if (theme == Theme::Dark)
         sheet +=
             themed(QStringLiteral(
-                       "QDialog{background:#10161f;}"
+                       "QDialog{background:@backdrop;}"
                        "QLabel{color:@ink;}"
-                       "QScrollArea, QWidget#centreList{background:#10161f;border:0;}"
+                       "QScrollArea, QWidget#centreList{background:@backdrop;border:0;}"
                        "QPushButton{background:@hover2;color:@ink;border:1px solid @inputBorder;"
                        "border-radius:6px;padding:4px 10px;}"
-                       "QPushButton:focus{border:2px solid #fdb022;}"
-                       "QScrollBar:vertical{background:#10161f;width:10px;}"
+                       "QPushButton:focus{border:2px solid @ring;}"
+                       "QScrollBar:vertical{background:@backdrop;width:10px;}"
                        "QScrollBar::handle:vertical{background:@voteOff;border-radius:4px;"
                        "min-height:20px;}"
                        "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0;}"),
@@ -645,9 +680,9 @@ const Palette& palette()
 
 const Palette& palette(Theme theme)
 {
-    static const Palette light{QColor(0xd9, 0x2d, 0x20), QColor(0x15, 0x70, 0xef),
+    static const Palette light{QColor(0xd9, 0x2d, 0x20), QColor(0x14, 0x68, 0xe0),
                                QColor(0x34, 0x40, 0x54), QColor(0x66, 0x70, 0x85),
-                               QColor(0x11, 0x18, 0x27), QColor(0x98, 0xa2, 0xb3),
+                               QColor(0x11, 0x18, 0x27), QColor(0x87, 0x8f, 0xa0),
                                QColor(0xf5, 0xb3, 0x01)};
     static const Palette dark{QColor(0xff, 0x6b, 0x5e), QColor(0x5e, 0xa8, 0xff),
                               QColor(0xc5, 0xcb, 0xd3), QColor(0x9a, 0xa4, 0xb2),

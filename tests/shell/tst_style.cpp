@@ -113,7 +113,7 @@ private slots:
         using tickora::alerts::Priority;
         using tickora::market::Direction;
         QTest::newRow("rise") << changeStyle(Direction::Rise) << "color:#d92d20;";
-        QTest::newRow("fall") << changeStyle(Direction::Fall) << "color:#1570ef;";
+        QTest::newRow("fall") << changeStyle(Direction::Fall) << "color:#1468e0;";
         QTest::newRow("flat") << changeStyle(Direction::Flat) << "color:#344054;";
         QTest::newRow("high") << cardMetaColour(Priority::High) << "#b42318";
         QTest::newRow("normal") << cardMetaColour(Priority::Normal) << "#b54708";
