@@ -79,11 +79,23 @@ const QHash<QString, QString>& tokens(Theme theme)
     return theme == Theme::Dark ? dark : light;
 }
 
-// The sheet with each "@name" replaced by its colour in `theme`.
+// The families the look names. Elsewhere than on Windows neither exists as
+// a rule, so a Japanese face that does follows them; without it every
+// size and weight would fall back glyph by glyph.
+#ifdef Q_OS_WIN
+const QString kFontFamilies = QStringLiteral("'Segoe UI','Noto Sans JP',sans-serif");
+#else
+const QString kFontFamilies =
+    QStringLiteral("'Segoe UI','Noto Sans JP','Noto Sans CJK JP',sans-serif");
+#endif
+
+// The sheet with each "@name" replaced by its colour in `theme` ("@fonts"
+// by the families).
 QString themed(QString sheet, Theme theme)
 {
     static const QRegularExpression token(QStringLiteral("@([A-Za-z0-9]+)"));
-    const QHash<QString, QString>& colours = tokens(theme);
+    QHash<QString, QString> colours = tokens(theme);
+    colours.insert(QStringLiteral("fonts"), kFontFamilies);
     QString out;
     out.reserve(sheet.size());
     qsizetype at = 0;
@@ -233,7 +245,7 @@ QString mainWindowStyleSheet(Theme theme)
 {
     return themed(QStringLiteral(R"css(
 QWidget {
-    font-family: 'Segoe UI','Noto Sans JP',sans-serif;
+    font-family: @fonts;
     color: @ink;
     font-size: 14px;
 }
@@ -251,8 +263,8 @@ QLabel#logo {
     background: @onAccent;
     color: @header;
     border-radius: 7px;
-    font-size: 12px;
-    font-weight: 900;
+    font-size: 11px;
+    font-weight: 700;
 }
 QLabel#title {
     color: @onAccent;
@@ -263,7 +275,7 @@ QPushButton#headerButton {
     border: 0;
     border-radius: 7px;
     font-size: 17px;
-    font-weight: 800;
+    font-weight: 700;
 }
 QPushButton#headerButton:hover {
     background: rgba(255,255,255,0.25);
@@ -293,7 +305,7 @@ QPushButton#searchButton {
     color: @onAccent;
     border: 0;
     border-radius: 9px;
-    font-weight: 800;
+    font-weight: 700;
     height: 38px;
     padding: 0 15px;
 }
@@ -302,15 +314,15 @@ QPushButton#searchButton:disabled {
 }
 QLabel#status {
     color: @muted;
-    font-size: 12px;
+    font-size: 11px;
 }
 QFrame#result {
     border-top: 1px solid @divider;
 }
 QLabel#companyName {
     color: @strong;
-    font-size: 16px;
-    font-weight: 800;
+    font-size: 17px;
+    font-weight: 700;
 }
 QLabel#muted {
     color: @muted;
@@ -323,11 +335,11 @@ QFrame#priceBox {
 QLabel#price {
     color: @strong;
     font-size: 24px;
-    font-weight: 900;
+    font-weight: 700;
 }
 QLabel#change {
-    font-size: 15px;
-    font-weight: 800;
+    font-size: 14px;
+    font-weight: 700;
 }
 QLabel#updated {
     color: @muted;
@@ -341,15 +353,15 @@ QFrame#voteBox {
 QLabel#voteTitle {
     color: @strong;
     font-size: 14px;
-    font-weight: 900;
+    font-weight: 700;
 }
 QLabel#voteResult {
     color: @subtle;
-    font-weight: 800;
+    font-weight: 700;
 }
 QLabel#voteCount {
     color: @muted;
-    font-size: 12px;
+    font-size: 11px;
 }
 QLabel#voteStatus {
     color: @muted;
@@ -360,7 +372,7 @@ QPushButton#voteBuyButton {
     color: @onAccent;
     border: 0;
     border-radius: 8px;
-    font-weight: 900;
+    font-weight: 700;
     height: 34px;
 }
 QPushButton#voteSellButton {
@@ -368,7 +380,7 @@ QPushButton#voteSellButton {
     color: @onAccent;
     border: 0;
     border-radius: 8px;
-    font-weight: 900;
+    font-weight: 700;
     height: 34px;
 }
 QPushButton#voteBuyButton:disabled, QPushButton#voteSellButton:disabled {
@@ -381,7 +393,7 @@ QPushButton#newsButton {
     border: 0;
     border-radius: 9px;
     font-size: 13px;
-    font-weight: 900;
+    font-weight: 700;
     height: 39px;
     padding: 0 8px;
 }
@@ -394,7 +406,7 @@ QPushButton#cardButton {
     border: 0;
     border-radius: 9px;
     font-size: 13px;
-    font-weight: 900;
+    font-weight: 700;
     height: 39px;
     padding: 0 8px;
 }
@@ -416,7 +428,7 @@ QPushButton#watchButton {
     background: transparent;
     color: @star;
     font-size: 17px;
-    font-weight: 900;
+    font-weight: 700;
 }
 QPushButton#watchButton:disabled {
     color: @starOff;
@@ -428,7 +440,7 @@ QFrame#watchlist {
 }
 QLabel#watchlistTitle {
     color: @subtle;
-    font-weight: 800;
+    font-weight: 700;
 }
 QListWidget#watchlistRows {
     background: transparent;
@@ -486,8 +498,8 @@ QPushButton#watchlistMenuButton {
     color: @subtle2;
     border: 0;
     border-radius: 6px;
-    font-size: 15px;
-    font-weight: 900;
+    font-size: 14px;
+    font-weight: 700;
 }
 QPushButton#watchlistMenuButton:hover {
     background: @hover2;
@@ -496,8 +508,8 @@ QPushButton#undoButton {
     background: transparent;
     color: @link;
     border: 0;
-    font-size: 12px;
-    font-weight: 800;
+    font-size: 11px;
+    font-weight: 700;
     padding: 0 2px;
 }
 QPushButton#headerButton:focus, QPushButton#searchButton:focus,
@@ -524,18 +536,18 @@ QDialog#formDialog {
     background: @surface;
 }
 QDialog#formDialog QWidget {
-    font-family: 'Segoe UI','Noto Sans JP',sans-serif;
+    font-family: @fonts;
     color: @ink;
     font-size: 14px;
 }
 QLabel#dialogHeading {
     color: @strong;
-    font-size: 15px;
-    font-weight: 800;
+    font-size: 14px;
+    font-weight: 700;
 }
 QLabel#dialogCaption {
     color: @muted;
-    font-size: 12px;
+    font-size: 11px;
 }
 QLabel#fieldLabel {
     color: @label;
@@ -543,7 +555,7 @@ QLabel#fieldLabel {
 }
 QLabel#dialogError {
     color: @error;
-    font-size: 12px;
+    font-size: 11px;
 }
 QLineEdit {
     background: @surface;
@@ -558,7 +570,7 @@ QLineEdit:focus {
 QPushButton#primaryButton, QPushButton#secondaryButton {
     border: 0;
     border-radius: 8px;
-    font-weight: 800;
+    font-weight: 700;
     height: 34px;
     padding: 0 14px;
 }
@@ -600,8 +612,8 @@ QPushButton#edgeTab {
     color: @onAccent;
     border: 0;
     border-radius: 10px 0 0 10px;
-    font-size: 15px;
-    font-weight: 900;
+    font-size: 14px;
+    font-weight: 700;
 }
 QPushButton#edgeTab:hover {
     background: @primary;
@@ -628,16 +640,16 @@ QString centreStyleSheet(Theme theme)
     // Rules of one card are scoped to it: the card's frame rule would
     // otherwise reach its labels, which are frames too.
     QString sheet =
-        themed(QStringLiteral("QLabel#centreHeading{font-size:18px;font-weight:900;color:@strong;}"
+        themed(QStringLiteral("QLabel#centreHeading{font-size:17px;font-weight: 700;color:@strong;}"
                               "QLabel#centreSubtitle{color:@muted;}"
                               "QLabel#centreNote{padding:18px;color:@muted;}"
                               "QLabel#centreNote[failure=\"true\"]{color:@error;}"
                               "QFrame#centreCard{border:1px solid @cardBorder;border-radius:9px;"
                               "background:@surface;}"
-                              "QLabel#cardMeta{font-weight:800;color:@metaNormal;}"
+                              "QLabel#cardMeta{font-weight: 700;color:@metaNormal;}"
                               "QLabel#cardMeta[priority=\"high\"]{color:@metaHigh;}"
                               "QLabel#cardMeta[priority=\"low\"]{color:@metaLow;}"
-                              "QLabel#cardTitle{font-weight:900;font-size:14px;}"
+                              "QLabel#cardTitle{font-weight: 700;font-size:14px;}"
                               "QLabel#cardBody{color:@subtle;}"
                               "QLabel#cardTime{color:@muted;font-size:11px;}"),
                theme);

@@ -184,7 +184,7 @@ private slots:
                               << Direction::Rise << QStringLiteral("更新: 2024-05-31 15:00")
                               << QStringLiteral("color:#d92d20;");
         QTest::newRow("fall") << "500" << QStringLiteral("前日比 -10（-1.96%）") << Direction::Fall
-                              << QString() << QStringLiteral("color:#1570ef;");
+                              << QString() << QStringLiteral("color:#1468e0;");
         QTest::newRow("flat") << "77" << QStringLiteral("前日比 --（--）") << Direction::Flat
                               << QString() << QStringLiteral("color:#344054;");
     }

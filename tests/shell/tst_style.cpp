@@ -253,10 +253,10 @@ private slots:
         QCOMPARE(plain->font().pixelSize(), 14);
         QCOMPARE(plain->palette().color(QPalette::WindowText), QColor(0x14, 0x21, 0x3d));
         QCOMPARE(price->font().pixelSize(), 24);
-        QCOMPARE(price->font().weight(), QFont::Black);
-        QCOMPARE(status->font().pixelSize(), 12);
+        QCOMPARE(price->font().weight(), QFont::Bold);
+        QCOMPARE(status->font().pixelSize(), 11);
         QCOMPARE(status->palette().color(QPalette::WindowText), QColor(0x66, 0x70, 0x85));
-        QCOMPARE(companyName->font().weight(), QFont::ExtraBold);
+        QCOMPARE(companyName->font().weight(), QFont::Bold);
         QCOMPARE(search->palette().color(QPalette::ButtonText), QColor(Qt::white));
         QCOMPARE(card->palette().color(QPalette::Disabled, QPalette::ButtonText),
                  QColor(0x7c, 0x75, 0x5b));
@@ -268,8 +268,8 @@ private slots:
         tab.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tab));
         QVERIFY(!tab.grab().isNull());
-        QCOMPARE(tab.button()->font().pixelSize(), 15);
-        QCOMPARE(tab.button()->font().weight(), QFont::Black);
+        QCOMPARE(tab.button()->font().pixelSize(), 14);
+        QCOMPARE(tab.button()->font().weight(), QFont::Bold);
         QCOMPARE(tab.button()->palette().color(QPalette::ButtonText), QColor(Qt::white));
     }
 };
