@@ -5,11 +5,13 @@
 #include "company/company_catalog.h"
 #include "core/app_constants.h"
 #include "market/endpoints.h"
+#include "market/quote.h"
 #include "market/quote_refresher.h"
 #include "market/quote_session.h"
 #include "market/service_client.h"
 #include "shell/centre_controller.h"
 #include "shell/csv_transfer.h"
+#include "shell/edge_tab.h"
 #include "shell/header_bar.h"
 #include "shell/notifier.h"
 #include "shell/quote_panel.h"
@@ -249,6 +251,18 @@ void Application::wireQuote()
         m_window->panel()->showRefreshFailure(
             m_clock().toLocalTime().toString(QStringLiteral("HH:mm")));
     });
+    // The company on show at a glance, in the tray's and the edge tab's
+    // tooltips; a failed refresh keeps the last figures, as the panel does.
+    connect(m_quotes, &market::QuoteSession::companyChanged, this,
+            [this](const company::Company& company) { showGlance(company.name, nullptr); });
+    connect(m_quotes, &market::QuoteSession::quoteFailed, this, [this] {
+        showGlance(m_quotes->company() ? m_quotes->company()->name : QString(), nullptr);
+    });
+    for (const auto arrived :
+         {&market::QuoteSession::quoteArrived, &market::QuoteSession::refreshArrived})
+        connect(m_quotes, arrived, this, [this](const market::QuoteDisplay& shown) {
+            showGlance(m_quotes->company() ? m_quotes->company()->name : QString(), &shown);
+        });
     connect(m_quotes, &market::QuoteSession::voteSummaryArrived, panel,
             &shell::QuotePanel::showVoteSummary);
     connect(m_quotes, &market::QuoteSession::voteSummaryFailed, panel,
@@ -283,7 +297,8 @@ void Application::wireFeeds()
     connect(m_feeds, &alerts::FeedPoller::unreadCountsChanged, this, [this](int ir, int news) {
         const alerts::BadgeTexts texts = alerts::badgeTexts(ir, news);
         m_window->showUnreadCounts(texts);
-        m_tray->setToolTip(texts.trayTooltip);
+        m_trayTooltip = texts.trayTooltip;
+        m_tray->setToolTip(trayToolTip());
         m_tray->setUnreadCount(ir + news);
     });
     connect(m_window->header(), &shell::HeaderBar::bellClicked, m_centres,
@@ -359,6 +374,18 @@ void Application::wireWatchlist()
         m_csv->importWithDialog();
     });
     connect(m_csv, &shell::CsvTransfer::statusMessage, panel, &shell::QuotePanel::setStatus);
+}
+
+void Application::showGlance(const QString& name, const market::QuoteDisplay* shown)
+{
+    m_glance = name.isEmpty() ? QString() : market::glanceText(name, shown);
+    m_tray->setToolTip(trayToolTip());
+    m_window->edgeTab()->setGlance(m_glance);
+}
+
+QString Application::trayToolTip() const
+{
+    return m_glance.isEmpty() ? m_trayTooltip : m_trayTooltip + u'\n' + m_glance;
 }
 
 void Application::showWatchState()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/app_constants.h"
 #include "shell/style.h"
 
 #include <QDateTime>
@@ -20,6 +21,7 @@ class CompanyCatalog;
 namespace tickora::market {
 class QuoteRefresher;
 class QuoteSession;
+struct QuoteDisplay;
 class ServiceClient;
 } // namespace tickora::market
 namespace tickora::watchlist {
@@ -136,6 +138,8 @@ private:
     // After a wake-up or a reconnection: the quote and both feeds at once.
     void catchUp();
     void showWatchState();
+    void showGlance(const QString& name, const market::QuoteDisplay* shown);
+    QString trayToolTip() const;
 
     QSettings* m_settings = nullptr;
     market::ServiceClient* m_client = nullptr;
@@ -164,6 +168,9 @@ private:
     bool m_irWatchlistOnly = false;
     shell::ThemeChoice m_themeChoice = shell::ThemeChoice::System;
     bool m_desktopPrefersDark = false;
+    // The tray's tooltip: the unread counts, then the company on show.
+    QString m_trayTooltip = kWindowTitle;
+    QString m_glance;
 };
 
 } // namespace tickora::app

@@ -47,8 +47,9 @@ QuoteDisplay quoteDisplay(const QuoteReading& reading)
 {
     QuoteDisplay d;
     d.price = core::formatPrice(reading.price);
+    d.pct = core::formatPct(reading.changePct);
     d.change = QStringLiteral("前日比 ") + core::formatChange(reading.change) +
-               QStringLiteral("（") + core::formatPct(reading.changePct) + QStringLiteral("）");
+               QStringLiteral("（") + d.pct + QStringLiteral("）");
     if (reading.changePct && *reading.changePct > 0)
         d.direction = Direction::Rise;
     else if (reading.changePct && *reading.changePct < 0)
@@ -58,6 +59,13 @@ QuoteDisplay quoteDisplay(const QuoteReading& reading)
     if (reading.updated && core::hasValue(*reading.updated))
         d.updated = QStringLiteral("更新: ") + core::jsonText(*reading.updated);
     return d;
+}
+
+QString glanceText(const QString& name, const QuoteDisplay* shown)
+{
+    if (!shown)
+        return name;
+    return name + u' ' + shown->price + u' ' + shown->pct;
 }
 
 } // namespace tickora::market

@@ -65,6 +65,7 @@ enum class Direction { Rise, Fall, Flat };
 struct QuoteDisplay {
     QString price;  // formatPrice
     QString change; // "前日比 " + formatChange + "（" + formatPct + "）"
+    QString pct;    // formatPct
     Direction direction = Direction::Flat; // how the change is coloured
     QString updated;                       // "更新: " + the time as text, or empty
 };
@@ -73,5 +74,9 @@ struct QuoteDisplay {
 // at zero or without a percent. The update time shows when it has a value (see
 // core::hasValue), written by core::jsonText.
 QuoteDisplay quoteDisplay(const QuoteReading& reading);
+
+// The company on show at a glance, for the tray's and the edge tab's
+// tooltips: "トヨタ自動車 2,358 -0.69%", or the name alone without a quote.
+QString glanceText(const QString& name, const QuoteDisplay* shown);
 
 } // namespace tickora::market

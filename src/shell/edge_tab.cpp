@@ -37,16 +37,31 @@ EdgeTab::EdgeTab(QWidget* parent) : QWidget(parent)
 
 void EdgeTab::setUnreadCount(int count)
 {
+    m_unread = count;
     if (count > 0) {
         m_button->setText(QStringLiteral("OV 🔴%1").arg(count));
-        m_button->setToolTip(QStringLiteral("重要IR 未読 %1件").arg(count));
         m_button->setAccessibleName(
             QStringLiteral("ウィンドウを戻す（重要IR 未読 %1件）").arg(count));
     } else {
         m_button->setText(QStringLiteral("OV"));
-        m_button->setToolTip(QStringLiteral("ORVI Tickora"));
         m_button->setAccessibleName(QStringLiteral("ウィンドウを戻す"));
     }
+    updateToolTip();
+}
+
+void EdgeTab::setGlance(const QString& glance)
+{
+    m_glance = glance;
+    updateToolTip();
+}
+
+void EdgeTab::updateToolTip()
+{
+    QString tip = m_unread > 0 ? QStringLiteral("重要IR 未読 %1件").arg(m_unread)
+                               : QStringLiteral("ORVI Tickora");
+    if (!m_glance.isEmpty())
+        tip += u'\n' + m_glance;
+    m_button->setToolTip(tip);
 }
 
 void EdgeTab::placeAtRightEdge(const QRect& screenGeometry, int preferredY)

@@ -17,6 +17,9 @@ public:
 
     // Shows the number of unread important-IR items; 0 or less shows none.
     void setUnreadCount(int count);
+    // The company on show, a line of the tooltip under the unread count
+    // (empty: none).
+    void setGlance(const QString& glance);
 
     // Moves the tab flush against the right edge of `screenGeometry` (an
     // available area), at `preferredY` kept inside the area's rows.
@@ -28,7 +31,11 @@ signals:
     void restoreRequested();
 
 private:
+    void updateToolTip();
+
     QPushButton* m_button;
+    int m_unread = 0;
+    QString m_glance;
 };
 
 } // namespace tickora::shell

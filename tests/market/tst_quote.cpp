@@ -118,6 +118,12 @@ private slots:
         QCOMPARE(display.price, price);
         QCOMPARE(display.change, change);
         QCOMPARE(int(display.direction), direction);
+        // At a glance: the name, the price and the percent of the change.
+        const QString pct = change.section(u'（', 1).chopped(1);
+        QCOMPARE(glanceText(QStringLiteral("トヨタ自動車"), &display),
+                 QStringLiteral("トヨタ自動車 ") + price + u' ' + pct);
+        QCOMPARE(glanceText(QStringLiteral("トヨタ自動車"), nullptr),
+                 QStringLiteral("トヨタ自動車"));
     }
 
     void failedQuote_data()

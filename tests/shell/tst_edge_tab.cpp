@@ -50,6 +50,20 @@ private slots:
             << 1234 << QStringLiteral("OV 🔴1234") << QStringLiteral("重要IR 未読 1234件")
             << QStringLiteral("ウィンドウを戻す（重要IR 未読 1234件）");
     }
+    // The company on show follows the unread count on a line of its own.
+    void glance()
+    {
+        EdgeTab tab;
+        tab.setGlance(QStringLiteral("トヨタ自動車 2,358 -0.69%"));
+        QCOMPARE(tab.button()->toolTip(),
+                 QStringLiteral("ORVI Tickora\nトヨタ自動車 2,358 -0.69%"));
+        tab.setUnreadCount(3);
+        QCOMPARE(tab.button()->toolTip(),
+                 QStringLiteral("重要IR 未読 3件\nトヨタ自動車 2,358 -0.69%"));
+        tab.setGlance(QString());
+        QCOMPARE(tab.button()->toolTip(), QStringLiteral("重要IR 未読 3件"));
+    }
+
     void unreadCount()
     {
         QFETCH(int, count);

@@ -120,6 +120,39 @@ private slots:
         stopRefreshing(*w);
     }
 
+    // Hidden in the tray or stashed to the edge, the widget still tells the
+    // company on show: both tooltips follow each refresh, and a failed one
+    // keeps the last figures as the panel does.
+    void theCompanyOnShowAtAGlance()
+    {
+        now = tokyo(2026, 12, 16, 10, 0);
+        price = 2000;
+        auto w = makeWindow(true);
+        const auto tray = [&w] { return w->tray()->icon()->toolTip(); };
+        const auto tab = [&w] { return w->window()->edgeTab()->button()->toolTip(); };
+        QCOMPARE(tray(), kWindowTitle);
+        searchToyota(*w);
+        const QString first =
+            QStringLiteral("トヨタ自動車 ") + w->window()->panel()->price()->text() + u' ';
+        QVERIFY2(tray().startsWith(kWindowTitle + u'\n' + first), qPrintable(tray()));
+        QVERIFY2(tab().startsWith(QStringLiteral("ORVI Tickora\n") + first), qPrintable(tab()));
+        QVERIFY(tray().endsWith(u'%'));
+        // A refresh brings the next price to both.
+        QTRY_VERIFY(!tray().startsWith(kWindowTitle + u'\n' + first));
+        QVERIFY(tab().endsWith(tray().section(u'\n', 1)));
+        // Unread counts come first, the company after them.
+        w->window()->edgeTab()->setUnreadCount(2);
+        QVERIFY(tab().startsWith(QStringLiteral("重要IR 未読 2件\nトヨタ自動車 ")));
+        quoteStatus = 500;
+        QTRY_VERIFY(!w->window()->panel()->refreshFailure()->text().isEmpty());
+        const QString kept = tray();
+        const int failed = server.requestCount(kQuotePath);
+        QTRY_VERIFY(server.requestCount(kQuotePath) >= failed + 2);
+        QCOMPARE(tray(), kept);
+        QVERIFY(kept.contains(w->window()->panel()->price()->text()));
+        stopRefreshing(*w);
+    }
+
     // Searched while the service is down, the company shows its failures;
     // once the service is back, the live refresh brings the price, the
     // status line says so and the vote box asks again and fills in.
