@@ -10,6 +10,8 @@
 #   <out dir>  receives 01-first-start.png … 16-restart.png (made when missing)
 #
 # TOUR_KEEP=1 keeps the work folder (settings, program and service logs).
+# TOUR_THEME=light or dark starts every run in that look (default: as the
+# desktop prefers, which under Xvfb is light).
 # It ends with status 1 and says why when a step cannot be done (a window that
 # never appears, a service that does not start); what the pictures show is for
 # the person, though a few things worth a look are listed at the end as notes.
@@ -281,6 +283,9 @@ json_codes() {
 # for its window; sets app_pid and main.
 start_app() { # origin
   app_log=$profile/program.log
+  if [ -n "${TOUR_THEME:-}" ] && ! grep -q '^\[view\]' "$settings" 2>/dev/null; then
+    printf '\n[view]\ntheme=%s\n' "$TOUR_THEME" >>"$settings"
+  fi
   XDG_CONFIG_HOME=$profile/config XDG_RUNTIME_DIR=$profile/runtime TICKORA_SERVICE_ORIGIN=$1 \
     TZ=$app_tz FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$app_clock" "$app_exe" \
     >"$app_log" 2>&1 &
