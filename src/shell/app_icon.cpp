@@ -20,9 +20,12 @@ QIcon appIconWithBadge(int count)
         return appIcon();
     const QString text = count > 99 ? QStringLiteral("99+") : QString::number(count);
     QIcon badged;
-    // The sizes trays ask for; each drawn from the mark's own picture.
-    for (int size : {16, 22, 24, 32, 48, 64}) {
-        QPixmap pixmap = appIcon().pixmap(size, size);
+    // The sizes trays ask for, at scale factors up to 2, each drawn in
+    // device pixels from the mark's own picture of that size: a tray at 2x
+    // gets a badge drawn at twice the size, not one stretched.
+    const QIcon mark = appIcon();
+    for (int size : {16, 20, 22, 24, 32, 40, 44, 48, 64, 96, 128}) {
+        QPixmap pixmap = mark.pixmap(QSize(size, size), 1.0);
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal height = size * 0.56;

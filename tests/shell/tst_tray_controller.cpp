@@ -328,6 +328,24 @@ private slots:
         QCOMPARE(tray.icon()->icon().pixmap(32, 32).toImage(), plain);
     }
 
+    // At a scale factor of 2 the badged mark comes from a picture drawn at
+    // twice the size, not one stretched.
+    void theBadgedIconIsSharpAtEveryScale()
+    {
+        const QIcon badged = tickora::shell::appIconWithBadge(7);
+        for (const QSize& size : badged.availableSizes()) {
+            const QPixmap exact = badged.pixmap(size, 1.0);
+            QCOMPARE(exact.size(), size);
+        }
+        for (const int logical : {16, 22, 24, 32, 48, 64}) {
+            const QPixmap doubled = badged.pixmap(QSize(logical, logical), 2.0);
+            QCOMPARE(doubled.size(), QSize(2 * logical, 2 * logical));
+            QImage drawn = doubled.toImage();
+            drawn.setDevicePixelRatio(1.0);
+            QCOMPARE(drawn, badged.pixmap(QSize(2 * logical, 2 * logical), 1.0).toImage());
+        }
+    }
+
     // Which IR items raise a balloon: all, or those of watched companies.
     void theIrScopeIsOneCheckedChoice()
     {
