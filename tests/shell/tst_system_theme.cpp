@@ -3,7 +3,11 @@
 // ever started on demand) and a desktop portal that the test plays on a
 // connection of its own, as the real portal would, under its well-known
 // name.
+#include "settings.h"
+#include "shell/style.h"
 #include "shell/system_theme.h"
+#include "shell/tickora_window.h"
+#include "window_fixture.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>
@@ -207,8 +211,11 @@ private slots:
 
     void init()
     {
-        // Whatever happens, it happens silently.
-        QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
+        // Whatever happens, it happens silently (the whole program's window
+        // has its platform's say).
+        if (QLatin1String(QTest::currentTestFunction()) !=
+            QLatin1String("theProgramFollowsThePortal"))
+            QTest::failOnWarning(QRegularExpression(QStringLiteral(".*")));
     }
 
     void cleanup()
@@ -393,7 +400,40 @@ private slots:
         QVERIFY(!theme.prefersDark());
         QCOMPARE(changed.count(), 0);
     }
+
+    // The whole program on the session bus: the portal's signal restyles
+    // the open window at once, in both directions, when the look follows
+    // the desktop.
+    void theProgramFollowsThePortal()
+    {
+        QTemporaryDir settings;
+        QVERIFY(settings.isValid());
+        tickora::test::useSettingsIn(settings.path());
+        tickora::test::clearStoredSettings();
+        tickora::shell::applyTheme(tickora::shell::Theme::Light);
+        Portal portal;
+        portal.colorScheme = QVariant::fromValue(uint(0));
+        QDBusConnection portalBus = publish(&portal);
+
+        auto w = tickora::test::makeWindow(
+            tickora::test::windowOptions(m_dir.filePath(QStringLiteral("none.json"))));
+        QSignalSpy firstFrame(w->window(), &tickora::shell::TickoraWindow::firstFrameShown);
+        w->show();
+        QVERIFY(!firstFrame.isEmpty() || firstFrame.wait(kWait));
+        QTRY_COMPARE_WITH_TIMEOUT(portal.reads, 1, kWait); // asked after the first frame
+        settle(QDBusConnection::sessionBus(), kService);
+        QCOMPARE(tickora::shell::currentTheme(), tickora::shell::Theme::Light);
+
+        for (const auto& [scheme, theme] :
+             {std::pair{1u, tickora::shell::Theme::Dark}, {0u, tickora::shell::Theme::Light}}) {
+            QVERIFY(portalBus.send(settingChanged(ours(QVariant::fromValue(scheme)))));
+            QTRY_COMPARE_WITH_TIMEOUT(tickora::shell::currentTheme(), theme, kWait);
+            QCOMPARE(w->window()->styleSheet(), tickora::shell::mainWindowStyleSheet(theme));
+        }
+        w.reset();
+        tickora::shell::applyTheme(tickora::shell::Theme::Light);
+    }
 };
 
-QTEST_GUILESS_MAIN(TestSystemTheme)
+QTEST_MAIN(TestSystemTheme)
 #include "tst_system_theme.moc"
