@@ -4,6 +4,7 @@
 // purpose: it is cross-compiled without Qt. Whatever it changes in the key
 // it puts back at the end.
 
+#include "registry_checks.h"
 #include "shell/win/personalize_key.h"
 
 #include <cstdio>
@@ -11,47 +12,15 @@
 #include <string>
 #include <vector>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
-
 using namespace tickora::shell::win;
+using namespace registry_checks;
 
 namespace {
-
-int passed = 0;
-int failed = 0;
-const char* g_context = "";
-
-void record(bool ok, const char* what, const char* file, int line)
-{
-    if (ok) {
-        ++passed;
-        return;
-    }
-    ++failed;
-    std::printf("FAIL %s:%d: %s [%s]\n", file, line, what, g_context);
-}
-
-#define CHECK(cond) record(static_cast<bool>(cond), #cond, __FILE__, __LINE__)
-
-using Bytes = std::vector<BYTE>;
 
 template <typename T> Bytes bytesOf(T value)
 {
     Bytes out(sizeof value);
     std::memcpy(out.data(), &value, sizeof value);
-    return out;
-}
-
-Bytes textBytes(const std::wstring& text)
-{
-    Bytes out((text.size() + 1) * sizeof(wchar_t));
-    std::memcpy(out.data(), text.c_str(), out.size());
     return out;
 }
 
@@ -129,59 +98,6 @@ bool runReg(const std::wstring& arguments)
 
 const std::wstring kRegKey =
     L"\"HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Themes\\Personalize\"";
-
-// Every value of the key, so the key can be removed and rebuilt.
-struct Snapshot {
-    bool existed = false;
-    struct Entry {
-        std::wstring name;
-        DWORD type;
-        Bytes data;
-    };
-    std::vector<Entry> entries;
-};
-
-Snapshot takeSnapshot()
-{
-    Snapshot snap;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kPersonalizeKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return snap;
-    snap.existed = true;
-    DWORD count = 0, maxName = 0, maxData = 0;
-    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &maxName,
-                     &maxData, nullptr, nullptr);
-    for (DWORD i = 0; i < count; ++i) {
-        std::wstring name(maxName + 1, L'\0');
-        Bytes data(maxData);
-        DWORD nameLength = maxName + 1, size = maxData, type = REG_NONE;
-        if (RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type,
-                          data.empty() ? nullptr : data.data(), &size) != ERROR_SUCCESS)
-            continue;
-        name.resize(nameLength);
-        data.resize(size);
-        snap.entries.push_back({name, type, data});
-    }
-    RegCloseKey(key);
-    return snap;
-}
-
-void restoreSnapshot(const Snapshot& snap)
-{
-    if (!snap.existed) {
-        RegDeleteKeyW(HKEY_CURRENT_USER, kPersonalizeKeyPath);
-        return;
-    }
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kPersonalizeKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
-                        nullptr, &key, nullptr) != ERROR_SUCCESS)
-        return;
-    RegDeleteValueW(key, kAppsUseLightThemeName);
-    for (const auto& e : snap.entries)
-        RegSetValueExW(key, e.name.c_str(), 0, e.type, e.data.empty() ? nullptr : e.data.data(),
-                       static_cast<DWORD>(e.data.size()));
-    RegCloseKey(key);
-}
 
 // ---------------------------------------------------------------------------
 
@@ -261,7 +177,7 @@ void writtenByReg()
 
 int main()
 {
-    const Snapshot snapshot = takeSnapshot();
+    const Snapshot snapshot = takeSnapshot(kPersonalizeKeyPath);
 
     const std::pair<const char*, void (*)()> groups[] = {
         {"missing key and value", missingKeyAndValue},
@@ -275,7 +191,7 @@ int main()
         std::printf("  %s\n", failed == before ? "ok" : "FAILED");
     }
 
-    restoreSnapshot(snapshot);
+    restoreSnapshot(kPersonalizeKeyPath, kAppsUseLightThemeName, snapshot);
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }

@@ -9,49 +9,16 @@
 #include <string>
 #include <vector>
 
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-// sddl.h needs windows.h before it.
+// sddl.h needs windows.h before it, which the checks bring.
 // clang-format off
-#include <windows.h>
+#include "registry_checks.h"
 #include <sddl.h>
 // clang-format on
 
 using namespace tickora::shell::win;
+using namespace registry_checks;
 
 namespace {
-
-int passed = 0;
-int failed = 0;
-
-void record(bool ok, const char* what, const char* context, const char* file, int line)
-{
-    if (ok) {
-        ++passed;
-        return;
-    }
-    ++failed;
-    std::printf("FAIL %s:%d: %s [%s]\n", file, line, what, context);
-}
-
-const char* g_context = "";
-
-#define CHECK(cond) record(static_cast<bool>(cond), #cond, g_context, __FILE__, __LINE__)
-
-using Bytes = std::vector<BYTE>;
-
-Bytes textBytes(const std::wstring& text, bool terminated = true)
-{
-    const size_t units = text.size() + (terminated ? 1 : 0);
-    Bytes out(units * sizeof(wchar_t));
-    if (!out.empty())
-        std::memcpy(out.data(), text.c_str(), out.size());
-    return out;
-}
 
 bool runKeyExists()
 {
@@ -105,59 +72,6 @@ void rawDelete(const wchar_t* name = kRunValueName)
     if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKeyPath, 0, KEY_SET_VALUE, &key) != ERROR_SUCCESS)
         return;
     RegDeleteValueW(key, name);
-    RegCloseKey(key);
-}
-
-// Every value of the Run key, so the key can be removed and rebuilt.
-struct Snapshot {
-    bool existed = false;
-    struct Entry {
-        std::wstring name;
-        DWORD type;
-        Bytes data;
-    };
-    std::vector<Entry> entries;
-};
-
-Snapshot takeSnapshot()
-{
-    Snapshot snap;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, kRunKeyPath, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return snap;
-    snap.existed = true;
-    DWORD count = 0, maxName = 0, maxData = 0;
-    RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &count, &maxName,
-                     &maxData, nullptr, nullptr);
-    for (DWORD i = 0; i < count; ++i) {
-        std::wstring name(maxName + 1, L'\0');
-        Bytes data(maxData);
-        DWORD nameLength = maxName + 1, size = maxData, type = REG_NONE;
-        if (RegEnumValueW(key, i, name.data(), &nameLength, nullptr, &type,
-                          data.empty() ? nullptr : data.data(), &size) != ERROR_SUCCESS)
-            continue;
-        name.resize(nameLength);
-        data.resize(size);
-        snap.entries.push_back({name, type, data});
-    }
-    RegCloseKey(key);
-    return snap;
-}
-
-void restoreSnapshot(const Snapshot& snap)
-{
-    if (!snap.existed) {
-        RegDeleteKeyW(HKEY_CURRENT_USER, kRunKeyPath);
-        return;
-    }
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_CURRENT_USER, kRunKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
-                        &key, nullptr) != ERROR_SUCCESS)
-        return;
-    RegDeleteValueW(key, kRunValueName);
-    for (const auto& e : snap.entries)
-        RegSetValueExW(key, e.name.c_str(), 0, e.type, e.data.empty() ? nullptr : e.data.data(),
-                       static_cast<DWORD>(e.data.size()));
     RegCloseKey(key);
 }
 
@@ -379,7 +293,7 @@ void describesErrors()
 
 int main()
 {
-    const Snapshot snapshot = takeSnapshot();
+    const Snapshot snapshot = takeSnapshot(kRunKeyPath);
     if (!ensureRunKey()) {
         std::printf("cannot open or create the Run key\n");
         return 1;
@@ -400,7 +314,7 @@ int main()
         std::printf("  %s\n", failed == before ? "ok" : "FAILED");
     }
 
-    restoreSnapshot(snapshot);
+    restoreSnapshot(kRunKeyPath, kRunValueName, snapshot);
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }
