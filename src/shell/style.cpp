@@ -94,14 +94,15 @@ const QString kFontFamilies =
 QString themed(QString sheet, Theme theme)
 {
     static const QRegularExpression token(QStringLiteral("@([A-Za-z0-9]+)"));
-    QHash<QString, QString> colours = tokens(theme);
-    colours.insert(QStringLiteral("fonts"), kFontFamilies);
+    const QHash<QString, QString>& colours = tokens(theme);
     QString out;
     out.reserve(sheet.size());
     qsizetype at = 0;
     for (const QRegularExpressionMatch& match : token.globalMatch(sheet)) {
         out += QStringView(sheet).mid(at, match.capturedStart() - at);
-        out += colours.value(match.captured(1), match.captured(0));
+        const QString name = match.captured(1);
+        out +=
+            name == QLatin1String("fonts") ? kFontFamilies : colours.value(name, match.captured(0));
         at = match.capturedEnd();
     }
     out += QStringView(sheet).mid(at);
