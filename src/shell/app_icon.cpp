@@ -1,8 +1,11 @@
 #include "shell/app_icon.h"
 
 #include <QFont>
+#include <QImage>
+#include <QList>
 #include <QPainter>
 #include <QPixmap>
+#include <algorithm>
 
 namespace tickora::shell {
 
@@ -21,11 +24,18 @@ QIcon appIconWithBadge(int count)
     const QString text = count > 99 ? QStringLiteral("99+") : QString::number(count);
     QIcon badged;
     // The sizes trays ask for, at scale factors up to 2, each drawn in
-    // device pixels from the mark's own picture of that size: a tray at 2x
-    // gets a badge drawn at twice the size, not one stretched.
-    const QIcon mark = appIcon();
+    // device pixels from the mark's picture of that size (or the next larger
+    // one, scaled down): a tray at 2x gets a badge drawn at twice the size,
+    // not one stretched. Read as images, so no pixmap cache keeps a copy of
+    // each count's pictures.
+    const QList<int> marks{TICKORA_ICON_SIZES};
     for (int size : {16, 20, 22, 24, 32, 40, 44, 48, 64, 96, 128}) {
-        QPixmap pixmap = mark.pixmap(QSize(size, size), 1.0);
+        const int source = *std::find_if(marks.begin(), marks.end() - 1,
+                                         [size](int mark) { return mark >= size; });
+        QImage image(QStringLiteral(":/icons/orvi-tickora-%1.png").arg(source));
+        if (source != size)
+            image = image.scaled(size, size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        QPixmap pixmap = QPixmap::fromImage(std::move(image));
         QPainter painter(&pixmap);
         painter.setRenderHint(QPainter::Antialiasing);
         const qreal height = size * 0.56;
