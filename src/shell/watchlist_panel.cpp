@@ -421,7 +421,7 @@ void WatchlistPanel::fitHeight()
     for (int i = 0; i < m_list->count(); ++i) {
         const int row =
             m_list->item(i)->data(HoldingRole).toString().isEmpty() ? kRowHeight : kHeldRowHeight;
-        if (i > 0 && m_heightLimit > 0 && height + row + frame > m_heightLimit)
+        if (i > 0 && m_heightLimit && height + row + frame > *m_heightLimit)
             break;
         height += row;
     }

@@ -3,6 +3,7 @@
 #include "market/quote.h"
 
 #include <QFrame>
+#include <optional>
 
 class QLabel;
 class QListWidget;
@@ -46,7 +47,8 @@ public:
     QLabel* summary() const { return m_summary; }
 
     // The most height the rows may take, in pixels (what the screen has
-    // left for them); more rows scroll. At least one row always shows.
+    // left for them); more rows scroll. At least one row always shows, even
+    // when the screen has no room left at all.
     void setRowsHeightLimit(int pixels);
     int rowsHeight() const;
     static constexpr int kRowHeight = 26;
@@ -82,7 +84,7 @@ private:
 
     QListWidget* m_list = nullptr;
     QLabel* m_summary = nullptr;
-    int m_heightLimit = 0; // 0: none
+    std::optional<int> m_heightLimit; // none: every row
     bool m_refreshOffered = false;
 };
 

@@ -94,6 +94,25 @@ private slots:
             QVERIFY(list->verticalScrollBar()->maximum() > 0);
     }
 
+    // A screen with no room left for rows at all (a laptop at 2x leaves 540
+    // of 1080 pixels): one row still shows; no room is not "no limit".
+    void noRoomLeftShowsOneRow_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("less than a row") << shell::WatchlistPanel::kRowHeight - 1;
+        QTest::newRow("none") << 0;
+        QTest::newRow("less than none") << -120;
+    }
+    void noRoomLeftShowsOneRow()
+    {
+        QFETCH(int, limit);
+        store(codes(20));
+        auto w = test::makeWindow(test::windowOptions());
+        shell::WatchlistPanel* panel = w->window()->watchlistPanel();
+        panel->setRowsHeightLimit(limit);
+        QCOMPARE(panel->rowsHeight(), shell::WatchlistPanel::kRowHeight + 2);
+    }
+
     void theWindowShrinksAsRowsGo()
     {
         const QStringList listed = codes(20);
