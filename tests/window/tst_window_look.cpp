@@ -165,10 +165,13 @@ private slots:
         QTRY_COMPARE(done.size(), 2);
         compare(w->window(), QStringLiteral("window_watchlist"));
 
-        // Each row on its own: what is painted is the row's columns, once.
+        // Each row on its own: what is painted is the row's columns, once
+        // (the rows on show: at 2x the screen has room for one).
         QListWidget* list = w->window()->watchlistPanel()->list();
         for (int i = 0; i < list->count(); ++i) {
             const QRect rect = list->visualItemRect(list->item(i));
+            if (!list->viewport()->rect().contains(rect))
+                break;
             const QString failure = m_look.compare(list->viewport()->grab(rect).toImage(),
                                                    QStringLiteral("row_%1").arg(i));
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
