@@ -2,6 +2,7 @@
 
 #include "core/json_reader.h"
 #include "core/json_text.h"
+#include "watchlist/watchlist.h"
 
 #include <QSettings>
 #include <algorithm>
@@ -145,19 +146,9 @@ void Holdings::replaceAll(const QMap<QString, Holding>& holdings)
 QMap<QString, Holding> Holdings::fromText(const QString& text)
 {
     QMap<QString, Holding> out;
-    if (text.isEmpty())
-        return out;
-    const core::JsonRead read = core::readJson(text.toUtf8());
-    if (!read.ok() || !read.value->is_object())
-        return out;
-    for (auto it = read.value->begin(); it != read.value->end(); ++it) {
-        if (out.size() >= kMaxCompanies)
-            break;
-        const QString code = core::toQString(it.key());
-        if (code.isEmpty() || !it.value().is_object())
-            continue;
-        const Json* shares = core::member(it.value(), "shares");
-        const Json* cost = core::member(it.value(), "cost");
+    readStoredCompanies(text, [&out](const QString& code, const Json& value) {
+        const Json* shares = core::member(value, "shares");
+        const Json* cost = core::member(value, "cost");
         std::optional<qint64> count;
         if (shares && shares->is_number_integer())
             count = readShares(QString::number(shares->get<qint64>()));
@@ -166,9 +157,11 @@ QMap<QString, Holding> Holdings::fromText(const QString& text)
             cents = costCentsFromDouble(cost->get<double>());
         else if (cost && cost->is_string())
             cents = readCostCents(core::toQString(cost->get<std::string>()));
-        if (count && cents)
-            out.insert(code, Holding{*count, *cents});
-    }
+        if (!count || !cents)
+            return false;
+        out.insert(code, Holding{*count, *cents});
+        return true;
+    });
     return out;
 }
 

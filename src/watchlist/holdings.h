@@ -52,7 +52,6 @@ class Holdings : public QObject {
     Q_OBJECT
 public:
     static inline const QString kKey = QStringLiteral("portfolio/holdings");
-    static constexpr int kMaxCompanies = 20;
 
     // `settings` is not owned and must outlive the holdings.
     explicit Holdings(QSettings& settings, QObject* parent = nullptr);

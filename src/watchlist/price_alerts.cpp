@@ -3,6 +3,7 @@
 #include "core/json_reader.h"
 #include "core/json_text.h"
 #include "core/number_format.h"
+#include "watchlist/watchlist.h"
 
 #include <QSettings>
 #include <cmath>
@@ -84,27 +85,19 @@ PriceAlerts::PriceAlerts(QSettings& settings, QObject* parent)
 QMap<QString, PriceLevels> PriceAlerts::levelsFromText(const QString& text)
 {
     QMap<QString, PriceLevels> out;
-    if (text.isEmpty())
-        return out;
-    const core::JsonRead read = core::readJson(text.toUtf8());
-    if (!read.ok() || !read.value->is_object())
-        return out;
-    for (auto it = read.value->begin(); it != read.value->end(); ++it) {
-        if (out.size() >= kMaxCompanies)
-            break;
-        const QString code = core::toQString(it.key());
-        if (code.isEmpty() || !it.value().is_object())
-            continue;
+    readStoredCompanies(text, [&out](const QString& code, const core::Json& value) {
         PriceLevels levels;
-        levels.upper = positiveLevel(core::member(it.value(), "upper"));
-        levels.lower = positiveLevel(core::member(it.value(), "lower"));
-        levels.upperArmed = flag(it.value(), "upperArmed");
-        levels.lowerArmed = flag(it.value(), "lowerArmed");
-        levels.upperPending = levels.upper && pending(it.value(), "upperArmed");
-        levels.lowerPending = levels.lower && pending(it.value(), "lowerArmed");
-        if (levels.upper || levels.lower)
-            out.insert(code, levels);
-    }
+        levels.upper = positiveLevel(core::member(value, "upper"));
+        levels.lower = positiveLevel(core::member(value, "lower"));
+        levels.upperArmed = flag(value, "upperArmed");
+        levels.lowerArmed = flag(value, "lowerArmed");
+        levels.upperPending = levels.upper && pending(value, "upperArmed");
+        levels.lowerPending = levels.lower && pending(value, "lowerArmed");
+        if (!levels.upper && !levels.lower)
+            return false;
+        out.insert(code, levels);
+        return true;
+    });
     return out;
 }
 

@@ -48,7 +48,6 @@ class PriceAlerts : public QObject {
     Q_OBJECT
 public:
     static inline const QString kKey = QStringLiteral("alerts/prices");
-    static constexpr int kMaxCompanies = 20;
 
     // Loads the stored alerts: anything unreadable is none; a level that is
     // not a number above zero is absent; an entry without levels is dropped.

@@ -1,6 +1,7 @@
 #include "watchlist/watchlist.h"
 
 #include "alerts/id_set_store.h"
+#include "core/json_text.h"
 
 #include <QSettings>
 
@@ -74,6 +75,24 @@ void Watchlist::save()
     m_settings.setValue(kKey, alerts::IdSetStore::idSetText(alerts::IdSet(m_codes), kMaxCompanies));
     m_settings.sync();
     emit changed();
+}
+
+void readStoredCompanies(
+    const QString& text,
+    const std::function<bool(const QString& code, const core::Json& value)>& take)
+{
+    if (text.isEmpty())
+        return;
+    const core::JsonRead read = core::readJson(text.toUtf8());
+    if (!read.ok() || !read.value->is_object())
+        return;
+    int kept = 0;
+    for (auto it = read.value->begin(); it != read.value->end() && kept < Watchlist::kMaxCompanies;
+         ++it) {
+        const QString code = core::toQString(it.key());
+        if (!code.isEmpty() && it.value().is_object() && take(code, it.value()))
+            ++kept;
+    }
 }
 
 } // namespace tickora::watchlist

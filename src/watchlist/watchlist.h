@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/json_reader.h"
+
 #include <QObject>
 #include <QStringList>
+#include <functional>
 
 class QSettings;
 
@@ -50,5 +53,14 @@ private:
     QSettings& m_settings;
     QStringList m_codes;
 };
+
+// Reads a stored JSON object of codes to objects, as the levels and the
+// holdings are kept, leniently: `take` hears each member whose code is not
+// empty and whose value is an object, and says whether it kept it; reading
+// ends once Watchlist::kMaxCompanies were kept. Anything unreadable is
+// nothing.
+void readStoredCompanies(
+    const QString& text,
+    const std::function<bool(const QString& code, const core::Json& value)>& take);
 
 } // namespace tickora::watchlist
