@@ -7,7 +7,8 @@
 # Usage: tools/tour.sh <bin dir> <out dir>
 #   <bin dir>  holds orvi-tickora, orivex-sample-service and data/companies.json
 #              (build/bin after a build)
-#   <out dir>  receives 01-first-start.png … 16-restart.png (made when missing)
+#   <out dir>  receives 01-first-start.png … 19-failed-search-suggestions.png (made when
+#              missing)
 #
 # TOUR_KEEP=1 keeps the work folder (settings, program and service logs).
 # TOUR_THEME=light or dark starts every run in that look (default: as the
@@ -522,6 +523,76 @@ start_app "$origin"
 wait_request "$main_log" "/api/quote?symbol=${others[17]}.T" "$q" 30 || fail "the 20-row watchlist asked for no quotes"
 sleep 2
 shoot 06-watchlist-20-small-screen.png full "$main"
+stop_app
+
+# Five rows, three of them held, with the portfolio's summary above them: the
+# whole window, figures and buttons, has to stay on the small screen.
+new_profile held-small
+held=("$rise" "$fall" "${others[0]}")
+cat >"$settings" <<EOF
+[portfolio]
+holdings=$(ini_text "{\"$rise\":{\"shares\":100,\"cost\":$(level "${price[$rise]}" 0.9)},\"$fall\":{\"shares\":300,\"cost\":$(level "${price[$fall]}" 1.1)},\"${others[0]}\":{\"shares\":1200,\"cost\":$(level "${price[${others[0]}]}" 1)}}")
+
+[quote]
+last_code=$rise
+
+[watchlist]
+codes=$(ini_text "$(json_codes "${held[@]}" "${others[1]}" "${others[2]}")")
+EOF
+q=$(requests "$main_log" "/api/quote?symbol=${others[2]}.T")
+start_app "$origin"
+wait_request "$main_log" "/api/quote?symbol=${others[2]}.T" "$q" 30 || fail "the held rows asked for no quotes"
+sleep 2
+shoot 17-held-rows-small-screen.png full "$main"
+
+# A CSV of 26 records (24 companies, two bad lines), read through the tray's
+# "CSVから読み込む…" (third from the bottom of its menu): the plan has to be
+# readable before anything changes.
+csv=$work/broker-26.csv
+{
+  printf '\xef\xbb\xbf証券コード,保有株数,平均取得単価\n'
+  printf '%s,300,%s\n' "$rise" "$(level "${price[$rise]}" 1.05)"
+  for c in "${others[@]:3:23}"; do printf '%s,100,1000\n' "$c"; done
+  printf '12,100,1000\n'
+  printf '%s,abc,1000\n' "${others[1]}"
+} >"$csv"
+panel=$(xdotool search --onlyvisible --classname '^panel$' | head -n1)
+geometry_of "$panel"
+before=$(visible_windows)
+click_at $((WX + WW - 15)) $((WY + WH / 2)) 3
+menu=$(wait_new_windows "$before" 5)
+if [ -z "$menu" ]; then
+  note "a right click on the tray icon opened no menu; no import plan"
+else
+  xdotool key Up Up Up Return
+  chooser=$(wait_window '^CSVから読み込む$' 10) || fail "the tray's import entry opened no file chooser"
+  sleep 1
+  xdotool windowfocus --sync "$chooser" 2>/dev/null || true
+  xdotool key ctrl+a
+  xdotool type --delay 20 "$csv"
+  xdotool key Return
+  wait_gone "$chooser" 10 || fail "the file chooser did not take $csv"
+  plan=$(wait_window '^CSVから読み込む$' 10) || fail "reading $csv showed no plan"
+  sleep 1
+  shoot 18-import-plan.png full "$main" "$plan"
+  close_with_escape "$plan"
+fi
+
+# A name that resolves to nothing: the status line says so and the list of
+# candidates stays open, one click or Down and Enter from a company.
+read -r x y < <(search_field)
+click_at "$x" "$y"
+xdotool key ctrl+a
+before=$(visible_windows)
+xdotool type --delay 150 "トヨダ"
+sleep 0.5
+xdotool key Return
+park_pointer
+sleep 1.5
+popup=$(comm -13 <(echo "$before") <(visible_windows) | grep -vx "$main" || true)
+[ -n "$popup" ] || note "after a failed search for トヨダ no suggestion list showed"
+# shellcheck disable=SC2086 # one id a line
+shoot 19-failed-search-suggestions.png 20 "$main" $popup
 stop_app
 export DISPLAY=$big_display
 
