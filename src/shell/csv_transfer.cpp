@@ -77,31 +77,40 @@ void CsvTransfer::importWithDialog()
     if (path.isEmpty())
         return;
     const watchlist::ImportPlan plan = planFrom(path);
-    QPointer<ImportDialog> dialog =
-        new ImportDialog(QFileInfo(path).fileName(), watchlist::planSummary(plan),
-                         plan.refusal.isEmpty() && !plan.entries.isEmpty(), &m_window);
+    const bool importable = plan.refusal.isEmpty() && !plan.entries.isEmpty();
+    QPointer<ImportDialog> dialog = new ImportDialog(
+        QFileInfo(path).fileName(), watchlist::planSummary(plan), importable, &m_window);
+    if (importable)
+        dialog->setWhenAdding(watchlist::replacedHoldingsText(
+            watchlist::replacedHoldings(outcomeOf(plan, Mode::Add).taken, m_holdings.all())));
     if (dialog->exec() == QDialog::Accepted && dialog)
         apply(plan, dialog->replaces() ? Mode::Replace : Mode::Add);
     delete dialog;
+}
+
+CsvTransfer::Outcome CsvTransfer::outcomeOf(const watchlist::ImportPlan& plan, Mode mode) const
+{
+    Outcome out;
+    if (mode == Mode::Add)
+        out.codes = m_list.codes();
+    for (const watchlist::ImportEntry& entry : plan.entries) {
+        if (!out.codes.contains(entry.code)) {
+            if (out.codes.size() >= watchlist::Watchlist::kMaxCompanies) {
+                ++out.left;
+                continue;
+            }
+            out.codes << entry.code;
+        }
+        out.taken << entry;
+    }
+    return out;
 }
 
 void CsvTransfer::apply(const watchlist::ImportPlan& plan, Mode mode)
 {
     if (!plan.refusal.isEmpty() || plan.entries.isEmpty())
         return;
-    QStringList codes = mode == Mode::Replace ? QStringList() : m_list.codes();
-    int left = 0;
-    QList<watchlist::ImportEntry> taken;
-    for (const watchlist::ImportEntry& entry : plan.entries) {
-        if (!codes.contains(entry.code)) {
-            if (codes.size() >= watchlist::Watchlist::kMaxCompanies) {
-                ++left;
-                continue;
-            }
-            codes << entry.code;
-        }
-        taken << entry;
-    }
+    const auto [codes, taken, left] = outcomeOf(plan, mode);
     if (mode == Mode::Replace) {
         for (const QString& code : m_levels.all().keys())
             if (!codes.contains(code))

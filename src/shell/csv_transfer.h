@@ -51,6 +51,15 @@ signals:
     void statusMessage(const QString& text);
 
 private:
+    // What applying `plan` comes to: the watchlist's codes after it, the
+    // entries taken, and how many new companies did not fit.
+    struct Outcome {
+        QStringList codes;
+        QList<watchlist::ImportEntry> taken;
+        int left = 0;
+    };
+    Outcome outcomeOf(const watchlist::ImportPlan& plan, Mode mode) const;
+
     watchlist::Watchlist& m_list;
     watchlist::PriceAlerts& m_levels;
     watchlist::Holdings& m_holdings;

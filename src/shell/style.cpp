@@ -586,6 +586,35 @@ QPushButton#secondaryButton {
 QPushButton#primaryButton:focus, QPushButton#secondaryButton:focus {
     border: 2px solid @ring;
 }
+QScrollArea#importPlan {
+    background: transparent;
+    border: 1px solid transparent;
+    border-radius: 6px;
+}
+QScrollArea#importPlan:focus {
+    border: 1px solid @focus;
+}
+QScrollArea#importPlan QLabel {
+    background: transparent;
+}
+QScrollArea#importPlan QScrollBar:vertical {
+    background: transparent;
+    width: 6px;
+    margin: 0;
+}
+QScrollArea#importPlan QScrollBar::handle:vertical {
+    background: @voteOff;
+    border-radius: 3px;
+    min-height: 18px;
+}
+QScrollArea#importPlan QScrollBar::add-line:vertical,
+QScrollArea#importPlan QScrollBar::sub-line:vertical {
+    height: 0;
+}
+QScrollArea#importPlan QScrollBar::add-page:vertical,
+QScrollArea#importPlan QScrollBar::sub-page:vertical {
+    background: transparent;
+}
 QRadioButton {
     color: @ink;
 }

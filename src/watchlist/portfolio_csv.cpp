@@ -354,4 +354,32 @@ QString planSummary(const ImportPlan& plan)
     return lines.join(u'\n');
 }
 
+QList<ReplacedHolding> replacedHoldings(const QList<ImportEntry>& taken,
+                                        const QMap<QString, Holding>& held)
+{
+    QList<ReplacedHolding> out;
+    for (const ImportEntry& entry : taken) {
+        const auto now = held.constFind(entry.code);
+        if (entry.holding && now != held.cend() && !(*now == *entry.holding))
+            out.append({entry.code, *now, *entry.holding});
+    }
+    return out;
+}
+
+QString replacedHoldingsText(const QList<ReplacedHolding>& replaced)
+{
+    if (replaced.isEmpty())
+        return QString();
+    const auto holdingText = [](const Holding& holding) {
+        return grouped(holding.shares) + QStringLiteral("株 ") + costText(holding.costCents) +
+               u'円';
+    };
+    QStringList lines{
+        QStringLiteral("%1社の保有をファイルの値に置き換えます:").arg(grouped(replaced.size()))};
+    for (const ReplacedHolding& r : replaced)
+        lines << r.code + QStringLiteral(": ") + holdingText(r.before) + QStringLiteral(" → ") +
+                     holdingText(r.after);
+    return lines.join(u'\n');
+}
+
 } // namespace tickora::watchlist

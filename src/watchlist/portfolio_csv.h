@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -151,5 +152,28 @@ ImportPlan planImport(const QByteArray& bytes, const company::CompanyMaster* mas
 // each for repeated codes, unlisted codes, companies over the limit and
 // records not read. A refused file is its refusal.
 QString planSummary(const ImportPlan& plan);
+
+// A holding an import would change: the one held now and the one the
+// file gives.
+struct ReplacedHolding {
+    QString code;
+    Holding before;
+    Holding after;
+
+    bool operator==(const ReplacedHolding& o) const
+    {
+        return code == o.code && before == o.before && after == o.after;
+    }
+};
+
+// The holdings that the entries an import takes would replace: each entry
+// with a holding for a company `held` now, when the two differ, in the
+// entries' order. An entry without a holding leaves the one held alone.
+QList<ReplacedHolding> replacedHoldings(const QList<ImportEntry>& taken,
+                                        const QMap<QString, Holding>& held);
+
+// For the confirmation dialog: "2社の保有をファイルの値に置き換えます:" and a
+// line each, "7203: 100株 2,500円 → 300株 2,800円"; empty for none.
+QString replacedHoldingsText(const QList<ReplacedHolding>& replaced);
 
 } // namespace tickora::watchlist

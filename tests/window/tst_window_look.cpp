@@ -214,16 +214,19 @@ private slots:
         compare(&dialog, QStringLiteral("holding_dialog"));
     }
 
+    // A plan of every kind of line, added to a watchlist whose two holdings
+    // it replaces.
     void importDialog()
     {
-        if (!test::isPlainScale())
-            QSKIP("checked at 1x only");
-        const watchlist::ImportPlan plan = watchlist::planImport(
-            "証券コード,保有株数,平均取得単価\n7203,100,2500\n6758,-5,3000\n8306,200,1700.5\n"
-            "7203,200,2400\n",
-            nullptr);
+        QByteArray file = "証券コード,保有株数,平均取得単価\n7203,100,2500\n6758,-5,3000\n"
+                          "8306,200,1700.5\n7203,300,2800\n";
+        for (int i = 0; i < 21; ++i)
+            file += QByteArray::number(1301 + i) + ",100,1000\n";
+        const watchlist::ImportPlan plan = watchlist::planImport(file, nullptr);
         shell::ImportDialog dialog(QStringLiteral("portfolio.csv"), watchlist::planSummary(plan),
                                    true);
+        dialog.setWhenAdding(watchlist::replacedHoldingsText(watchlist::replacedHoldings(
+            plan.entries, {{"7203", {100, 250000}}, {"8306", {100, 165000}}})));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.importButton()->setFocus();
