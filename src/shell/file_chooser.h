@@ -13,7 +13,9 @@ QString startFolder();
 
 // Asks for a file to write, opening on `suggested` (a path whose name is
 // filled in), or for an existing file to read, opening in `folder`; the
-// chosen path, or empty when the user stopped.
+// chosen path, or empty when the user stopped. Where Qt draws the chooser
+// itself, its detail view gives sizes, dates and file kinds in Japanese
+// whatever the system's language.
 QString chooseFileToWrite(QWidget* parent, const QString& title, const QString& suggested,
                           const QString& filter);
 QString chooseFileToRead(QWidget* parent, const QString& title, const QString& folder,
