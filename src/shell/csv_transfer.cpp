@@ -1,6 +1,7 @@
 #include "shell/csv_transfer.h"
 
 #include "company/company_catalog.h"
+#include "shell/file_chooser.h"
 #include "shell/import_dialog.h"
 #include "watchlist/holdings.h"
 #include "watchlist/price_alerts.h"
@@ -8,11 +9,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
-#include <QStandardPaths>
 
 namespace tickora::shell {
 
@@ -26,11 +25,10 @@ CsvTransfer::CsvTransfer(watchlist::Watchlist& list, watchlist::PriceAlerts& lev
 
 void CsvTransfer::exportWithDialog()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path =
-        QFileDialog::getSaveFileName(&m_window, QStringLiteral("CSVに書き出す"),
-                                     QDir(folder).filePath(QStringLiteral("tickora-watchlist.csv")),
-                                     QStringLiteral("CSVファイル (*.csv)"));
+        chooseFileToWrite(&m_window, QStringLiteral("CSVに書き出す"),
+                          QDir(startFolder()).filePath(QStringLiteral("tickora-watchlist.csv")),
+                          QStringLiteral("CSVファイル (*.csv)"));
     if (!path.isEmpty())
         exportTo(path);
 }
@@ -70,10 +68,9 @@ watchlist::ImportPlan CsvTransfer::planFrom(const QString& path)
 
 void CsvTransfer::importWithDialog()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString path =
-        QFileDialog::getOpenFileName(&m_window, QStringLiteral("CSVから読み込む"), folder,
-                                     QStringLiteral("CSVファイル (*.csv *.txt)"));
+        chooseFileToRead(&m_window, QStringLiteral("CSVから読み込む"), startFolder(),
+                         QStringLiteral("CSVファイル (*.csv *.txt)"));
     if (path.isEmpty())
         return;
     const watchlist::ImportPlan plan = planFrom(path);

@@ -20,7 +20,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -505,6 +507,79 @@ private slots:
         QCOMPARE(w->holdings()->of("9984"), std::optional(watchlist::Holding{10, 500000}));
         // Added, 7203 keeps its holding: the file says nothing of it.
         QCOMPARE(w->holdings()->of("7203"), std::optional(watchlist::Holding{100, 210050}));
+    }
+
+    // The export and the import open their chooser in the user's documents
+    // folder, or in the home folder when there is none (not in the folder
+    // the program was started from); real HOME and user-dirs.dirs in a
+    // temporary folder.
+    void theChoosersOpenInDocumentsOrHome_data()
+    {
+        QTest::addColumn<QString>("userDirs"); // user-dirs.dirs, if any
+        QTest::addColumn<QString>("made");     // the folder made under HOME
+        QTest::addColumn<QString>("opens");    // under HOME; empty: HOME itself
+        QTest::newRow("Documents") << QString() << "Documents"
+                                   << "Documents";
+        QTest::newRow("no Documents") << QString() << QString() << QString();
+        QTest::newRow("user dirs name a folder") << "XDG_DOCUMENTS_DIR=\"$HOME/書類\"\n"
+                                                 << "書類"
+                                                 << "書類";
+        QTest::newRow("user dirs name a missing folder") << "XDG_DOCUMENTS_DIR=\"$HOME/書類\"\n"
+                                                         << "Documents" << QString();
+    }
+    void theChoosersOpenInDocumentsOrHome()
+    {
+        QFETCH(QString, userDirs);
+        QFETCH(QString, made);
+        QFETCH(QString, opens);
+        QTemporaryDir home;
+        QVERIFY(home.isValid());
+        if (!made.isEmpty())
+            QVERIFY(QDir(home.path()).mkpath(made));
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", QFile::encodeName(home.path()));
+        const QString userDirsPath =
+            QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + QStringLiteral("/user-dirs.dirs");
+        struct Restore {
+            QByteArray home;
+            QString userDirs;
+            ~Restore()
+            {
+                qputenv("HOME", home);
+                QFile::remove(userDirs);
+            }
+        } restore{oldHome, userDirsPath};
+        if (!userDirs.isEmpty()) {
+            QFile file(userDirsPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(userDirs.toUtf8());
+        }
+        const QString expected = opens.isEmpty() ? home.path() : home.filePath(opens);
+        QVERIFY(QDir::currentPath() != expected);
+
+        auto w = makeWindow();
+        for (const bool writes : {true, false}) {
+            QString folder;
+            QStringList selected;
+            std::function<void()> look = [&] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!dialog) {
+                    QTimer::singleShot(10, w.get(), look);
+                    return;
+                }
+                folder = dialog->directory().absolutePath();
+                selected = dialog->selectedFiles();
+                dialog->reject();
+            };
+            QTimer::singleShot(0, w.get(), look);
+            if (writes)
+                w->csv()->exportWithDialog();
+            else
+                w->csv()->importWithDialog();
+            QCOMPARE(folder, expected);
+            if (writes)
+                QCOMPARE(selected, QStringList({QDir(expected).filePath("tickora-watchlist.csv")}));
+        }
     }
 
     // The import's summary before anything changes; a file with nothing to
