@@ -65,6 +65,7 @@ WatchlistController::WatchlistController(watchlist::Watchlist& list, watchlist::
                      m_levels.observe(code, *reading.tradePrice))
                     emit crossed(crossing, m_companies.nameOf(code));
             });
+    m_shownCodes = QSet<QString>(m_list.codes().cbegin(), m_list.codes().cend());
     showList();
 }
 
@@ -213,7 +214,13 @@ void WatchlistController::showSummary()
             held.insert(it.key(), *it);
     }
     const watchlist::PortfolioSummary summary = watchlist::summarize(held, m_readings, m_failed);
-    m_panel.setSummary(watchlist::summaryText(summary), watchlist::directionOf(summary.gainCents));
+    // A row not answered yet (just after start, just imported or put back)
+    // is waited for: what is on show stays until the batch is in, and
+    // with nothing on show yet the figures read "--", never 0円.
+    if (summary.waiting > 0 && m_panel.hasSummary())
+        return;
+    m_panel.setSummary(watchlist::summaryFields(summary), watchlist::summaryNotes(summary),
+                       watchlist::directionOf(summary.gainCents));
 }
 
 void WatchlistController::showHoldings()
@@ -228,6 +235,13 @@ void WatchlistController::showList()
     QList<QPair<QString, QString>> rows;
     for (const QString& code : m_list.codes())
         rows << qMakePair(code, m_companies.nameOf(code));
+    // A company new to the list (added, imported, put back) is asked for
+    // its quote at once; the rows there at start wait for the first
+    // refresh.
+    for (const QString& code : m_list.codes())
+        if (!m_shownCodes.contains(code))
+            m_quotes.refreshOne(code);
+    m_shownCodes = QSet<QString>(m_list.codes().cbegin(), m_list.codes().cend());
     m_panel.setCompanies(rows);
     showAlertMarks();
     showHoldings();

@@ -86,6 +86,8 @@ private:
     // Each row's last good quote, and the rows whose last refresh failed.
     QHash<QString, market::QuoteReading> m_readings;
     QSet<QString> m_failed;
+    // The codes the panel shows, to tell a company new to the list.
+    QSet<QString> m_shownCodes;
     bool m_autoRefresh = true;
     // The last removal, while it can be undone.
     struct Removed {

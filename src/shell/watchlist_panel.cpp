@@ -205,8 +205,8 @@ WatchlistPanel::WatchlistPanel(QWidget* parent) : QFrame(parent)
     });
     titleRow->addWidget(more);
     layout->addLayout(titleRow);
-    m_summary = makeLabel(QString(), QStringLiteral("portfolioSummary"), this);
-    m_summary->setWordWrap(true);
+    m_summary = new FieldsLabel(this);
+    m_summary->setObjectName(QStringLiteral("portfolioSummary"));
     m_summary->hide();
     layout->addWidget(m_summary);
     m_list = new RowList(*this);
@@ -326,13 +326,12 @@ bool WatchlistPanel::putHolding(QListWidgetItem* item, const QString& line,
     return heightChanges;
 }
 
-void WatchlistPanel::setSummary(const QString& text, market::Direction direction)
+void WatchlistPanel::setSummary(const QStringList& fields, const QStringList& notes,
+                                market::Direction direction)
 {
-    if (m_summary->text() == text)
-        return;
-    m_summary->setText(text);
+    m_summary->setFields(fields, notes);
     m_summary->setProperty("direction", int(direction));
-    m_summary->setVisible(!text.isEmpty());
+    m_summary->setVisible(!fields.isEmpty());
 }
 
 void WatchlistPanel::setRowsHeightLimit(int pixels)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "market/quote.h"
+#include "shell/widgets.h"
 
 #include <QFrame>
 #include <optional>
@@ -42,9 +43,13 @@ public:
     // A held row's second line ("100株 評価損益 +12,300円（+5.54%）"),
     // coloured by `direction`; empty: not held, one line.
     void setHolding(const QString& code, const QString& line, market::Direction direction);
-    // The line above the rows that sums up what is held; empty: none.
-    void setSummary(const QString& text, market::Direction direction);
-    QLabel* summary() const { return m_summary; }
+    // The lines above the rows that sum up what is held: its fields, each
+    // kept whole, then in grey what the sums leave aside ("（2社は前回の
+    // 株価）"); no fields: none.
+    void setSummary(const QStringList& fields, const QStringList& notes,
+                    market::Direction direction);
+    FieldsLabel* summary() const { return m_summary; }
+    bool hasSummary() const { return !m_summary->fields().isEmpty(); }
 
     // The most height the rows may take, in pixels (what the screen has
     // left for them); more rows scroll. At least one row always shows, even
@@ -83,7 +88,7 @@ private:
     void fitHeight();
 
     QListWidget* m_list = nullptr;
-    QLabel* m_summary = nullptr;
+    FieldsLabel* m_summary = nullptr;
     std::optional<int> m_heightLimit; // none: every row
     bool m_refreshOffered = false;
 };

@@ -104,33 +104,51 @@ PortfolioSummary summarize(const QMap<QString, Holding>& holdings,
     PortfolioSummary summary;
     for (auto it = holdings.cbegin(); it != holdings.cend(); ++it) {
         const auto reading = readings.constFind(it.key());
-        const auto figures = reading == readings.cend() || failed.contains(it.key())
-                                 ? std::nullopt
-                                 : holdingFigures(*it, *reading);
-        if (!figures) {
-            ++summary.leftOut;
+        const bool hasFailed = failed.contains(it.key());
+        if (reading == readings.cend() && !hasFailed) {
+            ++summary.waiting;
             continue;
         }
-        ++summary.counted;
+        const auto figures =
+            reading == readings.cend() ? std::nullopt : holdingFigures(*it, *reading);
+        if (!figures) {
+            ++summary.unpriced;
+            continue;
+        }
+        ++(hasFailed ? summary.earlier : summary.current);
         summary.valueCents += figures->valueCents;
         summary.costCents += figures->costCents;
         summary.gainCents += figures->gainCents;
-        summary.todayCents += figures->todayCents.value_or(0);
+        if (figures->todayCents)
+            summary.todayCents = summary.todayCents.value_or(0) + *figures->todayCents;
     }
     return summary;
 }
 
-QString summaryText(const PortfolioSummary& summary)
+QStringList summaryFields(const PortfolioSummary& summary)
 {
-    if (summary.counted == 0 && summary.leftOut == 0)
-        return QString();
-    QString text = QStringLiteral("評価額 ") + yenText(summary.valueCents) +
-                   QStringLiteral(" ｜ 評価損益 ") + signedYenText(summary.gainCents) + u'（' +
-                   gainPctText(summary.gainCents, summary.costCents) +
-                   QStringLiteral("） ｜ 本日 ") + signedYenText(summary.todayCents);
-    if (summary.leftOut > 0)
-        text += QStringLiteral("（%1社は株価を取得できず除外）").arg(summary.leftOut);
-    return text;
+    if (summary.counted() + summary.unpriced + summary.waiting == 0)
+        return {};
+    if (summary.counted() == 0 || summary.waiting > 0)
+        return {QStringLiteral("評価額 --"), QStringLiteral("評価損益 --"),
+                QStringLiteral("本日 --")};
+    return {QStringLiteral("評価額 ") + yenText(summary.valueCents),
+            QStringLiteral("評価損益 ") + signedYenText(summary.gainCents) + u'（' +
+                gainPctText(summary.gainCents, summary.costCents) + u'）',
+            QStringLiteral("本日 ") +
+                (summary.todayCents ? signedYenText(*summary.todayCents) : QStringLiteral("--"))};
+}
+
+QStringList summaryNotes(const PortfolioSummary& summary)
+{
+    if (summary.waiting > 0)
+        return {};
+    QStringList notes;
+    if (summary.earlier > 0)
+        notes << QStringLiteral("（%1社は前回の株価）").arg(summary.earlier);
+    if (summary.unpriced > 0)
+        notes << QStringLiteral("（%1社は株価なし）").arg(summary.unpriced);
+    return notes;
 }
 
 } // namespace tickora::watchlist

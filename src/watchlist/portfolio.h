@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace tickora::watchlist {
@@ -39,22 +40,33 @@ market::Direction directionOf(qint64 cents);
 // "100株" while the row has no price.
 QString holdingLine(const Holding& holding, const std::optional<HoldingFigures>& figures);
 
-// The panel's summary of every holding whose row has a price and whose
-// last refresh did not fail; the others are left out and counted.
+// The panel's summary of the held rows. A row counts at its price, and a
+// row whose last refresh failed at the price (and change) it had before;
+// a row that has never had a price is left out; a row not answered yet
+// (just after start, just imported) is waited for, not taken as failed.
 struct PortfolioSummary {
     qint64 valueCents = 0;
     qint64 costCents = 0;
     qint64 gainCents = 0;
-    qint64 todayCents = 0;
-    int counted = 0;
-    int leftOut = 0;
+    std::optional<qint64> todayCents; // none when no counted row has a change
+    int current = 0;                  // counted at the price of its last refresh
+    int earlier = 0;                  // counted at its price before a failed refresh
+    int unpriced = 0;                 // never priced: left out
+    int waiting = 0;                  // not answered yet
+
+    int counted() const { return current + earlier; }
 };
 PortfolioSummary summarize(const QMap<QString, Holding>& holdings,
                            const QHash<QString, market::QuoteReading>& readings,
                            const QSet<QString>& failed);
-// "評価額 1,234,500円 ｜ 評価損益 +45,600円（+3.83%） ｜ 本日 +2,300円", then
-// "（2社は株価を取得できず除外）" when some were left out; empty without
-// holdings.
-QString summaryText(const PortfolioSummary& summary);
+// The summary's fields, each one shown whole: "評価額 1,234,500円",
+// "評価損益 +45,600円（+3.83%）", "本日 +2,300円". Each reads "--"
+// ("評価額 --") while no held row has a price, and while some row is still
+// waited for; none without holdings.
+QStringList summaryFields(const PortfolioSummary& summary);
+// What the sums do not say: "（2社は前回の株価）" for rows counted at an
+// earlier price, "（1社は株価なし）" for rows left out; none while a row
+// is waited for.
+QStringList summaryNotes(const PortfolioSummary& summary);
 
 } // namespace tickora::watchlist

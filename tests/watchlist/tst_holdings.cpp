@@ -150,9 +150,8 @@ private slots:
         QCOMPARE(Holdings(settings).all().keys(), QStringList{"7203"});
     }
 
-    // A held row and the summary, worked out by hand: 7203 100 shares at
-    // 2,345.67 now 2,358 (change -16.5); 6758 30 shares at 3,000 now
-    // 3,120.5 (change +70.5); 9984 10 shares whose quote failed.
+    // A held row's figures, worked out by hand: 7203 100 shares at
+    // 2,345.67 now 2,358 (change -16.5).
     void figuresByHand()
     {
         const Holding toyota{100, 234567};
@@ -164,23 +163,78 @@ private slots:
         QCOMPARE(*t->todayCents, qint64(-165000));
         QCOMPARE(holdingLine(toyota, t), QStringLiteral("100株 評価損益 +1,233円（+0.53%）"));
         QCOMPARE(holdingLine(toyota, std::nullopt), QStringLiteral("100株"));
+    }
 
-        const QMap<QString, Holding> held{
-            {"7203", toyota}, {"6758", {30, 300000}}, {"9984", {10, 500000}}};
-        const QHash<QString, QuoteReading> readings{
-            {"7203", quote(2358, -16.5)}, {"6758", quote(3120.5, 70.5)}, {"9984", quote(5501, 40)}};
-        const PortfolioSummary sum = summarize(held, readings, {"9984"});
-        QCOMPARE(sum.counted, 2);
-        QCOMPARE(sum.leftOut, 1);
-        // Worth 235,800 + 93,615 = 329,415 yen against 234,567 + 90,000.
-        QCOMPARE(sum.valueCents, qint64(32941500));
-        QCOMPARE(sum.costCents, qint64(32456700));
-        QCOMPARE(sum.gainCents, qint64(484800));
-        QCOMPARE(sum.todayCents, qint64(-165000 + 211500));
-        QCOMPARE(summaryText(sum),
-                 QStringLiteral("評価額 329,415円 ｜ 評価損益 +4,848円（+1.49%） ｜ 本日 +465円"
-                                "（1社は株価を取得できず除外）"));
-        QCOMPARE(summaryText({}), QString());
+    // The summary of three holdings, worked out by hand, as each row
+    // stands: 7203 100 shares at 2,345.67 quoted 2,358 (change -16.5),
+    // worth 235,800 (gain 1,233, today -1,650); 6758 30 at 3,000 quoted
+    // 3,120.5 (+70.5), worth 93,615 (gain 3,615, today +2,115); 9984 10 at
+    // 5,000 quoted 5,501 (+40), worth 55,010 (gain 5,010, today +400).
+    // "current": its last refresh gave that quote; "earlier": it gave it
+    // before a refresh that failed; "never": it failed without ever a
+    // price; "waiting": not answered yet; "no change": current, without a
+    // change; "-": not held.
+    void summaries_data()
+    {
+        QTest::addColumn<QStringList>("rows"); // 7203, 6758, 9984
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("notes");
+        QTest::newRow("all current")
+            << QStringList{"current", "current", "current"}
+            << "評価額 384,425円 ｜ 評価損益 +9,858円（+2.63%） ｜ 本日 +865円" << QStringList();
+        QTest::newRow("two at their earlier price")
+            << QStringList{"current", "earlier", "earlier"}
+            << "評価額 384,425円 ｜ 評価損益 +9,858円（+2.63%） ｜ 本日 +865円"
+            << QStringList{"（2社は前回の株価）"};
+        QTest::newRow("one never priced, left out")
+            << QStringList{"current", "current", "never"}
+            << "評価額 329,415円 ｜ 評価損益 +4,848円（+1.49%） ｜ 本日 +465円"
+            << QStringList{"（1社は株価なし）"};
+        QTest::newRow("one of each")
+            << QStringList{"earlier", "never", "current"}
+            << "評価額 290,810円 ｜ 評価損益 +6,243円（+2.19%） ｜ 本日 -1,250円"
+            << QStringList{"（1社は前回の株価）", "（1社は株価なし）"};
+        QTest::newRow("nothing ever priced")
+            << QStringList{"never", "never", "never"} << "評価額 -- ｜ 評価損益 -- ｜ 本日 --"
+            << QStringList{"（3社は株価なし）"};
+        QTest::newRow("one held, never priced")
+            << QStringList{"-", "never", "-"} << "評価額 -- ｜ 評価損益 -- ｜ 本日 --"
+            << QStringList{"（1社は株価なし）"};
+        QTest::newRow("just after start") << QStringList{"waiting", "waiting", "waiting"}
+                                          << "評価額 -- ｜ 評価損益 -- ｜ 本日 --" << QStringList();
+        QTest::newRow("one just imported, the others failed")
+            << QStringList{"never", "earlier", "waiting"} << "評価額 -- ｜ 評価損益 -- ｜ 本日 --"
+            << QStringList();
+        QTest::newRow("no change known")
+            << QStringList{"no change", "-", "-"}
+            << "評価額 235,800円 ｜ 評価損益 +1,233円（+0.53%） ｜ 本日 --" << QStringList();
+        QTest::newRow("nothing held") << QStringList{"-", "-", "-"} << "" << QStringList();
+    }
+    void summaries()
+    {
+        QFETCH(QStringList, rows);
+        const QStringList codes{"7203", "6758", "9984"};
+        const QList<Holding> holdings{{100, 234567}, {30, 300000}, {10, 500000}};
+        const QList<QuoteReading> quotes{quote(2358, -16.5), quote(3120.5, 70.5), quote(5501, 40)};
+        QMap<QString, Holding> held;
+        QHash<QString, QuoteReading> readings;
+        QSet<QString> failed;
+        for (int i = 0; i < 3; ++i) {
+            if (rows[i] == "-")
+                continue;
+            held.insert(codes[i], holdings[i]);
+            if (rows[i] == "current" || rows[i] == "earlier")
+                readings.insert(codes[i], quotes[i]);
+            if (rows[i] == "no change")
+                readings.insert(codes[i], quote(quotes[i].price));
+            if (rows[i] == "earlier" || rows[i] == "never")
+                failed.insert(codes[i]);
+        }
+        const PortfolioSummary summary = summarize(held, readings, failed);
+        QCOMPARE(summary.current + summary.earlier + summary.unpriced + summary.waiting,
+                 int(held.size()));
+        QTEST(summaryFields(summary).join(QStringLiteral(" ｜ ")), "text");
+        QTEST(summaryNotes(summary), "notes");
     }
 
     // Whole yen round half away from zero; signs as the change label has them.

@@ -1,8 +1,9 @@
 // What the window looks like, pixel by pixel, against reference images kept
 // in window_look/: the first screen, a rise and a fall, a quote that could
 // not be read, the watchlist with its kinds of rows, one row on its own
-// (painted once: the test that would have caught rows painted twice), the
-// suggestions, the alert dialog and the edge tab. Running with
+// (painted once: the test that would have caught rows painted twice), held
+// rows and the portfolio summary (wrapped as whole fields, with its grey
+// note), the suggestions, the alert dialog and the edge tab. Running with
 // TICKORA_WRITE_LOOK=<dir> writes the images there instead.
 #include "core/app_constants.h"
 #include "look.h"
@@ -73,6 +74,21 @@ class TestWindowLook : public QObject {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QTest::qWait(20); // a turn for the window to take its height
         const QString failure = m_look.compare(widget->grab().toImage(), name);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+    }
+
+    // The summary above the rows as the window paints it, on the panel.
+    void compareSummary(app::Application& w, const QString& name)
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QTest::qWait(20);
+        shell::FieldsLabel* summary = w.window()->watchlistPanel()->summary();
+        // Every line has its room, and the rows begin below the last.
+        QCOMPARE(summary->height(), int(summary->lines().size()) * summary->lineHeight());
+        QVERIFY(summary->geometry().bottom() < w.window()->watchlistPanel()->list()->y());
+        const QRect area(summary->mapTo(w.window(), QPoint(0, 0)), summary->size());
+        const QString failure =
+            m_look.compare(w.window()->grab(area.adjusted(-4, -2, 4, 2)).toImage(), name);
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
@@ -200,6 +216,62 @@ private slots:
                                                    QStringLiteral("held_row_%1").arg(i));
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }
+    }
+
+    // The summary when the service has stopped answering: 6758 counts at
+    // the price it had before, 9984 (whose replies have no price) is left
+    // out, and the note says both in the rows' out-of-date grey.
+    void summaryNote()
+    {
+        if (!test::isPlainScale())
+            QSKIP("checked at 1x only");
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        settings.setValue("watchlist/codes", "[\"7203\", \"6758\", \"9984\"]");
+        settings.setValue("portfolio/holdings", "{\"7203\":{\"shares\":100,\"cost\":2500},"
+                                                "\"6758\":{\"shares\":300,\"cost\":2987.45},"
+                                                "\"9984\":{\"shares\":10,\"cost\":5000}}");
+        settings.sync();
+        auto w = makeWindow();
+        QVERIFY(w);
+        QSignalSpy done(w->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);
+        QTRY_VERIFY(!done.isEmpty());
+        const test::RoutedServer::Route quotes = m_server.routeOf("/api/quote");
+        m_server.route("/api/quote",
+                       [quotes](const httpd::HttpRequest& request, httpd::HttpResponder& r) {
+                           if (request.query.queryItemValue(QStringLiteral("symbol")) == "6758.T")
+                               r.respond(500, "{}");
+                           else
+                               quotes(request, r);
+                       });
+        w->watchlistController()->refresh();
+        QTRY_COMPARE(done.size(), 2);
+        shell::FieldsLabel* summary = w->window()->watchlistPanel()->summary();
+        QCOMPARE(summary->notes(), QStringList({QStringLiteral("（1社は前回の株価）"),
+                                                QStringLiteral("（1社は株価なし）")}));
+        compareSummary(*w, QStringLiteral("summary_note"));
+    }
+
+    // Sums too long for one line wrap as whole fields: no line begins with
+    // "｜" and no field is split.
+    void summaryWrapped()
+    {
+        if (!test::isPlainScale())
+            QSKIP("checked at 1x only");
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        settings.setValue("watchlist/codes", "[\"7203\", \"6758\"]");
+        settings.setValue("portfolio/holdings", "{\"7203\":{\"shares\":9000000,\"cost\":2100.5},"
+                                                "\"6758\":{\"shares\":1000000,\"cost\":3333.33}}");
+        settings.sync();
+        auto w = makeWindow();
+        QVERIFY(w);
+        QSignalSpy done(w->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);
+        QTRY_VERIFY(!done.isEmpty());
+        shell::FieldsLabel* summary = w->window()->watchlistPanel()->summary();
+        QCOMPARE(summary->lines(),
+                 QStringList({QStringLiteral("評価額 24,342,500,000円"),
+                              QStringLiteral("評価損益 +2,104,670,000円（+9.46%）"),
+                              QStringLiteral("本日 -78,000,000円")}));
+        compareSummary(*w, QStringLiteral("summary_wrapped"));
     }
 
     void holdingDialog()

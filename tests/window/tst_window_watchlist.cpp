@@ -1,6 +1,7 @@
 // The watchlist through the real window: the star, the rows with their
 // figures and spoken names, a click that shows the company, the row menu,
-// the 20-company limit, a restart, and price alerts raised by a crossing.
+// the 20-company limit, a restart, price alerts raised by a crossing, and
+// the portfolio summary as the rows' refreshes go.
 #include "balloons.h"
 #include "core/app_constants.h"
 #include "routed_server.h"
@@ -459,6 +460,135 @@ private slots:
         });
         QVERIFY(!w->holdings()->of("7203"));
         QCOMPARE(test::storedText("portfolio/holdings"), QStringLiteral("{}"));
+    }
+
+    // The summary of the held rows as they stand after one or two
+    // refreshes, through the real controller against the loopback server
+    // ("ok": a price, "fail": a 500, "hold": no answer yet): never 0円 for
+    // what is not known. 7203 100 shares at 2,100.5 quoted 2,358 (change
+    // -16.5); 6758 10 at 3,000 quoted 3,100 (+725.5); 9984 1 at 7,000
+    // quoted 8,000 (+5,625.5).
+    void summaryAsTheRowsStand_data()
+    {
+        QTest::addColumn<QStringList>("first");  // 7203, 6758, 9984
+        QTest::addColumn<QStringList>("second"); // empty: no second refresh
+        QTest::addColumn<QString>("text");
+        const QString all =
+            QStringLiteral("評価額 274,800円 ｜ 評価損益 +27,750円（+11.23%） ｜ 本日 +11,231円");
+        const QString two =
+            QStringLiteral("評価額 266,800円 ｜ 評価損益 +26,750円（+11.14%） ｜ 本日 +5,605円");
+        const QString unknown = QStringLiteral("評価額 -- ｜ 評価損益 -- ｜ 本日 --");
+        QTest::newRow("all current") << QStringList{"ok", "ok", "ok"} << QStringList() << all;
+        QTest::newRow("the service down after a good batch")
+            << QStringList{"ok", "ok", "ok"} << QStringList{"fail", "fail", "fail"}
+            << all + QStringLiteral("（3社は前回の株価）");
+        QTest::newRow("one failing, at its earlier price")
+            << QStringList{"ok", "ok", "ok"} << QStringList{"ok", "fail", "ok"}
+            << all + QStringLiteral("（1社は前回の株価）");
+        QTest::newRow("one never priced") << QStringList{"ok", "ok", "fail"} << QStringList()
+                                          << two + QStringLiteral("（1社は株価なし）");
+        QTest::newRow("one never priced, one at its earlier price")
+            << QStringList{"ok", "ok", "fail"} << QStringList{"fail", "ok", "fail"}
+            << two + QStringLiteral("（1社は前回の株価）（1社は株価なし）");
+        QTest::newRow("the service down from the start")
+            << QStringList{"fail", "fail", "fail"} << QStringList()
+            << unknown + QStringLiteral("（3社は株価なし）");
+        QTest::newRow("the first batch not all in")
+            << QStringList{"hold", "ok", "ok"} << QStringList() << unknown;
+    }
+    void summaryAsTheRowsStand()
+    {
+        QFETCH(QStringList, first);
+        QFETCH(QStringList, second);
+        const QStringList symbols{"7203.T", "6758.T", "9984.T"};
+        m_prices = {{"7203.T", 2358}, {"6758.T", 3100}, {"9984.T", 8000}};
+        QStringList answers = first;
+        QList<HttpResponder> held;
+        m_server.route(kQuotePath, [&](const HttpRequest& request, HttpResponder& r) {
+            const QString symbol =
+                request.query.queryItemValue(QStringLiteral("symbol"), QUrl::FullyDecoded);
+            const QString answer = answers.value(symbols.indexOf(symbol), QStringLiteral("fail"));
+            if (answer == "hold")
+                held << r;
+            else if (answer == "ok")
+                r.respond(200, "{\"price\": " + QByteArray::number(m_prices[symbol]) +
+                                   ", \"prev\": 2374.5}");
+            else
+                r.respond(500, "{}");
+        });
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        settings.setValue("watchlist/codes", "[\"7203\", \"6758\", \"9984\"]");
+        settings.setValue("portfolio/holdings", "{\"7203\":{\"shares\":100,\"cost\":2100.5},"
+                                                "\"6758\":{\"shares\":10,\"cost\":3000},"
+                                                "\"9984\":{\"shares\":1,\"cost\":7000}}");
+        settings.sync();
+        auto w = makeWindow();
+        // Before the rows are asked, the summary waits: no 0円.
+        const QString unknown = QStringLiteral("評価額 -- ｜ 評価損益 -- ｜ 本日 --");
+        QCOMPARE(rows(*w)->summary()->text(), unknown);
+        QVERIFY(!rows(*w)->summary()->isHidden());
+        QSignalSpy done(w->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);
+        if (first.contains("hold")) {
+            QTRY_COMPARE(m_server.requestCount(kQuotePath), 3);
+            QTRY_VERIFY(rows(*w)->spokenText("9984").contains(QStringLiteral("8,000")));
+            QTest::qWait(50); // nothing more is coming
+        } else {
+            QTRY_COMPARE(done.size(), 1);
+        }
+        if (!second.isEmpty()) {
+            answers = second;
+            w->watchlistController()->refresh();
+            QTRY_COMPARE(done.size(), 2);
+        }
+        QTEST(rows(*w)->summary()->text(), "text");
+        QVERIFY(rows(*w)->summary()->text().indexOf(QStringLiteral(" 0円")) < 0);
+
+        // A held reply, once in, completes the batch.
+        for (HttpResponder& r : held)
+            r.respond(200, "{\"price\": 2358, \"prev\": 2374.5}");
+        if (!held.isEmpty()) {
+            QTRY_COMPARE(done.size(), 1);
+            QCOMPARE(rows(*w)->summary()->text(),
+                     QStringLiteral(
+                         "評価額 274,800円 ｜ 評価損益 +27,750円（+11.23%） ｜ 本日 +11,231円"));
+        }
+    }
+
+    // A company an import brings is asked for its quote at once, and the
+    // summary waits for it: what was on show stays until its answer is in.
+    void anImportedRowIsWaitedFor()
+    {
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("watchlist/codes", "[\"7203\"]");
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("portfolio/holdings", "{\"7203\":{\"shares\":100,\"cost\":2100.5}}");
+        const test::RoutedServer::Route quotes = m_server.routeOf(kQuotePath);
+        QList<HttpResponder> held;
+        m_server.route(kQuotePath, [&](const HttpRequest& request, HttpResponder& r) {
+            if (request.query.queryItemValue(QStringLiteral("symbol")) == "6758.T")
+                held << r;
+            else
+                quotes(request, r);
+        });
+        auto w = makeWindow();
+        const QString before =
+            QStringLiteral("評価額 235,800円 ｜ 評価損益 +25,750円（+12.26%） ｜ 本日 -1,650円");
+        QTRY_COMPARE(rows(*w)->summary()->text(), before);
+
+        const QString path = m_dir.filePath("add.csv");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("code,shares,cost\n6758,10,3000\n");
+        file.close();
+        w->csv()->apply(w->csv()->planFrom(path), shell::CsvTransfer::Mode::Add);
+        QCOMPARE(w->watchlist()->codes(), QStringList({"7203", "6758"}));
+        QTRY_COMPARE(held.size(), 1);
+        QTest::qWait(50);
+        QCOMPARE(rows(*w)->summary()->text(), before);
+        held[0].respond(200, "{\"price\": 3100, \"prev\": 2374.5}");
+        QTRY_COMPARE(
+            rows(*w)->summary()->text(),
+            QStringLiteral("評価額 266,800円 ｜ 評価損益 +26,750円（+11.14%） ｜ 本日 +5,605円"));
     }
 
     // The watchlist to a file and back: what is written replaces a changed
