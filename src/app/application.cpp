@@ -226,6 +226,8 @@ void Application::search()
     const auto resolution = m_companies->resolve(m_window->panel()->searchText());
     if (!resolution.company) {
         m_window->panel()->setStatus(resolution.message);
+        // What the text may have meant stays a click away.
+        m_suggestions->reopen();
         return;
     }
     m_quotes->show(*resolution.company);

@@ -91,6 +91,13 @@ void SuggestionPopup::suggestFor(const QString& text)
     show();
 }
 
+void SuggestionPopup::reopen()
+{
+    suggestFor(m_field->text());
+    if (isVisible())
+        m_field->setFocus(Qt::OtherFocusReason);
+}
+
 void SuggestionPopup::placeUnderField()
 {
     // As tall as its lines and as wide as the field. The size is set rather

@@ -22,7 +22,8 @@ namespace tickora::shell {
 // with Up and Down, chooses the selected line with Enter and closes the list
 // with Escape, leaving the text as it is. A click on a line chooses it too.
 // Enter with no line selected is left to the field, so a plain search runs
-// as it always has. The list closes when the field loses the focus or its
+// as it always has; when that search finds nothing, reopen() lists the
+// candidates again. The list closes when the field loses the focus or its
 // window moves or hides.
 class SuggestionPopup : public QFrame {
     Q_OBJECT
@@ -38,6 +39,13 @@ public:
     QListWidget* list() const { return m_list; }
     // The lines on show, best first; empty while the popup is closed.
     QStringList texts() const;
+
+    // A search of the field's text found nothing: lists the suggestions for
+    // it again (トヨダ still offers トヨタ自動車), so that a click, or Down and
+    // Enter, takes one. The field gets the keyboard back for Down and
+    // Enter, as a click on the search button took it. With nothing to
+    // suggest the list stays closed and the focus where it is.
+    void reopen();
 
 signals:
     // The user chose a line: the company's code, as the program shows it.
