@@ -314,6 +314,43 @@ private slots:
         QVERIFY(!host.popup->isVisible());
     }
 
+    // Under what it is given (the message of the failed search), following
+    // it as it grows, until the next edit puts it under the field again.
+    void reopenStandsUnderWhatItIsGiven()
+    {
+        Host host;
+        QVERIFY(host.ready());
+        commitText(host.field, QStringLiteral("アオバ"));
+        press(host.field, {"Enter"});
+        host.popup->reopen(host.other);
+        QVERIFY(host.popup->isVisible());
+        const auto bottomOf = [](QWidget* widget) {
+            return widget->mapToGlobal(QPoint(0, widget->height()));
+        };
+        QCOMPARE(host.popup->geometry().topLeft(),
+                 QPoint(host.field->mapToGlobal(QPoint(0, 0)).x(), bottomOf(host.other).y()));
+        host.other->setFixedHeight(host.other->height() + 30);
+        QTRY_COMPARE(host.popup->y(), bottomOf(host.other).y());
+        QVERIFY(host.popup->isVisible());
+
+        commitText(host.field, QStringLiteral("電"));
+        QVERIFY(host.popup->isVisible());
+        QCOMPARE(host.popup->geometry().topLeft(), bottomOf(host.field));
+    }
+
+    void followsTheFieldWhenTheWindowChangesSize()
+    {
+        Host host;
+        QVERIFY(host.ready());
+        commitText(host.field, QStringLiteral("アオバ"));
+        host.window.resize(host.window.width() + 60, host.window.height() + 40);
+        QTRY_COMPARE(host.popup->width(), host.field->width());
+        QVERIFY(host.popup->isVisible());
+        QCOMPARE(host.popup->geometry().topLeft(),
+                 host.field->mapToGlobal(QPoint(0, host.field->height())));
+        QCOMPARE(host.popup->texts(), kAoba);
+    }
+
     void reopenWithNothingToSuggestStaysClosed()
     {
         Host host;

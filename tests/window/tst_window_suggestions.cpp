@@ -2,6 +2,7 @@
 // field, and choosing one searches its code over the real network stack,
 // against a loopback server the test controls.
 #include "routed_server.h"
+#include "settings.h"
 #include "shell/suggestion_popup.h"
 #include "typing.h"
 #include "window_fixture.h"
@@ -62,6 +63,8 @@ private slots:
 
     void init()
     {
+        // No company comes back from an earlier test's window.
+        clearStoredSettings();
         server.reset();
         server.serve("/api/quote", 200,
                      R"({"price": 2850, "prev": 2800, "updatedAt": "2024-05-31 15:00"})");
@@ -171,8 +174,14 @@ private slots:
                  QStringLiteral("企業名を特定できません。証券コードを入力してください。"));
         QCOMPARE(field->text(), QStringLiteral("トヨダ"));
         QVERIFY(!w->quotes()->company());
+        // Under the message, which can be read, once the window has made
+        // room for it (it wraps, and the window grows).
+        QLabel* status = panel->status();
+        QTRY_COMPARE(w->suggestions()->y(), status->mapToGlobal(QPoint(0, status->height())).y());
+        QTest::qWait(50);
         QVERIFY(w->suggestions()->isVisible());
         QCOMPARE(w->suggestions()->texts(), toyota);
+        QCOMPARE(w->suggestions()->x(), field->mapToGlobal(QPoint(0, 0)).x());
         QVERIFY(field->hasFocus());
 
         if (byClick) {
