@@ -31,8 +31,9 @@ public:
     // Turns the search field's text into one record, or one of three
     // messages. A code is looked up by code, also when it carries a
     // market's mark (7203.T, 東証7203; codeWithoutMarket()); any other text
-    // by name. A text that holds hiragana is matched with hiragana read as
-    // katakana, in it and in the labels (foldKana()): そにー finds ソニー.
+    // by name. A text that holds hiragana and matches no label as written
+    // is matched with hiragana read as katakana, in it and in the labels
+    // (foldKana()): そにー finds ソニー.
     Resolution resolve(const QString& raw) const;
 
     // Up to `limit` records for what has been typed so far, best first, each
@@ -49,9 +50,10 @@ public:
     //  4. to fill what is left, records with a label one typo away; two
     //     at most when anything came before them, so that real matches
     //     are not crowded by names that merely look alike.
-    // A text that holds hiragana is read as resolve() reads it, as
-    // katakana against labels folded the same way: そにー suggests what
-    // ソニー does.
+    // A text that holds hiragana is read as resolve() reads it: the labels
+    // it matches as written rank first, then those it matches with
+    // hiragana read as katakana in both, and its typos are counted so too;
+    // そにー suggests what ソニー does.
     // A typo is one code point added, dropped or changed, counted on the
     // normalised text and labels (normalize(); NFKC makes ダ and half-width
     // ﾀﾞ one code point, so either for タ is one change); the simplified text

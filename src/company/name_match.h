@@ -12,9 +12,9 @@ QString normalize(const QString& value);
 // become ヽ ヾ. The long-vowel mark ー, kanji, Latin letters and everything
 // else stay as they are, but a voicing mark standing on its own after a
 // kana is joined to it (NFC), as the katakana would be written: か゛ (a
-// spacing ゛ after NFKC) is ガ. A search folds a text that holds hiragana,
-// and the labels with it, when the text as written finds nothing better:
-// そにー finds ソニー. A text without hiragana is matched as it is written.
+// spacing ゛ after NFKC) is ガ. A search matches a text that holds hiragana
+// as written first, then folded against folded labels: そにー finds ソニー.
+// A text without hiragana is matched only as it is written.
 QString foldKana(const QString& value);
 
 // normalize, then one leading and one trailing 株式会社 dropped, then
