@@ -151,7 +151,8 @@ BENCHMARK(BM_ResolveTyped)->DenseRange(1, 5)->Unit(benchmark::kMicrosecond);
 // Every text the field holds while typing, keystroke by keystroke: each of
 // the names above in full, the starts of codes, names with a typo (ダ for タ,
 // ミ for ニ), a long name misspelt more than once, which soon matches
-// nothing, and ー, the commonest letter.
+// nothing, ー, the commonest letter, names in hiragana (matched as written,
+// then as katakana), one misspelt, and codes with a market's mark.
 QStringList everyKeystroke()
 {
     QStringList whole;
@@ -159,7 +160,8 @@ QStringList everyKeystroke()
         whole << QString::fromUtf8(name);
     whole << QStringLiteral("13") << QStringLiteral("720") << QStringLiteral("トヨダ")
           << QStringLiteral("ソミー") << QStringLiteral("みずほファイナンシャルグルーブ")
-          << QStringLiteral("ー");
+          << QStringLiteral("ー") << QStringLiteral("そにーぐるーぷ") << QStringLiteral("とよだ")
+          << QStringLiteral("7203.T") << QStringLiteral("東証7203");
     QStringList out;
     for (const QString& text : whole) {
         for (qsizetype length = 1; length <= text.size(); ++length) {
@@ -230,10 +232,13 @@ void BM_NaiveScanWorstKeystrokeBaseline(benchmark::State& state)
 BENCHMARK(BM_NaiveScanWorstKeystrokeBaseline)->Unit(benchmark::kMillisecond);
 
 // The first keystroke of a session also builds what suggestions look up:
-// the label index for a name, the codes in order for a digit.
+// the label index for a name, the codes in order for a digit, and both the
+// label index and the folded one (hiragana read as katakana) for a kana.
 void BM_FirstSuggestion(benchmark::State& state)
 {
-    const QString text = state.range(0) ? QStringLiteral("7") : QStringLiteral("ト");
+    const QString text = state.range(0) == 0   ? QStringLiteral("ト")
+                         : state.range(0) == 1 ? QStringLiteral("7")
+                                               : QStringLiteral("そ");
     state.SetLabel(text.toStdString());
     for (auto _ : state) {
         state.PauseTiming();
@@ -245,7 +250,7 @@ void BM_FirstSuggestion(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_FirstSuggestion)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstSuggestion)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // The costliest keystroke: ー, which more than a third of the labels hold.
 void BM_SuggestCommonestLetter(benchmark::State& state)

@@ -33,6 +33,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QSessionManager>
 #include <QSettings>
@@ -226,6 +227,9 @@ void Application::search()
     const auto resolution = m_companies->resolve(m_window->panel()->searchText());
     if (!resolution.company) {
         m_window->panel()->setStatus(resolution.message);
+        // What the text may have meant stays a click away, under the
+        // message.
+        m_suggestions->reopen(m_window->panel()->status());
         return;
     }
     m_quotes->show(*resolution.company);

@@ -152,6 +152,35 @@ QString prepared(const QString& raw)
     return core::trimWhitespace(raw.normalized(QString::NormalizationForm_KC));
 }
 
+// The code a prepared text names, upper-cased: the text itself when it has
+// a code's shape, or the code inside a market's mark (7203.T, 東証7203);
+// empty for any other text.
+QString codeOf(const QString& value)
+{
+    const QString upper = value.toUpper();
+    return isDirectCode(upper) ? upper : codeWithoutMarket(upper);
+}
+
+// A text that is no code, as names are matched against it: normalised (q)
+// and simplified (sq); when it holds hiragana, also with the hiragana
+// written as katakana (fq, fsq), for labels folded the same way.
+struct NameQuery {
+    QString q;
+    QString sq;
+    bool folded = false;
+    QString fq;
+    QString fsq;
+
+    explicit NameQuery(const QString& value)
+        : q(normalize(value)), sq(simplifyNormalized(q)), folded(holdsHiragana(q))
+    {
+        if (folded) {
+            fq = foldKana(q);
+            fsq = simplifyNormalized(fq);
+        }
+    }
+};
+
 // Whether a search for the record's code, as the program shows it, finds
 // this very record: the code has a code's shape and no later record has
 // taken it.
@@ -318,25 +347,29 @@ struct CompanyMaster::LabelIndex {
     std::u32string points;
     std::vector<size_t> pointStart;
 
-    explicit LabelIndex(const std::vector<Company>& rows)
+    LabelIndex(const std::vector<Company>& rows, LabelForm form)
     {
         for (size_t r = 0; r < rows.size(); ++r) {
             if (!rows[r].name.isEmpty())
-                add(rows[r].name, int(r));
+                add(rows[r].name, int(r), form);
             for (const QString& alias : rows[r].aliases)
-                add(alias, int(r));
+                add(alias, int(r), form);
         }
         normalizedStart.push_back(allNormalized.size());
         simplifiedStart.push_back(allSimplified.size());
         pointStart.push_back(points.size());
     }
 
-    void add(const QString& label, int r)
+    void add(const QString& label, int r, LabelForm form)
     {
-        const QString n = normalize(label);
+        QString n = normalize(label);
+        if (form == LabelForm::Folded)
+            n = foldKana(n);
+        else if (form == LabelForm::WithHiragana && !holdsHiragana(n))
+            return;
         if (n.isEmpty())
             return;
-        const QString s = simplify(label);
+        const QString s = simplifyNormalized(n);
         if (s.isEmpty())
             emptySimplified.push_back(int(row.size()));
         normalizedStart.push_back(allNormalized.size());
@@ -484,7 +517,8 @@ CompanyMaster& CompanyMaster::operator=(const CompanyMaster& other)
     if (this != &other) {
         m_rows = other.m_rows;
         m_byCode = other.m_byCode;
-        m_labels.reset();
+        for (auto& index : m_labels)
+            index.reset();
         m_codes.reset();
     }
     return *this;
@@ -493,12 +527,22 @@ CompanyMaster::CompanyMaster(CompanyMaster&&) noexcept = default;
 CompanyMaster& CompanyMaster::operator=(CompanyMaster&&) noexcept = default;
 CompanyMaster::~CompanyMaster() = default;
 
-const CompanyMaster::LabelIndex& CompanyMaster::labels() const
+const CompanyMaster::LabelIndex& CompanyMaster::labels(LabelForm form) const
 {
-    // Prepared on the first name query rather than at start-up.
-    if (!m_labels)
-        m_labels = std::make_unique<LabelIndex>(m_rows);
-    return *m_labels;
+    // Prepared on the first name query that needs it rather than at
+    // start-up.
+    std::unique_ptr<LabelIndex>& index = m_labels[size_t(form)];
+    if (!index)
+        index = std::make_unique<LabelIndex>(m_rows, form);
+    return *index;
+}
+
+const CompanyMaster::LabelIndex& CompanyMaster::labelsAsWritten(bool hiragana) const
+{
+    // A text that holds hiragana is found as written only in labels that
+    // hold it too (simplifying never drops a kana); they are few, so such a
+    // text costs about what one in katakana does.
+    return labels(hiragana ? LabelForm::WithHiragana : LabelForm::AsWritten);
 }
 
 const CompanyMaster::CodeIndex& CompanyMaster::codeIndex() const
@@ -515,27 +559,38 @@ CompanyMaster::Resolution CompanyMaster::resolve(const QString& raw) const
     if (value.isEmpty())
         return {nullptr, kNoInput};
 
-    const QString upper = value.toUpper();
-    if (isDirectCode(upper)) {
-        if (const Company* found = byCode(upper))
+    // A code, bare or with a market's mark (7203.T, 東証7203), never falls
+    // back to names.
+    const QString code = codeOf(value);
+    if (!code.isEmpty()) {
+        if (const Company* found = byCode(code))
             return {found, {}};
         return {nullptr, kUnknownCode};
     }
 
-    const LabelIndex& index = labels();
     // The winner is the label with the highest score; among equal scores
     // the earliest label, which is what a scan in file order keeps.
-    qsizetype best = -1;
-    int bestLabel = -1;
-    index.match(normalize(value), simplify(value), [&](int label, qsizetype score) {
-        if (score > best || (score == best && label < bestLabel)) {
-            best = score;
-            bestLabel = label;
-        }
-    });
-    if (bestLabel < 0)
+    const auto bestRow = [](const LabelIndex& index, const QString& q, const QString& sq) {
+        qsizetype best = -1;
+        int bestLabel = -1;
+        index.match(q, sq, [&](int label, qsizetype score) {
+            if (score > best || (score == best && label < bestLabel)) {
+                best = score;
+                bestLabel = label;
+            }
+        });
+        return bestLabel < 0 ? -1 : index.row[size_t(bestLabel)];
+    };
+    // Labels as written first: hiragana read as katakana finds only what
+    // the text as typed does not, so that くすりの still finds くすりの窓口
+    // rather than the longer クスリのアオキ.
+    const NameQuery query(value);
+    int row = bestRow(labelsAsWritten(query.folded), query.q, query.sq);
+    if (row < 0 && query.folded)
+        row = bestRow(labels(LabelForm::Folded), query.fq, query.fsq);
+    if (row < 0)
         return {nullptr, kUnknownName};
-    return {&m_rows[size_t(index.row[size_t(bestLabel)])], {}};
+    return {&m_rows[size_t(row)], {}};
 }
 
 std::vector<const Company*> CompanyMaster::suggest(const QString& raw, int limit) const
@@ -555,9 +610,10 @@ std::vector<const Company*> CompanyMaster::suggest(const QString& raw, int limit
     };
 
     const QString upper = value.toUpper();
-    const bool code = isDirectCode(upper);
+    const QString namedCode = codeOf(value);
+    const bool code = !namedCode.isEmpty();
     if (code) {
-        if (const Company* named = byCode(upper))
+        if (const Company* named = byCode(namedCode))
             take(int(named - m_rows.data()));
     }
     const bool codeStart = isCodeStart(upper);
@@ -567,36 +623,52 @@ std::vector<const Company*> CompanyMaster::suggest(const QString& raw, int limit
         return out;
 
     // Every matching label, taken best first; a record's first label in that
-    // order is its best one.
-    const LabelIndex& index = labels();
+    // order is its best one. Labels as written come first, then those that
+    // match only with hiragana read as katakana, as resolve() ranks them.
     struct Match {
         qsizetype score;
         int label;
     };
-    std::vector<Match> matches;
-    const QString q = normalize(value);
-    const QString sq = simplify(value);
-    index.match(q, sq, [&](int label, qsizetype score) { matches.push_back({score, label}); });
-    const bool room = takeBestFirst(
-        matches,
-        [](const Match& a, const Match& b) {
-            return a.score != b.score ? a.score > b.score : a.label < b.label;
-        },
-        [&](const Match& m) { return take(index.row[size_t(m.label)]); });
+    const auto takeMatches = [&](const LabelIndex& index, const QString& q, const QString& sq) {
+        std::vector<Match> matches;
+        index.match(q, sq, [&](int label, qsizetype score) { matches.push_back({score, label}); });
+        return takeBestFirst(
+            matches,
+            [](const Match& a, const Match& b) {
+                return a.score != b.score ? a.score > b.score : a.label < b.label;
+            },
+            [&](const Match& m) { return take(index.row[size_t(m.label)]); });
+    };
+    const NameQuery query(value);
+    bool room = takeMatches(labelsAsWritten(query.folded), query.q, query.sq);
+    if (room && query.folded)
+        room = takeMatches(labels(LabelForm::Folded), query.fq, query.fsq);
     // A code, or the start of one, is not spelt: the texts one typo away
     // from it are other codes.
     if (!room || code || codeStart)
         return out;
+    // Typos fill what is left, but after a real match they are two at most:
+    // ソニー lists the companies named so, not seven names that merely look
+    // alike (ソトー, マニー ...).
+    const size_t typoEnd = out.empty() ? size_t(limit) : std::min(size_t(limit), out.size() + 2);
+    const auto takeTypo = [&](int row) {
+        take(row);
+        return out.size() < typoEnd;
+    };
 
+    // Folding keeps what was equal equal, so the folded forms miss no typo
+    // that the forms as written would find.
+    const LabelIndex& index = labels(query.folded ? LabelForm::Folded : LabelForm::AsWritten);
     struct Near {
         Typo typo;
         qsizetype length;
         int label;
     };
     std::vector<Near> near;
-    index.matchTypos(codePoints(q), codePoints(sq), [&](int label, Typo typo) {
-        near.push_back({typo, index.length[size_t(label)], label});
-    });
+    index.matchTypos(codePoints(query.folded ? query.fq : query.q),
+                     codePoints(query.folded ? query.fsq : query.sq), [&](int label, Typo typo) {
+                         near.push_back({typo, index.length[size_t(label)], label});
+                     });
     takeBestFirst(
         near,
         [](const Near& a, const Near& b) {
@@ -604,7 +676,7 @@ std::vector<const Company*> CompanyMaster::suggest(const QString& raw, int limit
                 return a.typo > b.typo;
             return a.length != b.length ? a.length > b.length : a.label < b.label;
         },
-        [&](const Near& m) { return take(index.row[size_t(m.label)]); });
+        [&](const Near& m) { return takeTypo(index.row[size_t(m.label)]); });
     return out;
 }
 

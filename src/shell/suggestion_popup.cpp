@@ -70,6 +70,7 @@ QStringList SuggestionPopup::texts() const
 
 void SuggestionPopup::suggestFor(const QString& text)
 {
+    standUnder(nullptr);
     m_list->clear();
     const company::CompanyMaster* master = m_field->isVisible() ? m_master() : nullptr;
     if (master) {
@@ -86,12 +87,34 @@ void SuggestionPopup::suggestFor(const QString& text)
     // searches the text as typed.
     m_list->setCurrentRow(-1);
     m_list->clearSelection();
-    placeUnderField();
+    place();
     watchWindow();
     show();
 }
 
-void SuggestionPopup::placeUnderField()
+void SuggestionPopup::reopen(QWidget* below)
+{
+    suggestFor(m_field->text());
+    if (!isVisible())
+        return;
+    m_field->setFocus(Qt::OtherFocusReason);
+    standUnder(below);
+    place();
+}
+
+void SuggestionPopup::standUnder(QWidget* below)
+{
+    if (below == m_below)
+        return;
+    if (m_below)
+        m_below->removeEventFilter(this);
+    m_below = below;
+    // It may still grow: a message wraps once the layout has had its turn.
+    if (m_below)
+        m_below->installEventFilter(this);
+}
+
+void SuggestionPopup::place()
 {
     // As tall as its lines and as wide as the field. The size is set rather
     // than adjusted: a window's adjusted size is at least 100 pixels high.
@@ -99,8 +122,11 @@ void SuggestionPopup::placeUnderField()
     m_list->setFixedHeight(m_list->sizeHintForRow(0) * rows + 2 * m_list->frameWidth());
     setFixedSize(m_field->width(), sizeHint().height());
 
-    // Under the field, or above it where the screen ends below.
+    // Under the field (or what it stands under), or above the field where
+    // the screen ends below.
     QPoint at = m_field->mapToGlobal(QPoint(0, m_field->height()));
+    if (m_below)
+        at.setY(std::max(at.y(), m_below->mapToGlobal(QPoint(0, m_below->height())).y()));
     if (const QScreen* screen = m_field->screen()) {
         if (at.y() + height() > screen->availableGeometry().bottom() + 1)
             at.setY(m_field->mapToGlobal(QPoint(0, 0)).y() - height());
@@ -188,9 +214,14 @@ bool SuggestionPopup::eventFilter(QObject* watched, QEvent* event)
     const QEvent::Type type = event->type();
     if (watched == m_field && (type == QEvent::FocusOut || type == QEvent::Hide))
         hide();
-    else if (watched == m_window && (type == QEvent::Move || type == QEvent::Resize ||
-                                     type == QEvent::Hide || type == QEvent::WindowDeactivate))
+    else if (watched == m_window &&
+             (type == QEvent::Move || type == QEvent::Hide || type == QEvent::WindowDeactivate))
         hide();
+    // The window growing or shrinking, say as a message wraps, leaves the
+    // field where it is: the list follows what it stands under.
+    else if ((watched == m_window || watched == m_below) &&
+             (type == QEvent::Resize || type == QEvent::Move))
+        place();
     return false;
 }
 

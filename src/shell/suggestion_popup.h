@@ -22,8 +22,9 @@ namespace tickora::shell {
 // with Up and Down, chooses the selected line with Enter and closes the list
 // with Escape, leaving the text as it is. A click on a line chooses it too.
 // Enter with no line selected is left to the field, so a plain search runs
-// as it always has. The list closes when the field loses the focus or its
-// window moves or hides.
+// as it always has; when that search finds nothing, reopen() lists the
+// candidates again. The list closes when the field loses the focus or its
+// window moves or hides; it follows the field when the window changes size.
 class SuggestionPopup : public QFrame {
     Q_OBJECT
 public:
@@ -39,6 +40,15 @@ public:
     // The lines on show, best first; empty while the popup is closed.
     QStringList texts() const;
 
+    // A search of the field's text found nothing: lists the suggestions for
+    // it again (トヨダ still offers トヨタ自動車), so that a click, or Down and
+    // Enter, takes one. The list stands under `below` when given (the
+    // status line that says the search failed, so that both can be read)
+    // until the next edit. The field gets the keyboard back for Down and
+    // Enter, as a click on the search button took it. With nothing to
+    // suggest the list stays closed and the focus where it is.
+    void reopen(QWidget* below = nullptr);
+
 signals:
     // The user chose a line: the company's code, as the program shows it.
     void codeChosen(const QString& code);
@@ -50,7 +60,8 @@ private:
     void suggestFor(const QString& text);
     void moveSelection(int step);
     void choose(int row);
-    void placeUnderField();
+    void place();
+    void standUnder(QWidget* below);
     void watchWindow();
 
     QLineEdit* m_field;
@@ -58,6 +69,8 @@ private:
     QListWidget* m_list;
     // The field's top-level window, watched while the list is open.
     QPointer<QWidget> m_window;
+    // What the list stands under instead of the field, watched as it grows.
+    QPointer<QWidget> m_below;
 };
 
 } // namespace tickora::shell

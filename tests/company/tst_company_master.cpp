@@ -7,20 +7,27 @@
 #include <QTest>
 
 using tickora::company::CompanyMaster;
+using tickora::company::foldKana;
+using tickora::company::holdsHiragana;
 using tickora::company::normalize;
 using tickora::company::simplify;
+using tickora::company::simplifyNormalized;
 
 namespace {
 
 // The rules as written: every label normalised anew for every query, a
-// strictly greater score replacing the best.
-int literalScan(const CompanyMaster& master, const QString& raw)
+// strictly greater score replacing the best. With `folded`, hiragana in the
+// query and the labels is read as katakana.
+int literalScan(const CompanyMaster& master, const QString& raw, bool folded)
 {
     const QString value = raw.normalized(QString::NormalizationForm_KC).trimmed();
     if (value.isEmpty())
         return -1;
-    const QString q = normalize(value);
-    const QString sq = simplify(value);
+    const auto form = [folded](const QString& text) {
+        return folded ? foldKana(normalize(text)) : normalize(text);
+    };
+    const QString q = form(value);
+    const QString sq = simplifyNormalized(q);
     qsizetype best = -1;
     int bestRow = -1;
     for (size_t r = 0; r < master.rows().size(); ++r) {
@@ -28,8 +35,8 @@ int literalScan(const CompanyMaster& master, const QString& raw)
         if (!master.rows()[r].name.isEmpty())
             labels.prepend(master.rows()[r].name);
         for (const QString& label : labels) {
-            const QString n = normalize(label);
-            const QString s = simplify(label);
+            const QString n = form(label);
+            const QString s = simplifyNormalized(n);
             if (n.isEmpty())
                 continue;
             const qsizetype len = n.toUcs4().size();
@@ -49,6 +56,17 @@ int literalScan(const CompanyMaster& master, const QString& raw)
     return bestRow;
 }
 
+// Labels as written first; a text that holds hiragana and matches none of
+// them is read with hiragana as katakana.
+int literalScan(const CompanyMaster& master, const QString& raw)
+{
+    const int asWritten = literalScan(master, raw, false);
+    const QString value = raw.normalized(QString::NormalizationForm_KC).trimmed();
+    if (asWritten >= 0 || !holdsHiragana(normalize(value)))
+        return asWritten;
+    return literalScan(master, raw, true);
+}
+
 } // namespace
 
 namespace {
@@ -64,6 +82,22 @@ const QByteArray kFixture = R"([
   {"code": "1002", "name": "アオバ電機", "aliases": []},
   {"code": "1005", "name": "アオバ電工"},
   {"code": "130A", "name": "ミドリグループ", "aliases": ["ミドリG"]}
+])";
+
+// Names people spell in hiragana, and a code to carry market marks.
+const QByteArray kTypedFixture = R"([
+  {"code": "6758", "name": "ソニーグループ", "aliases": ["ソニー"]},
+  {"code": "7203", "name": "トヨタ自動車", "aliases": ["トヨタ"]},
+  {"code": "130A", "name": "ミドリグループ"},
+  {"code": "2769", "name": "ヴィレッジヴァンガード"},
+  {"code": "2801", "name": "キッコーマン"},
+  {"code": "7751", "name": "キヤノン"},
+  {"code": "3001", "name": "ジェイテクト"},
+  {"code": "4001", "name": "本田技研工業", "aliases": ["ホンダ", "Honda"]},
+  {"code": "7337", "name": "ひろぎんホールディングス"},
+  {"code": "5592", "name": "くすりの窓口"},
+  {"code": "3549", "name": "クスリのアオキホールディングス"},
+  {"code": "9001", "name": "東証サービス"}
 ])";
 
 CompanyMaster fixtureMaster()
@@ -122,6 +156,167 @@ private slots:
         QFETCH(QString, simplified);
         QCOMPARE(normalize(input), normalized);
         QCOMPARE(simplify(input), simplified);
+    }
+
+    void foldKana_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("folded");
+        QTest::newRow("hiragana and the long-vowel mark")
+            << QStringLiteral("そにー") << QStringLiteral("ソニー");
+        QTest::newRow("across the hiragana table")
+            << QStringLiteral("ぁあぃいぅうぇえぉおかがさざただなはばぱまやゆよらわゐゑをんゔ")
+            << QStringLiteral("ァアィイゥウェエォオカガサザタダナハバパマヤユヨラワヰヱヲンヴ");
+        QTest::newRow("small kana stay small")
+            << QStringLiteral("っゃゅょゎゕゖ") << QStringLiteral("ッャュョヮヵヶ");
+        QTest::newRow("iteration marks") << QStringLiteral("ゝゞ") << QStringLiteral("ヽヾ");
+        QTest::newRow("katakana, kanji, Latin and digits stay")
+            << QStringLiteral("ソニー本田技研abcXYZ7203ー・ヽ")
+            << QStringLiteral("ソニー本田技研abcXYZ7203ー・ヽ");
+        QTest::newRow("mixed") << QStringLiteral("トヨタじどうしゃ")
+                               << QStringLiteral("トヨタジドウシャ");
+        QTest::newRow("a voicing mark on its own joins its kana")
+            << QStringLiteral("か\u3099は\u309Aわ\u3099") << QStringLiteral("ガパヷ");
+        QTest::newRow("a mark after a kana with no voiced form stays")
+            << QStringLiteral("ん\u3099") << QStringLiteral("ン\u3099");
+        QTest::newRow("emoji") << QStringLiteral("😀あ") << QStringLiteral("😀ア");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void foldKana()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, folded);
+        QCOMPARE(tickora::company::foldKana(input), folded);
+    }
+
+    // What people type: names in hiragana, and codes with a market's mark as
+    // quote services write them.
+    void resolvesWhatPeopleType_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("code"); // empty when a message is expected
+        QTest::addColumn<QString>("message");
+        // Hiragana is read as katakana, in the text and in the names.
+        QTest::newRow("hiragana for a katakana alias") << QStringLiteral("そにー") << "6758"
+                                                       << "";
+        QTest::newRow("hiragana prefix") << QStringLiteral("そに") << "6758"
+                                         << "";
+        QTest::newRow("katakana as before") << QStringLiteral("ソニー") << "6758"
+                                            << "";
+        QTest::newRow("half-width as before") << QStringLiteral("ｿﾆｰ") << "6758"
+                                              << "";
+        QTest::newRow("the whole name in hiragana") << QStringLiteral("そにーぐるーぷ") << "6758"
+                                                    << "";
+        QTest::newRow("katakana and hiragana mixed") << QStringLiteral("ソニーぐるーぷ") << "6758"
+                                                     << "";
+        QTest::newRow("hiragana for katakana before kanji")
+            << QStringLiteral("とよた自動車") << "7203"
+            << "";
+        QTest::newRow("a reading is no spelling")
+            << QStringLiteral("とよたじどうしゃ") << "" << kUnknownName;
+        QTest::newRow("vu and a small tsu") << QStringLiteral("ゔぃれっじ") << "2769"
+                                            << "";
+        QTest::newRow("small tsu and the long-vowel mark")
+            << QStringLiteral("きっこーまん") << "2801"
+            << "";
+        QTest::newRow("a big tsu is not a small one")
+            << QStringLiteral("きつこーまん") << "" << kUnknownName;
+        QTest::newRow("big ya") << QStringLiteral("きやのん") << "7751"
+                                << "";
+        QTest::newRow("a small ya is not a big one")
+            << QStringLiteral("きゃのん") << "" << kUnknownName;
+        QTest::newRow("small e") << QStringLiteral("じぇいてくと") << "3001"
+                                 << "";
+        QTest::newRow("hiragana for an alias") << QStringLiteral("ほんだ") << "4001"
+                                               << "";
+        QTest::newRow("kanji") << QStringLiteral("本田") << "4001"
+                               << "";
+        QTest::newRow("Latin") << QStringLiteral("ＨＯＮＤＡ") << "4001"
+                               << "";
+        QTest::newRow("hiragana holdings simplified")
+            << QStringLiteral("ひろぎんほーるでぃんぐす") << "7337"
+            << "";
+        QTest::newRow("a name in hiragana as written") << QStringLiteral("ひろぎんHD") << "7337"
+                                                       << "";
+        // A label as written beats a longer one that matches only folded.
+        QTest::newRow("hiragana as written first") << QStringLiteral("くすりの") << "5592"
+                                                   << "";
+        QTest::newRow("then folded") << QStringLiteral("くすりのあおき") << "3549"
+                                     << "";
+        // Katakana is matched as it is written, as it always was.
+        QTest::newRow("katakana does not find a hiragana name")
+            << QStringLiteral("ヒロギン") << "" << kUnknownName;
+
+        // A code with a market's mark is the code.
+        QTest::newRow(".T") << "7203.T"
+                            << "7203"
+                            << "";
+        QTest::newRow(".t") << "7203.t"
+                            << "7203"
+                            << "";
+        QTest::newRow("full-width .T") << QStringLiteral("７２０３．Ｔ") << "7203"
+                                       << "";
+        QTest::newRow(".JP") << "7203.JP"
+                             << "7203"
+                             << "";
+        QTest::newRow("space JP") << "7203 JP"
+                                  << "7203"
+                                  << "";
+        QTest::newRow("ideographic space jp") << QStringLiteral("7203　jp") << "7203"
+                                              << "";
+        QTest::newRow("東証") << QStringLiteral("東証7203") << "7203"
+                              << "";
+        QTest::newRow("東証 and a space") << QStringLiteral("東証 7203") << "7203"
+                                          << "";
+        QTest::newRow("東証 and a colon") << QStringLiteral("東証:7203") << "7203"
+                                          << "";
+        QTest::newRow("東証 full-width") << QStringLiteral("東証：７２０３") << "7203"
+                                         << "";
+        QTest::newRow("TSE:") << "TSE:7203"
+                              << "7203"
+                              << "";
+        QTest::newRow("tyo: and a space") << "tyo: 7203"
+                                          << "7203"
+                                          << "";
+        QTest::newRow("a letter code") << "130a.T"
+                                       << "130A"
+                                       << "";
+        QTest::newRow("spaces around") << QStringLiteral(" 東証7203\u3000") << "7203"
+                                       << "";
+        QTest::newRow("an unknown code with a mark") << "9999.T"
+                                                     << "" << kUnknownCode;
+        QTest::newRow("東証 and an unknown code")
+            << QStringLiteral("東証9999") << "" << kUnknownCode;
+        // Only a code takes a mark, and only these marks.
+        QTest::newRow("leading zero") << "0123.T"
+                                      << "" << kUnknownName;
+        QTest::newRow("the start of a code") << "72.T"
+                                             << "" << kUnknownName;
+        QTest::newRow("five digits") << "72035.T"
+                                     << "" << kUnknownName;
+        QTest::newRow("no dot") << "7203T"
+                                << "" << kUnknownName;
+        QTest::newRow("T after a space") << "7203 T"
+                                         << "" << kUnknownName;
+        QTest::newRow("JP without a space") << "7203JP"
+                                            << "" << kUnknownName;
+        QTest::newRow("another market") << "7203.O"
+                                        << "" << kUnknownName;
+        QTest::newRow("TSE without a colon") << "TSE7203"
+                                             << "" << kUnknownName;
+        QTest::newRow("a name starting with 東証") << QStringLiteral("東証サービス") << "9001"
+                                                   << "";
+    }
+    void resolvesWhatPeopleType()
+    {
+        QFETCH(QString, input);
+        QFETCH(QString, code);
+        QFETCH(QString, message);
+        const auto master = CompanyMaster::fromJson(kTypedFixture);
+        QVERIFY(master);
+        const auto r = master->resolve(input);
+        QCOMPARE(r.company ? r.company->displayCode() : QString(), code);
+        QCOMPARE(r.message, message);
     }
 
     void resolve_data()

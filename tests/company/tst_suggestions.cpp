@@ -12,19 +12,23 @@
 #include <QTest>
 #include <algorithm>
 
+using tickora::company::codeWithoutMarket;
 using tickora::company::Company;
 using tickora::company::CompanyMaster;
+using tickora::company::foldKana;
+using tickora::company::holdsHiragana;
 using tickora::company::isCodeStart;
 using tickora::company::isDirectCode;
 using tickora::company::normalize;
-using tickora::company::simplify;
+using tickora::company::simplifyNormalized;
 
 namespace {
 
 // Records whose order decides ties. Ten サクラ companies go past the limit;
 // the two フタゴ records and コードナシ are not found by their codes (none,
 // and a code that a later record takes). The records after them are found by
-// typos and by the start of their codes.
+// typos and by the start of their codes; the ミカン records crowd one
+// another with typos.
 const QByteArray kFixture = R"([
   {"code": "1001", "name": "株式会社アオバホールディングス", "aliases": ["アオバ"]},
   {"code": "1002", "name": "アオバ電機", "aliases": []},
@@ -60,7 +64,13 @@ const QByteArray kFixture = R"([
   {"code": "1332", "name": "ニッスイ"},
   {"code": "1309", "name": "上場投信"},
   {"code": "1301", "name": "極洋"},
-  {"code": "2013", "name": "13号館"}
+  {"code": "2013", "name": "13号館"},
+  {"code": "4101", "name": "ミカン"},
+  {"code": "4102", "name": "ミカサ"},
+  {"code": "4103", "name": "ミカド"},
+  {"code": "4104", "name": "ニカン"},
+  {"code": "5592", "name": "くすりの窓口"},
+  {"code": "3549", "name": "クスリのアオキホールディングス"}
 ])";
 
 const CompanyMaster& fixtureMaster()
@@ -135,10 +145,13 @@ Tier typoTier(const QString& query, const QString& label)
 }
 
 // The rules as written: every label of every record normalised anew; the
-// record a code names first, then for one to three digits the records
-// whose codes start with them, in code order; then each record ranked by
-// its best label (the best tier, then the longer label, then the earliest
-// label), typos only for a text that is no code nor the start of one.
+// record a code names (bare or with a market's mark) first, then for one to
+// three digits the records whose codes start with them, in code order; then
+// each record ranked by its best label (the best tier, then the longer
+// label, then the earliest label), first as written, then, for a text that
+// holds hiragana, with hiragana read as katakana in it and in the labels;
+// then typos, only for a text that is no code nor the start of one, and two
+// at most when anything came before them.
 std::vector<const Company*> literalSuggest(const CompanyMaster& master, const QString& raw,
                                            int limit)
 {
@@ -148,56 +161,66 @@ std::vector<const Company*> literalSuggest(const CompanyMaster& master, const QS
     if (value.isEmpty())
         return out;
     const QString upper = value.toUpper();
-    const bool codeLike = isDirectCode(upper) || isCodeStart(upper);
-    const QString q = normalize(value);
-    const QString sq = simplify(value);
+    const QString code = isDirectCode(upper) ? upper : codeWithoutMarket(upper);
+    const bool codeLike = !code.isEmpty() || isCodeStart(upper);
+    const bool hiragana = holdsHiragana(normalize(value));
     struct Ranked {
         Tier tier;
         qsizetype length;
         int label;
         const Company* company;
     };
-    std::vector<Ranked> ranked;
-    int labelNumber = 0;
-    for (const Company& company : master.rows()) {
-        QStringList labels = company.aliases;
-        if (!company.name.isEmpty())
-            labels.prepend(company.name);
-        Ranked best{None, 0, 0, &company};
-        for (const QString& label : labels) {
-            const QString n = normalize(label);
-            const QString s = simplify(label);
-            if (n.isEmpty())
-                continue;
-            const int number = labelNumber++;
-            const qsizetype len = n.toUcs4().size();
-            Tier tier = None;
-            if (q == n || sq == s)
-                tier = Exact;
-            else if (n.startsWith(q) || (!sq.isEmpty() && s.startsWith(sq)))
-                tier = Prefix;
-            else if (n.contains(q) || (!sq.isEmpty() && s.contains(sq)))
-                tier = Contains;
-            else if (!codeLike)
-                tier = std::max(typoTier(q, n), typoTier(sq, s));
-            if (tier > best.tier || (tier == best.tier && len > best.length))
-                best = {tier, len, number, &company};
+    // Every record by its best label in one form, real tiers or typos.
+    const auto ranked = [&](bool folded, bool typos) {
+        const auto form = [folded](const QString& text) {
+            return folded ? foldKana(normalize(text)) : normalize(text);
+        };
+        const QString q = form(value);
+        const QString sq = simplifyNormalized(q);
+        std::vector<Ranked> out;
+        int labelNumber = 0;
+        for (const Company& company : master.rows()) {
+            QStringList labels = company.aliases;
+            if (!company.name.isEmpty())
+                labels.prepend(company.name);
+            Ranked best{None, 0, 0, &company};
+            for (const QString& label : labels) {
+                const QString n = form(label);
+                const QString s = simplifyNormalized(n);
+                if (n.isEmpty())
+                    continue;
+                const int number = labelNumber++;
+                const qsizetype len = n.toUcs4().size();
+                Tier tier = None;
+                if (typos)
+                    tier = std::max(typoTier(q, n), typoTier(sq, s));
+                else if (q == n || sq == s)
+                    tier = Exact;
+                else if (n.startsWith(q) || (!sq.isEmpty() && s.startsWith(sq)))
+                    tier = Prefix;
+                else if (n.contains(q) || (!sq.isEmpty() && s.contains(sq)))
+                    tier = Contains;
+                if (tier > best.tier || (tier == best.tier && len > best.length))
+                    best = {tier, len, number, &company};
+            }
+            if (best.tier != None)
+                out.push_back(best);
         }
-        if (best.tier != None)
-            ranked.push_back(best);
-    }
-    std::stable_sort(ranked.begin(), ranked.end(), [](const Ranked& a, const Ranked& b) {
-        if (a.tier != b.tier)
-            return a.tier > b.tier;
-        return a.length != b.length ? a.length > b.length : a.label < b.label;
-    });
+        std::stable_sort(out.begin(), out.end(), [](const Ranked& a, const Ranked& b) {
+            if (a.tier != b.tier)
+                return a.tier > b.tier;
+            return a.length != b.length ? a.length > b.length : a.label < b.label;
+        });
+        return out;
+    };
+    size_t end = size_t(limit);
     const auto take = [&](const Company* company) {
-        if (company && int(out.size()) < limit && foundByItsCode(master, *company) &&
+        if (company && out.size() < end && foundByItsCode(master, *company) &&
             std::find(out.begin(), out.end(), company) == out.end())
             out.push_back(company);
     };
-    if (isDirectCode(upper))
-        take(master.byCode(upper));
+    if (!code.isEmpty())
+        take(master.byCode(code));
     if (isCodeStart(upper)) {
         std::vector<const Company*> byCode;
         for (const Company& company : master.rows()) {
@@ -210,7 +233,17 @@ std::vector<const Company*> literalSuggest(const CompanyMaster& master, const QS
         for (const Company* company : byCode)
             take(company);
     }
-    for (const Ranked& r : ranked)
+    for (const Ranked& r : ranked(false, false))
+        take(r.company);
+    if (hiragana) {
+        for (const Ranked& r : ranked(true, false))
+            take(r.company);
+    }
+    if (codeLike)
+        return out;
+    if (!out.empty())
+        end = std::min(end, out.size() + 2);
+    for (const Ranked& r : ranked(hiragana, true))
         take(r.company);
     return out;
 }
@@ -322,6 +355,34 @@ private slots:
             << QStringLiteral("トヨダ") << 1 << QStringList{"7203"};
         QTest::newRow("10,000 characters of emoji")
             << QStringLiteral("😀").repeated(5000) << 8 << QStringList();
+
+        // After a real match, typos take two places at most; without one
+        // they fill the list.
+        QTest::newRow("typos after a real match: two at most")
+            << QStringLiteral("ミカン") << 8 << QStringList{"4101", "4102", "4103"};
+        QTest::newRow("typos without a real match: as many as there are")
+            << QStringLiteral("ミカニ") << 8 << QStringList{"4101", "4102", "4103"};
+        QTest::newRow("typos after a real match: the limit holds")
+            << QStringLiteral("ミカン") << 2 << QStringList{"4101", "4102"};
+
+        // Hiragana is read as katakana, real matches and typos alike.
+        QTest::newRow("hiragana") << QStringLiteral("そにー") << 8 << QStringList{"6758", "8152"};
+        QTest::newRow("hiragana, a typo in a beginning")
+            << QStringLiteral("とよだ") << 8 << QStringList{"7203", "3116"};
+        QTest::newRow("hiragana and katakana mixed")
+            << QStringLiteral("ミカさ") << 8 << QStringList{"4102", "4101", "4103"};
+        QTest::newRow("hiragana, typos two at most")
+            << QStringLiteral("みかん") << 8 << QStringList{"4101", "4102", "4103"};
+        // A name in hiragana as written comes before one that matches
+        // only folded.
+        QTest::newRow("hiragana as written first")
+            << QStringLiteral("くすりの") << 8 << QStringList{"5592", "3549"};
+
+        // A code with a market's mark names its company, and is not spelt.
+        QTest::newRow(".T") << "7203.T" << 8 << QStringList{"7203"};
+        QTest::newRow("東証") << QStringLiteral("東証７２０３") << 8 << QStringList{"7203"};
+        QTest::newRow("TSE: and a letter code") << "tse:130a" << 8 << QStringList{"130A"};
+        QTest::newRow("an unknown code with a mark") << "9999.T" << 8 << QStringList();
     }
     void suggest()
     {

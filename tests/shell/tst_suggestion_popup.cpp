@@ -268,6 +268,100 @@ private slots:
         QVERIFY(host.field->hasFocus());
     }
 
+    // After a search that found nothing, the list comes back for the text
+    // in the field, with the keyboard in the field, wherever it was.
+    void reopenListsTheCandidatesAgain_data()
+    {
+        QTest::addColumn<bool>("focusElsewhere"); // a click on a button took it
+        QTest::addColumn<QStringList>("keys");    // or a click when empty
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("Down, Enter") << false << QStringList{"Down", "Enter"} << "1001";
+        QTest::newRow("a click") << false << QStringList() << "1005";
+        QTest::newRow("Down, Enter after the focus had gone")
+            << true << QStringList{"Down", "Down", "Enter"} << "1002";
+        QTest::newRow("a click after the focus had gone") << true << QStringList() << "1005";
+    }
+    void reopenListsTheCandidatesAgain()
+    {
+        QFETCH(bool, focusElsewhere);
+        QFETCH(QStringList, keys);
+        QFETCH(QString, chosen);
+        Host host;
+        QVERIFY(host.ready());
+        commitText(host.field, QStringLiteral("アオバ"));
+        press(host.field, {"Enter"});
+        QVERIFY(!host.popup->isVisible());
+        if (focusElsewhere)
+            host.other->setFocus();
+
+        host.popup->reopen();
+        QVERIFY(host.popup->isVisible());
+        QCOMPARE(host.popup->texts(), kAoba);
+        QCOMPARE(selectedRow(*host.popup), -1);
+        QVERIFY(host.field->hasFocus());
+        QCOMPARE(host.field->text(), QStringLiteral("アオバ"));
+
+        QSignalSpy choices(host.popup, &SuggestionPopup::codeChosen);
+        if (keys.isEmpty()) {
+            QListWidget* list = host.popup->list();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(2)).center());
+        } else {
+            press(host.field, keys);
+        }
+        QCOMPARE(choices.size(), 1);
+        QCOMPARE(choices.first().first().toString(), chosen);
+        QVERIFY(!host.popup->isVisible());
+    }
+
+    // Under what it is given (the message of the failed search), following
+    // it as it grows, until the next edit puts it under the field again.
+    void reopenStandsUnderWhatItIsGiven()
+    {
+        Host host;
+        QVERIFY(host.ready());
+        commitText(host.field, QStringLiteral("アオバ"));
+        press(host.field, {"Enter"});
+        host.popup->reopen(host.other);
+        QVERIFY(host.popup->isVisible());
+        const auto bottomOf = [](QWidget* widget) {
+            return widget->mapToGlobal(QPoint(0, widget->height()));
+        };
+        QCOMPARE(host.popup->geometry().topLeft(),
+                 QPoint(host.field->mapToGlobal(QPoint(0, 0)).x(), bottomOf(host.other).y()));
+        host.other->setFixedHeight(host.other->height() + 30);
+        QTRY_COMPARE(host.popup->y(), bottomOf(host.other).y());
+        QVERIFY(host.popup->isVisible());
+
+        commitText(host.field, QStringLiteral("電"));
+        QVERIFY(host.popup->isVisible());
+        QCOMPARE(host.popup->geometry().topLeft(), bottomOf(host.field));
+    }
+
+    void followsTheFieldWhenTheWindowChangesSize()
+    {
+        Host host;
+        QVERIFY(host.ready());
+        commitText(host.field, QStringLiteral("アオバ"));
+        host.window.resize(host.window.width() + 60, host.window.height() + 40);
+        QTRY_COMPARE(host.popup->width(), host.field->width());
+        QVERIFY(host.popup->isVisible());
+        QCOMPARE(host.popup->geometry().topLeft(),
+                 host.field->mapToGlobal(QPoint(0, host.field->height())));
+        QCOMPARE(host.popup->texts(), kAoba);
+    }
+
+    void reopenWithNothingToSuggestStaysClosed()
+    {
+        Host host;
+        QVERIFY(host.ready());
+        commitText(host.field, QStringLiteral("存在しない"));
+        host.other->setFocus();
+        host.popup->reopen();
+        QVERIFY(!host.popup->isVisible());
+        QVERIFY(host.other->hasFocus());
+    }
+
     void closesWith_data()
     {
         QTest::addColumn<QString>("event");

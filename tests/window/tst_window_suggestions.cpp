@@ -2,6 +2,7 @@
 // field, and choosing one searches its code over the real network stack,
 // against a loopback server the test controls.
 #include "routed_server.h"
+#include "settings.h"
 #include "shell/suggestion_popup.h"
 #include "typing.h"
 #include "window_fixture.h"
@@ -9,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -23,7 +25,8 @@ const QByteArray kFixture = R"([
   {"code": "1001", "name": "株式会社アオバホールディングス", "aliases": ["アオバ"]},
   {"code": "1002", "name": "アオバ電機"},
   {"code": "1005", "name": "アオバ電工", "symbol": "1005.X"},
-  {"name": "アオバ無番"}
+  {"name": "アオバ無番"},
+  {"code": "7203", "name": "トヨタ自動車"}
 ])";
 
 } // namespace
@@ -60,6 +63,8 @@ private slots:
 
     void init()
     {
+        // No company comes back from an earlier test's window.
+        clearStoredSettings();
         server.reset();
         server.serve("/api/quote", 200,
                      R"({"price": 2850, "prev": 2800, "updatedAt": "2024-05-31 15:00"})");
@@ -135,6 +140,65 @@ private slots:
         QCOMPARE(server.requestsTo("/api/quote")[0].target, QByteArray("/api/quote?symbol=1002.T"));
         // The code the program put into the field suggests nothing.
         QVERIFY(!w->suggestions()->isVisible());
+    }
+
+    // A search that finds nothing says so as it always has, and the list
+    // stays open with what the text may have meant: one click, or Down and
+    // Enter, searches it.
+    void aFailedSearchKeepsTheCandidates_data()
+    {
+        QTest::addColumn<bool>("byButton"); // the search button, or Enter
+        QTest::addColumn<bool>("byClick");  // a click on the line, or Down and Enter
+        QTest::newRow("Enter, then a click") << false << true;
+        QTest::newRow("Enter, then Down and Enter") << false << false;
+        QTest::newRow("the button, then a click") << true << true;
+        QTest::newRow("the button, then Down and Enter") << true << false;
+    }
+    void aFailedSearchKeepsTheCandidates()
+    {
+        QFETCH(bool, byButton);
+        QFETCH(bool, byClick);
+        auto w = shownWindow(masterPath);
+        QVERIFY(ready(*w));
+        tickora::shell::QuotePanel* panel = w->window()->panel();
+        QLineEdit* field = panel->searchInput();
+        commitText(field, QStringLiteral("トヨダ"));
+        const QStringList toyota{QStringLiteral("7203 トヨタ自動車")};
+        QCOMPARE(w->suggestions()->texts(), toyota);
+
+        if (byButton)
+            QTest::mouseClick(panel->searchButton(), Qt::LeftButton);
+        else
+            QTest::keyClick(field, Qt::Key_Return);
+        QCOMPARE(panel->status()->text(),
+                 QStringLiteral("企業名を特定できません。証券コードを入力してください。"));
+        QCOMPARE(field->text(), QStringLiteral("トヨダ"));
+        QVERIFY(!w->quotes()->company());
+        // Under the message, which can be read, once the window has made
+        // room for it (it wraps, and the window grows).
+        QLabel* status = panel->status();
+        QTRY_COMPARE(w->suggestions()->y(), status->mapToGlobal(QPoint(0, status->height())).y());
+        QTest::qWait(50);
+        QVERIFY(w->suggestions()->isVisible());
+        QCOMPARE(w->suggestions()->texts(), toyota);
+        QCOMPARE(w->suggestions()->x(), field->mapToGlobal(QPoint(0, 0)).x());
+        QVERIFY(field->hasFocus());
+
+        if (byClick) {
+            QListWidget* list = w->suggestions()->list();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(list->item(0)).center());
+        } else {
+            QTest::keyClick(field, Qt::Key_Down);
+            QTest::keyClick(field, Qt::Key_Return);
+        }
+        QVERIFY(!w->suggestions()->isVisible());
+        QCOMPARE(field->text(), QStringLiteral("7203"));
+        QCOMPARE(panel->companyName()->text(), QStringLiteral("トヨタ自動車"));
+        QTRY_COMPARE(panel->price()->text(), QStringLiteral("2,850"));
+        const auto quotes = server.requestsTo("/api/quote");
+        QCOMPARE(quotes.size(), 1);
+        QCOMPARE(quotes[0].target, QByteArray("/api/quote?symbol=7203.T"));
     }
 
     void escapeClosesAndKeepsTheText()
