@@ -5,6 +5,7 @@
 #include "company/company_catalog.h"
 #include "core/app_constants.h"
 #include "market/endpoints.h"
+#include "market/exchange_calendar.h"
 #include "market/quote.h"
 #include "market/quote_refresher.h"
 #include "market/quote_session.h"
@@ -217,8 +218,10 @@ void Application::wireSearch()
     connect(panel, &shell::QuotePanel::cardRequested, this, [this] {
         const QString code = m_quotes->code();
         if (!code.isEmpty())
-            QDesktopServices::openUrl(QUrl(market::cardUrl(code), QUrl::StrictMode));
+            m_pages->open(QUrl(market::cardUrl(code), QUrl::StrictMode));
     });
+    // A page the browser did not take is said where the user looks.
+    connect(m_pages, &shell::PageOpener::failed, panel, &shell::QuotePanel::setStatus);
 }
 
 void Application::search()
