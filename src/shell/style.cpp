@@ -558,6 +558,9 @@ QLabel#dialogError {
     color: @error;
     font-size: 11px;
 }
+QDialog#formDialog QLabel#dialogWarning {
+    color: @metaNormal;
+}
 QLineEdit {
     background: @surface;
     border: 1px solid @inputBorder;
