@@ -648,6 +648,7 @@ QString centreStyleSheet(Theme theme)
                               "QLabel#centreSubtitle{color:@muted;}"
                               "QLabel#centreNote{padding:18px;color:@muted;}"
                               "QLabel#centreNote[failure=\"true\"]{color:@error;}"
+                              "QLabel#centreLinkFailure{color:@error;}"
                               "QFrame#centreCard{border:1px solid @cardBorder;border-radius:9px;"
                               "background:@surface;}"
                               "QLabel#cardMeta{font-weight: 700;color:@metaNormal;}"
