@@ -16,7 +16,7 @@ class PageOpener : public QObject {
     Q_OBJECT
 public:
     static inline const QString kFailedText =
-        QStringLiteral("ブラウザを開けませんでした。アドレスをクリップボードにコピーしました。");
+        QStringLiteral("ブラウザを開けませんでした。URLをコピーしました。");
 
     using QObject::QObject;
 

@@ -19,8 +19,7 @@
 using tickora::app::Application;
 
 // What the status line says when no browser opens a page.
-const QString kBrowserFailed =
-    QStringLiteral("ブラウザを開けませんでした。アドレスをクリップボードにコピーしました。");
+const QString kBrowserFailed = QStringLiteral("ブラウザを開けませんでした。URLをコピーしました。");
 using tickora::shell::Balloon;
 using tickora::shell::TrayController;
 

@@ -24,8 +24,7 @@
 using tickora::app::Application;
 
 // What the status line says when no browser opens a page.
-const QString kBrowserFailed =
-    QStringLiteral("ブラウザを開けませんでした。アドレスをクリップボードにコピーしました。");
+const QString kBrowserFailed = QStringLiteral("ブラウザを開けませんでした。URLをコピーしました。");
 using tickora::httpd::HttpRequest;
 using tickora::httpd::HttpResponder;
 using namespace tickora::test;
