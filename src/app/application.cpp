@@ -5,6 +5,7 @@
 #include "company/company_catalog.h"
 #include "core/app_constants.h"
 #include "market/endpoints.h"
+#include "market/exchange_calendar.h"
 #include "market/quote.h"
 #include "market/quote_refresher.h"
 #include "market/quote_session.h"
@@ -14,6 +15,7 @@
 #include "shell/edge_tab.h"
 #include "shell/header_bar.h"
 #include "shell/notifier.h"
+#include "shell/page_opener.h"
 #include "shell/quote_panel.h"
 #include "shell/refresh_menu.h"
 #include "shell/suggestion_popup.h"
@@ -29,7 +31,6 @@
 #include "watchlist/watchlist_quotes.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -111,7 +112,9 @@ Application::Application(const Options& options)
     m_notifier = new shell::Notifier(*m_tray, this);
     m_suggestions = new shell::SuggestionPopup(m_window->panel()->searchInput(),
                                                [this] { return m_companies->master(); });
-    m_centres = new shell::CentreController(*m_feeds, *m_companies, *m_watchlist, *m_window, this);
+    m_pages = new shell::PageOpener(this);
+    m_centres = new shell::CentreController(*m_feeds, *m_companies, *m_watchlist, *m_window,
+                                            *m_pages, this);
     // A failure to read the master is said before anything asks for it:
     // a non-empty watchlist asks for its names right away.
     connect(m_companies, &company::CompanyCatalog::loadFailed, m_window->panel(),
@@ -218,8 +221,10 @@ void Application::wireSearch()
     connect(panel, &shell::QuotePanel::cardRequested, this, [this] {
         const QString code = m_quotes->code();
         if (!code.isEmpty())
-            QDesktopServices::openUrl(QUrl(market::cardUrl(code), QUrl::StrictMode));
+            m_pages->open(QUrl(market::cardUrl(code), QUrl::StrictMode));
     });
+    // A page the browser did not take is said where the user looks.
+    connect(m_pages, &shell::PageOpener::failed, panel, &shell::QuotePanel::setStatus);
 }
 
 void Application::search()
@@ -253,7 +258,7 @@ void Application::wireQuote()
             &shell::QuotePanel::showRefreshedQuote);
     connect(m_quotes, &market::QuoteSession::refreshFailed, panel, [this] {
         m_window->panel()->showRefreshFailure(
-            m_clock().toLocalTime().toString(QStringLiteral("HH:mm")));
+            market::tokyoTime(m_clock()).toString(QStringLiteral("HH:mm")));
     });
     // The company on show at a glance, in the tray's and the edge tab's
     // tooltips; a failed refresh keeps the last figures, as the panel does.
@@ -406,6 +411,12 @@ void Application::wireTray()
             &shell::CentreController::openIrCentre);
     connect(m_tray, &shell::TrayController::newsCentreRequested, m_centres,
             &shell::CentreController::openNewsCentre);
+    connect(m_tray, &shell::TrayController::homePageRequested, this, [this] {
+        // Said on the status line when no browser opens, so the window comes
+        // forward first.
+        if (!m_pages->open(QUrl(market::homeUrl(), QUrl::StrictMode)))
+            m_window->restoreFromAnywhere();
+    });
     connect(m_tray, &shell::TrayController::quitRequested, this, &Application::quit);
     connect(m_tray, &shell::TrayController::refreshSecondsChosen, this,
             &Application::chooseRefreshSeconds);

@@ -35,6 +35,7 @@ class AutostartStore;
 class CentreController;
 class CsvTransfer;
 class Notifier;
+class PageOpener;
 class SuggestionPopup;
 class SystemEvents;
 class SystemTheme;
@@ -117,6 +118,7 @@ public:
     watchlist::WatchlistQuotes* watchlistQuotes() const { return m_watchlistQuotes; }
     shell::WatchlistController* watchlistController() const { return m_watchlistController; }
     shell::CentreController* centres() const { return m_centres; }
+    shell::PageOpener* pages() const { return m_pages; }
     shell::CsvTransfer* csv() const { return m_csv; }
     shell::Notifier* notifier() const { return m_notifier; }
     shell::TrayController* tray() const { return m_tray; }
@@ -158,6 +160,7 @@ private:
     shell::Notifier* m_notifier = nullptr;
     shell::WatchlistController* m_watchlistController = nullptr;
     shell::CentreController* m_centres = nullptr;
+    shell::PageOpener* m_pages = nullptr;
     shell::CsvTransfer* m_csv = nullptr;
     shell::SuggestionPopup* m_suggestions = nullptr;
     std::function<QDateTime()> m_clock;

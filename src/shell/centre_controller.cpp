@@ -5,6 +5,7 @@
 #include "alerts/feed_rules.h"
 #include "company/company_catalog.h"
 #include "shell/centre_dialog.h"
+#include "shell/page_opener.h"
 #include "shell/tickora_window.h"
 #include "watchlist/watchlist.h"
 
@@ -14,10 +15,18 @@ namespace tickora::shell {
 
 CentreController::CentreController(alerts::FeedPoller& feeds, company::CompanyCatalog& companies,
                                    const watchlist::Watchlist& watchlist, TickoraWindow& window,
-                                   QObject* parent)
+                                   PageOpener& pages, QObject* parent)
     : QObject(parent), m_feeds(feeds), m_companies(companies), m_watchlist(watchlist),
-      m_window(window)
+      m_window(window), m_pages(pages)
 {
+}
+
+void CentreController::openLinks(CentreDialog& dialog)
+{
+    connect(&dialog, &CentreDialog::linkClicked, &dialog, [this, d = &dialog](const QUrl& url) {
+        if (!m_pages.open(url))
+            d->showLinkFailure(PageOpener::kFailedText);
+    });
 }
 
 void CentreController::openFromBell()
@@ -33,6 +42,7 @@ void CentreController::openIrCentre()
 {
     m_window.restoreFromAnywhere();
     QPointer<CentreDialog> dialog = new CentreDialog(kIrCentre, &m_window);
+    openLinks(*dialog);
     const QList<market::IrItem>& items = m_feeds.irItems();
     if (items.isEmpty()) {
         dialog->showNote(kIrCentre.emptyText);
@@ -58,6 +68,7 @@ void CentreController::openNewsCentre()
 {
     m_window.restoreFromAnywhere();
     QPointer<CentreDialog> dialog = new CentreDialog(kNewsCentre, &m_window);
+    openLinks(*dialog);
     dialog->showNote(kNewsLoadingText);
 
     // The reply may outlive the dialog; it then still replaces the list.

@@ -3,7 +3,6 @@
 #include "shell/style.h"
 #include "shell/widgets.h"
 
-#include <QDesktopServices>
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
@@ -60,6 +59,11 @@ CentreDialog::CentreDialog(const CentreFrame& frame, QWidget* parent) : QDialog(
     scroll->setWidget(m_list);
     layout->addWidget(scroll, 1);
 
+    m_linkFailure = makeLabel(QString(), QStringLiteral("centreLinkFailure"), this);
+    m_linkFailure->setWordWrap(true);
+    m_linkFailure->hide();
+    layout->addWidget(m_linkFailure);
+
     auto* close = new QPushButton(QStringLiteral("閉じる"), this);
     close->setObjectName(QStringLiteral("centreClose"));
     connect(close, &QPushButton::clicked, this, &QDialog::accept);
@@ -68,6 +72,12 @@ CentreDialog::CentreDialog(const CentreFrame& frame, QWidget* parent) : QDialog(
     m_moreCards.setSingleShot(true);
     m_moreCards.setInterval(0);
     connect(&m_moreCards, &QTimer::timeout, this, [this] { addPendingCards(kCardsPerTurn); });
+}
+
+void CentreDialog::showLinkFailure(const QString& text)
+{
+    m_linkFailure->setText(text);
+    m_linkFailure->show();
 }
 
 void CentreDialog::clearList()
@@ -132,8 +142,7 @@ void CentreDialog::addCard(const alerts::CardContent& content)
         auto* link = new QPushButton(content.linkText, card);
         link->setObjectName(QStringLiteral("cardLink"));
         const QUrl url(content.url);
-        // Opening leaves the dialog open; whether a browser started is not ours to report.
-        connect(link, &QPushButton::clicked, this, [url] { QDesktopServices::openUrl(url); });
+        connect(link, &QPushButton::clicked, this, [this, url] { emit linkClicked(url); });
         rows->addWidget(link);
     }
     m_listLayout->insertWidget(m_listLayout->count() - 1, card);

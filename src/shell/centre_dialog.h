@@ -8,6 +8,8 @@
 #include <QString>
 #include <QTimer>
 
+class QLabel;
+class QUrl;
 class QVBoxLayout;
 
 namespace tickora::shell {
@@ -52,12 +54,21 @@ public:
     bool isListComplete() const { return m_pending.isEmpty(); }
     QWidget* listWidget() const { return m_list; }
 
+    // A line above the close button, for a link the browser did not take;
+    // hidden until then.
+    void showLinkFailure(const QString& text);
+    QLabel* linkFailure() const { return m_linkFailure; }
+
     // How many cards are built before the dialog first shows: enough to
     // fill the list's first screen in either centre (a card is at least
     // about 70 px tall, the list under 400 px).
     static constexpr int kFirstScreenCards = 6;
     // How many more are built per turn of the event loop after that.
     static constexpr int kCardsPerTurn = 8;
+
+signals:
+    // A card's link button was clicked; the dialog stays open.
+    void linkClicked(const QUrl& url);
 
 private:
     void clearList();
@@ -66,6 +77,7 @@ private:
 
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listLayout = nullptr;
+    QLabel* m_linkFailure = nullptr;
     QList<alerts::CardContent> m_pending;
     QTimer m_moreCards;
 };

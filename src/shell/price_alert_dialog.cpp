@@ -21,12 +21,19 @@ QString levelText(std::optional<double> level)
     return level ? core::formatPrice(*level) : QString();
 }
 
+QString priceText(std::optional<double> price)
+{
+    return QStringLiteral("現在値 ") +
+           (price ? core::formatPrice(*price) + u'円' : QStringLiteral("--"));
+}
+
 } // namespace
 
-PriceAlertDialog::PriceAlertDialog(const QString& companyText, const QString& priceText,
-                                   std::optional<double> upper, std::optional<double> lower,
+PriceAlertDialog::PriceAlertDialog(const QString& companyText, std::optional<double> price,
+                                   const std::optional<watchlist::PriceLevels>& levels,
                                    QWidget* parent)
-    : QDialog(parent), m_upper(upper), m_lower(lower)
+    : QDialog(parent), m_currentPrice(price), m_before(levels),
+      m_upper(levels ? levels->upper : std::nullopt), m_lower(levels ? levels->lower : std::nullopt)
 {
     setWindowTitle(QStringLiteral("価格アラート"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -39,9 +46,7 @@ PriceAlertDialog::PriceAlertDialog(const QString& companyText, const QString& pr
     layout->setContentsMargins(16, 14, 16, 14);
     layout->setSpacing(8);
     layout->addWidget(makeLabel(companyText, QStringLiteral("dialogHeading"), this));
-    m_price = makeLabel(QStringLiteral("現在値 ") + priceText +
-                            (priceText == QStringLiteral("--") ? QString() : QStringLiteral("円")),
-                        QStringLiteral("dialogCaption"), this);
+    m_price = makeLabel(priceText(price), QStringLiteral("dialogCaption"), this);
     layout->addWidget(m_price);
     m_note = makeLabel(QString(), QStringLiteral("dialogCaption"), this);
     m_note->setWordWrap(true);
@@ -63,13 +68,20 @@ PriceAlertDialog::PriceAlertDialog(const QString& companyText, const QString& pr
         grid->addWidget(makeLabel(QStringLiteral("円"), QStringLiteral("dialogCaption"), this), at,
                         2);
     };
-    row(0, QStringLiteral("上限（以上で通知）"), m_upperField, QStringLiteral("upperLevel"), upper,
-        QStringLiteral("上限価格"),
+    row(0, QStringLiteral("上限（以上で通知）"), m_upperField, QStringLiteral("upperLevel"),
+        m_upper, QStringLiteral("上限価格"),
         QStringLiteral("この価格以上になったら知らせます。空欄なら知らせません"));
-    row(1, QStringLiteral("下限（以下で通知）"), m_lowerField, QStringLiteral("lowerLevel"), lower,
-        QStringLiteral("下限価格"),
+    row(1, QStringLiteral("下限（以下で通知）"), m_lowerField, QStringLiteral("lowerLevel"),
+        m_lower, QStringLiteral("下限価格"),
         QStringLiteral("この価格以下になったら知らせます。空欄なら知らせません"));
     layout->addLayout(grid);
+
+    m_waiting = makeLabel(QString(), QStringLiteral("dialogWarning"), this);
+    m_waiting->setWordWrap(true);
+    m_waiting->hide();
+    layout->addWidget(m_waiting);
+    for (QLineEdit* field : {m_upperField, m_lowerField})
+        connect(field, &QLineEdit::textChanged, this, &PriceAlertDialog::showWaiting);
 
     m_message = makeLabel(QString(), QStringLiteral("dialogError"), this);
     m_message->setWordWrap(true);
@@ -88,12 +100,54 @@ PriceAlertDialog::PriceAlertDialog(const QString& companyText, const QString& pr
     connect(m_ok, &QPushButton::clicked, this, &PriceAlertDialog::accept);
     buttons->addWidget(m_ok);
     layout->addLayout(buttons);
+    showWaiting();
 }
 
 void PriceAlertDialog::setNote(const QString& text)
 {
     m_note->setText(text);
     m_note->setVisible(!text.isEmpty());
+    fitHeight();
+}
+
+void PriceAlertDialog::setCurrent(std::optional<double> price,
+                                  const std::optional<watchlist::PriceLevels>& levels)
+{
+    m_currentPrice = price;
+    m_before = levels;
+    m_price->setText(priceText(price));
+    showWaiting();
+}
+
+void PriceAlertDialog::showWaiting()
+{
+    // Only levels as they would be stored: a field that does not read yet
+    // says nothing of its own.
+    const watchlist::LevelInput upper = watchlist::readLevelInput(m_upperField->text());
+    const watchlist::LevelInput lower = watchlist::readLevelInput(m_lowerField->text());
+    const watchlist::PriceLevels levels =
+        watchlist::settleLevels(m_before, upper.ok ? upper.value : std::nullopt,
+                                lower.ok ? lower.value : std::nullopt, m_currentPrice);
+    const QString text = watchlist::waitingText(levels, m_currentPrice);
+    m_waiting->setText(text);
+    m_waiting->setAccessibleName(text);
+    m_waiting->setVisible(!text.isEmpty());
+    fitHeight();
+}
+
+void PriceAlertDialog::fitHeight()
+{
+    // A wrapped line's height depends on the width, which is fixed: the
+    // height is taken for it, as the layout's own minimum would squeeze the
+    // fields instead. A hidden dialog's layouts are told of every change.
+    ensurePolished();
+    if (!isVisible()) {
+        for (QWidget* child : findChildren<QWidget*>())
+            child->updateGeometry();
+    }
+    layout()->activate();
+    setFixedHeight(layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(width())
+                                                 : sizeHint().height());
 }
 
 void PriceAlertDialog::accept()
@@ -103,11 +157,13 @@ void PriceAlertDialog::accept()
     if (!upper.ok || !lower.ok) {
         m_message->setText(
             QStringLiteral("価格は0より大きい数で入力してください（空欄は通知なし）。"));
+        fitHeight();
         (upper.ok ? m_lowerField : m_upperField)->setFocus();
         return;
     }
     if (upper.value && lower.value && *lower.value >= *upper.value) {
         m_message->setText(QStringLiteral("下限は上限より小さくしてください。"));
+        fitHeight();
         m_lowerField->setFocus();
         return;
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "watchlist/price_alerts.h"
+
 #include <QDialog>
 #include <optional>
 
@@ -12,16 +14,24 @@ namespace tickora::shell {
 // Asks for a company's upper and lower price levels; either may be left
 // empty. Shows the company and its latest price. A level that is not a
 // number above zero is refused with a message, and the dialog stays open.
+// While the user types, a level the price already stands at or past is
+// said to wait, with what has to happen before it is announced.
 class PriceAlertDialog : public QDialog {
     Q_OBJECT
 public:
-    // `priceText` is the row's latest price as shown ("2,358"), or "--".
-    PriceAlertDialog(const QString& companyText, const QString& priceText,
-                     std::optional<double> upper, std::optional<double> lower,
+    // `price` is the row's latest price (none: not known yet); `levels` the
+    // levels the company has now, with their states.
+    PriceAlertDialog(const QString& companyText, std::optional<double> price,
+                     const std::optional<watchlist::PriceLevels>& levels,
                      QWidget* parent = nullptr);
 
     std::optional<double> upper() const { return m_upper; }
     std::optional<double> lower() const { return m_lower; }
+
+    // A newer price of the row, and the levels' states after it: the price
+    // line and what waits follow it while the dialog is open.
+    void setCurrent(std::optional<double> price,
+                    const std::optional<watchlist::PriceLevels>& levels);
 
     // A grey line about when the levels are checked.
     void setNote(const QString& text);
@@ -31,16 +41,24 @@ public:
     QLineEdit* upperField() const { return m_upperField; }
     QLineEdit* lowerField() const { return m_lowerField; }
     QLabel* message() const { return m_message; }
+    // What waits among the levels as typed; hidden when nothing does.
+    QLabel* waiting() const { return m_waiting; }
     QPushButton* okButton() const { return m_ok; }
 
 public slots:
     void accept() override;
 
 private:
+    void showWaiting();
+    void fitHeight();
+
+    std::optional<double> m_currentPrice;
+    std::optional<watchlist::PriceLevels> m_before;
     QLabel* m_price = nullptr;
     QLineEdit* m_upperField = nullptr;
     QLineEdit* m_lowerField = nullptr;
     QLabel* m_message = nullptr;
+    QLabel* m_waiting = nullptr;
     QLabel* m_note = nullptr;
     QPushButton* m_ok = nullptr;
     std::optional<double> m_upper;

@@ -558,6 +558,9 @@ QLabel#dialogError {
     color: @error;
     font-size: 11px;
 }
+QDialog#formDialog QLabel#dialogWarning {
+    color: @metaNormal;
+}
 QLineEdit {
     background: @surface;
     border: 1px solid @inputBorder;
@@ -674,6 +677,7 @@ QString centreStyleSheet(Theme theme)
                               "QLabel#centreSubtitle{color:@muted;}"
                               "QLabel#centreNote{padding:18px;color:@muted;}"
                               "QLabel#centreNote[failure=\"true\"]{color:@error;}"
+                              "QLabel#centreLinkFailure{color:@error;}"
                               "QFrame#centreCard{border:1px solid @cardBorder;border-radius:9px;"
                               "background:@surface;}"
                               "QLabel#cardMeta{font-weight: 700;color:@metaNormal;}"

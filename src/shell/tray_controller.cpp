@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
-#include <QDesktopServices>
 #include <QMenu>
 #include <QUrl>
 
@@ -47,8 +46,7 @@ void TrayController::build()
     m_newsCentreAction = m_menu->addAction(QStringLiteral("ORIVEX NEWS"));
     connect(m_newsCentreAction, &QAction::triggered, this, &TrayController::newsCentreRequested);
     auto* home = m_menu->addAction(QStringLiteral("ORIVEXを開く"));
-    connect(home, &QAction::triggered, this,
-            [] { QDesktopServices::openUrl(QUrl(market::homeUrl(), QUrl::StrictMode)); });
+    connect(home, &QAction::triggered, this, &TrayController::homePageRequested);
     m_refreshMenu = m_menu->addMenu(QStringLiteral("自動更新"));
     m_refreshChoices = addRefreshChoices(*m_refreshMenu, m_refreshSeconds, [this](int seconds) {
         emit refreshSecondsChosen(seconds);

@@ -18,10 +18,9 @@ class AutostartStore;
 
 // The program's presence in the system tray: the icon with its tooltip and
 // menu, the balloons it is given to show, and the autostart entry. What the
-// user picks from the menu goes out as signals; opening the service's home
-// page and switching autostart are handled here, the outcome of a switch
-// goes out as a signal. Without a tray on the desktop there is no icon, no
-// menu and no balloon, and nothing reads the autostart store.
+// user picks from the menu goes out as signals; switching autostart is
+// handled here, and the outcome of a switch goes out as a signal. Without a tray on the desktop
+// there is no icon, no menu and no balloon, and nothing reads the autostart store.
 class TrayController : public QObject {
     Q_OBJECT
 public:
@@ -62,6 +61,8 @@ signals:
     void openRequested();
     void irCentreRequested();
     void newsCentreRequested();
+    // "ORIVEXを開く": the service's home page, in the browser.
+    void homePageRequested();
     void quitRequested();
     void refreshSecondsChosen(int seconds);
     void irScopeChosen(bool watchlistOnly);

@@ -157,12 +157,15 @@ void WatchlistController::editAlert(const QString& code)
 {
     if (!m_list.contains(code))
         return;
-    const auto levels = m_levels.levelsOf(code);
-    const auto price = lastPrice(code);
     QPointer<PriceAlertDialog> dialog = new PriceAlertDialog(
-        displayName(code), price ? core::formatPrice(*price) : QStringLiteral("--"),
-        levels ? levels->upper : std::nullopt, levels ? levels->lower : std::nullopt,
-        m_panel.window());
+        displayName(code), lastPrice(code), m_levels.levelsOf(code), m_panel.window());
+    // Refreshes go on while it is open; what it says of the levels follows
+    // them (this runs after the reply was observed above).
+    connect(&m_quotes, &watchlist::WatchlistQuotes::quoteArrived, dialog,
+            [this, code, dialog](const QString& arrived) {
+                if (arrived == code && dialog)
+                    dialog->setCurrent(lastPrice(code), m_levels.levelsOf(code));
+            });
     if (!m_autoRefresh)
         dialog->setNote(QStringLiteral("自動更新がオフのため、価格は起動時と、行のメニューの"
                                        "「今すぐ更新」でだけ確かめます。"));

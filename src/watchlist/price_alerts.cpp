@@ -6,6 +6,7 @@
 #include "watchlist/watchlist.h"
 
 #include <QSettings>
+#include <QStringList>
 #include <cmath>
 
 namespace tickora::watchlist {
@@ -125,6 +126,20 @@ std::optional<PriceLevels> PriceAlerts::levelsOf(const QString& code) const
     return *it;
 }
 
+PriceLevels settleLevels(const std::optional<PriceLevels>& before, std::optional<double> upper,
+                         std::optional<double> lower, std::optional<double> currentPrice)
+{
+    const PriceLevels was = before.value_or(PriceLevels());
+    PriceLevels levels;
+    levels.upper = upper;
+    levels.lower = lower;
+    settle(upper, was.upper, was.upperArmed, was.upperPending, true, currentPrice,
+           levels.upperArmed, levels.upperPending);
+    settle(lower, was.lower, was.lowerArmed, was.lowerPending, false, currentPrice,
+           levels.lowerArmed, levels.lowerPending);
+    return levels;
+}
+
 void PriceAlerts::set(const QString& code, std::optional<double> upper, std::optional<double> lower,
                       std::optional<double> currentPrice)
 {
@@ -133,13 +148,7 @@ void PriceAlerts::set(const QString& code, std::optional<double> upper, std::opt
         return;
     }
     const PriceLevels before = m_levels.value(code);
-    PriceLevels levels;
-    levels.upper = upper;
-    levels.lower = lower;
-    settle(upper, before.upper, before.upperArmed, before.upperPending, true, currentPrice,
-           levels.upperArmed, levels.upperPending);
-    settle(lower, before.lower, before.lowerArmed, before.lowerPending, false, currentPrice,
-           levels.lowerArmed, levels.lowerPending);
+    const PriceLevels levels = settleLevels(levelsOf(code), upper, lower, currentPrice);
     if (m_levels.contains(code) && before == levels)
         return;
     m_levels.insert(code, levels);
@@ -196,6 +205,34 @@ LevelInput readLevelInput(const QString& text)
     if (!value || !std::isfinite(*value) || *value <= 0)
         return {false, std::nullopt};
     return {true, value};
+}
+
+QString waitingText(const PriceLevels& levels, std::optional<double> currentPrice)
+{
+    QStringList sentences;
+    const auto waiting = [&](std::optional<double> level, bool armed, bool isPending, bool upward) {
+        if (!level || armed || isPending)
+            return;
+        const QString at = core::formatPrice(*level) + u'円';
+        const QString kind = upward ? QStringLiteral("上限 ") : QStringLiteral("下限 ");
+        QString text = currentPrice
+                           ? QStringLiteral("現在値 %1円はすでに%2%3%4のため、")
+                                 .arg(core::formatPrice(*currentPrice), kind, at,
+                                      upward ? QStringLiteral("以上") : QStringLiteral("以下"))
+                           : QStringLiteral("株価はすでに%1%2に達しているため、").arg(kind, at);
+        // Re-armed by a price strictly on the near side, announced by a
+        // later one at or past the level again.
+        text += upward ? QStringLiteral("今は通知しません。株価がいったん%1を下回り、"
+                                        "その後%1以上になったときに通知します。")
+                             .arg(at)
+                       : QStringLiteral("今は通知しません。株価がいったん%1を上回り、"
+                                        "その後%1以下になったときに通知します。")
+                             .arg(at);
+        sentences << text;
+    };
+    waiting(levels.upper, levels.upperArmed, levels.upperPending, true);
+    waiting(levels.lower, levels.lowerArmed, levels.lowerPending, false);
+    return sentences.join(u'\n');
 }
 
 QString crossingText(const Crossing& crossing, const QString& name)

@@ -87,6 +87,20 @@ private:
     QMap<QString, PriceLevels> m_levels;
 };
 
+// The levels PriceAlerts::set stores for `upper` and `lower` over the
+// levels the company had (`before`, none for a new alert) at the price
+// `currentPrice`: an unchanged level keeps its state, a new or changed one
+// is armed unless the price already stands at or past it, and pending when
+// the price is unknown.
+PriceLevels settleLevels(const std::optional<PriceLevels>& before, std::optional<double> upper,
+                         std::optional<double> lower, std::optional<double> currentPrice);
+
+// What a level that is set but not armed (the price already stands at or
+// past it) waits for, one sentence per level: "現在値 4,284円はすでに下限
+// 4,300円以下のため、今は通知しません。株価がいったん4,300円を上回り、その後
+// 4,300円以下になったときに通知します。". Empty when no level waits.
+QString waitingText(const PriceLevels& levels, std::optional<double> currentPrice);
+
 // A level typed by the user: a number above zero (the program's own number
 // reading, grouping commas allowed), or nothing for an empty field.
 struct LevelInput {

@@ -70,7 +70,7 @@ const Pair kPairs[] = {
     {"error", "surface", kBody, "failures"},
     {"error", "backdrop", kBody, "a centre's failure note"},
     {"metaHigh", "surface", kBody, "card meta, high"},
-    {"metaNormal", "surface", kBody, "card meta, normal"},
+    {"metaNormal", "surface", kBody, "card meta, normal; a price level that waits"},
     {"metaLow", "surface", kBody, "card meta, low"},
     {"strong", "panel", kLarge, "the price"},
     {"ink", "panel2", kBody, "vote texts"},

@@ -93,6 +93,8 @@ class TestTrayController : public QObject {
                 [&requests] { requests << "ir"; });
         connect(&tray, &TrayController::newsCentreRequested, &tray,
                 [&requests] { requests << "news"; });
+        connect(&tray, &TrayController::homePageRequested, &tray,
+                [&requests] { requests << "home"; });
         connect(&tray, &TrayController::quitRequested, &tray, [&requests] { requests << "quit"; });
     }
 
@@ -198,9 +200,10 @@ private slots:
         QTest::newRow("IR") << QStringLiteral("重要IR") << QStringList{"ir"} << QList<QUrl>();
         QTest::newRow("news") << QStringLiteral("ORIVEX NEWS") << QStringList{"news"}
                               << QList<QUrl>();
-        // The service's home page is opened here, in the browser.
-        QTest::newRow("home page") << QStringLiteral("ORIVEXを開く") << QStringList()
-                                   << QList<QUrl>{QUrl("https://orivex.test/")};
+        // The service's home page is asked for; the application opens it,
+        // so that a browser that does not start can be said.
+        QTest::newRow("home page")
+            << QStringLiteral("ORIVEXを開く") << QStringList{"home"} << QList<QUrl>();
         QTest::newRow("autostart") << kAutostartEntry << QStringList() << QList<QUrl>();
         QTest::newRow("quit") << QStringLiteral("Tickoraを終了") << QStringList{"quit"}
                               << QList<QUrl>();

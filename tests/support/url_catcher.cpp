@@ -1,6 +1,7 @@
 #include "url_catcher.h"
 
 #include <QDesktopServices>
+#include <QGuiApplication>
 
 namespace tickora::test {
 
@@ -17,6 +18,11 @@ UrlCatcher::~UrlCatcher()
 void UrlCatcher::open(const QUrl& url)
 {
     opened << url;
+}
+
+bool desktopRefusesUncaughtPages()
+{
+    return QGuiApplication::platformName() == QLatin1String("offscreen");
 }
 
 } // namespace tickora::test

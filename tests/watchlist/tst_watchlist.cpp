@@ -164,6 +164,91 @@ private slots:
         QCOMPARE(tickora::test::storedText(PriceAlerts::kKey), QStringLiteral("{}"));
     }
 
+    // What the alert dialog says of a level the price already stands at or
+    // past is what then happens: the prices after it are observed in turn,
+    // and each announces as many crossings as listed.
+    void whatAWaitingLevelSaysHappens_data()
+    {
+        QTest::addColumn<bool>("upper");
+        QTest::addColumn<double>("level");
+        QTest::addColumn<double>("price"); // 0: not known yet
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<QList<double>>("prices");
+        QTest::addColumn<QList<int>>("crossings");
+        QTest::newRow("a lower level above the price")
+            << false << 4300.0 << 4284.0
+            << QStringLiteral("現在値 4,284円はすでに下限 4,300円以下のため、今は通知しません。"
+                              "株価がいったん4,300円を上回り、その後4,300円以下になったときに"
+                              "通知します。")
+            << QList<double>{4250, 4300, 4301, 4320, 4300, 4280} << QList<int>{0, 0, 0, 0, 1, 0};
+        QTest::newRow("a lower level at the price")
+            << false << 4284.0 << 4284.0
+            << QStringLiteral("現在値 4,284円はすでに下限 4,284円以下のため、今は通知しません。"
+                              "株価がいったん4,284円を上回り、その後4,284円以下になったときに"
+                              "通知します。")
+            << QList<double>{4284, 4284.5, 4284} << QList<int>{0, 0, 1};
+        QTest::newRow("an upper level below the price")
+            << true << 2000.0 << 2358.5
+            << QStringLiteral("現在値 2,358.5円はすでに上限 2,000円以上のため、今は通知しません。"
+                              "株価がいったん2,000円を下回り、その後2,000円以上になったときに"
+                              "通知します。")
+            << QList<double>{2100, 2000, 1999, 2000} << QList<int>{0, 0, 0, 1};
+        QTest::newRow("a lower level below the price")
+            << false << 4200.0 << 4284.0 << QString() << QList<double>{4250, 4200}
+            << QList<int>{0, 1};
+        QTest::newRow("an upper level above the price")
+            << true << 4300.0 << 4284.0 << QString() << QList<double>{4299, 4300}
+            << QList<int>{0, 1};
+        // Without a price the first one decides, and nothing is said yet.
+        QTest::newRow("no price yet") << false << 4300.0 << 0.0 << QString()
+                                      << QList<double>{4284, 4301, 4300} << QList<int>{0, 0, 1};
+    }
+    void whatAWaitingLevelSaysHappens()
+    {
+        QFETCH(bool, upper);
+        QFETCH(double, level);
+        QFETCH(double, price);
+        QFETCH(QList<double>, prices);
+        QFETCH(QList<int>, crossings);
+        const std::optional<double> known = price > 0 ? std::optional<double>(price) : std::nullopt;
+        const std::optional<double> upperLevel =
+            upper ? std::optional<double>(level) : std::nullopt;
+        const std::optional<double> lowerLevel =
+            upper ? std::nullopt : std::optional<double>(level);
+        QTEST(waitingText(settleLevels(std::nullopt, upperLevel, lowerLevel, known), known),
+              "said");
+
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        PriceAlerts alerts(settings);
+        alerts.set("7203", upperLevel, lowerLevel, known);
+        QCOMPARE(*alerts.levelsOf("7203"),
+                 settleLevels(std::nullopt, upperLevel, lowerLevel, known));
+        QList<int> announced;
+        for (double next : prices)
+            announced << int(alerts.observe("7203", next).size());
+        QCOMPARE(announced, crossings);
+    }
+
+    // A level left as it was keeps waiting, and says so with or without a
+    // price; a level moved to the near side is armed and says nothing.
+    void aStoredWaitingLevelIsSaid()
+    {
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        PriceAlerts alerts(settings);
+        alerts.set("7203", std::nullopt, 4300.0, 4284.0);
+        const auto stored = alerts.levelsOf("7203");
+        QVERIFY(stored && !stored->lowerArmed);
+        QVERIFY(waitingText(settleLevels(stored, std::nullopt, 4300.0, 4290.0), 4290.0)
+                    .startsWith(QStringLiteral("現在値 4,290円はすでに下限 4,300円以下のため")));
+        QCOMPARE(
+            waitingText(settleLevels(stored, std::nullopt, 4300.0, std::nullopt), std::nullopt),
+            QStringLiteral("株価はすでに下限 4,300円に達しているため、今は通知しません。"
+                           "株価がいったん4,300円を上回り、その後4,300円以下になったときに"
+                           "通知します。"));
+        QCOMPARE(waitingText(settleLevels(stored, std::nullopt, 4200.0, 4284.0), 4284.0),
+                 QString());
+    }
+
     // Setting or confirming levels: {armed before, price known, level
     // changed} gives the state the upper level is left in, and what a price
     // past it (3,100) announces next. Starting from "not armed" means the

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
@@ -19,6 +20,9 @@
 #include <functional>
 
 using tickora::app::Application;
+
+// What the status line says when no browser opens a page.
+const QString kBrowserFailed = QStringLiteral("ブラウザを開けませんでした。URLをコピーしました。");
 using tickora::httpd::HttpRequest;
 using tickora::httpd::HttpResponder;
 using tickora::market::IrItem;
@@ -306,6 +310,38 @@ private slots:
         });
         w->centres()->openNewsCentre();
         QCOMPARE(catcher.opened, QList<QUrl>{QUrl("https://news.example/l")});
+    }
+
+    // A link no browser opens is said in the dialog, which covers the
+    // window, and on the status line; the address goes to the clipboard.
+    void aLinkTheBrowserRefusesIsSaidAndCopied()
+    {
+        if (!desktopRefusesUncaughtPages())
+            QSKIP("only the offscreen platform refuses every page");
+        server.route(kNewsPath, [](const HttpRequest&, HttpResponder& r) {
+            r.respond(200, "{\"items\": [{\"id\": \"l\", \"title\": \"L\", "
+                           "\"url\": \"http://news.example/l\"}]}");
+        });
+        auto w = makeWindow();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        bool looked = false;
+        whenCentreRuns(*w, [&](QDialog* d) {
+            QTRY_COMPARE(cards(d).size(), 1);
+            auto* failure = d->findChild<QLabel*>(QStringLiteral("centreLinkFailure"));
+            QVERIFY(failure);
+            QVERIFY(!failure->isVisible());
+            QTest::mouseClick(cards(d)[0]->findChild<QPushButton*>("cardLink"), Qt::LeftButton);
+            QVERIFY(d->isVisible());
+            QVERIFY(failure->isVisible());
+            QCOMPARE(failure->text(), kBrowserFailed);
+            QCOMPARE(failure->textFormat(), Qt::PlainText);
+            QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("http://news.example/l"));
+            looked = true;
+            clickClose(d);
+        });
+        w->centres()->openNewsCentre();
+        QVERIFY(looked);
+        QCOMPARE(w->window()->panel()->status()->text(), kBrowserFailed);
     }
 
     void aReplyAfterTheDialogClosedStillReplacesTheList()

@@ -3,10 +3,13 @@
 // own icon, menu and autostart switch are TrayController's tests
 // (tst_tray_controller).
 #include "settings.h"
+#include "url_catcher.h"
 #include "window_fixture.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -14,6 +17,9 @@
 #include <QTest>
 
 using tickora::app::Application;
+
+// What the status line says when no browser opens a page.
+const QString kBrowserFailed = QStringLiteral("ブラウザを開けませんでした。URLをコピーしました。");
 using tickora::shell::Balloon;
 using tickora::shell::TrayController;
 
@@ -80,6 +86,36 @@ private slots:
         emit w->tray()->icon()->activated(QSystemTrayIcon::Trigger);
         QVERIFY(w->window()->isVisible());
         QVERIFY(!w->window()->edgeTab()->isVisible());
+    }
+
+    // "ORIVEXを開く" opens the home page; when no browser opens it, the
+    // window comes forward and says so, with the address on the clipboard.
+    void theHomePageOpensOrIsSaid()
+    {
+        if (!tickora::test::desktopRefusesUncaughtPages())
+            QSKIP("only the offscreen platform refuses every page");
+        auto w = makeWindow(true);
+        QAction* home = nullptr;
+        for (QAction* a : w->tray()->menu()->actions())
+            if (a->text() == QStringLiteral("ORIVEXを開く"))
+                home = a;
+        QVERIFY(home);
+        QLabel* status = w->window()->panel()->status();
+        const QString before = status->text();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        {
+            tickora::test::UrlCatcher catcher(QStringLiteral("https"));
+            home->trigger();
+            QCOMPARE(catcher.opened, QList<QUrl>{QUrl("https://orivex.test/")});
+        }
+        QCOMPARE(status->text(), before);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
+        QVERIFY(!w->window()->isVisible());
+
+        home->trigger();
+        QCOMPARE(status->text(), kBrowserFailed);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("https://orivex.test/"));
+        QVERIFY(w->window()->isVisible());
     }
 
     void quittingHidesTheIcon()

@@ -21,6 +21,7 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
+#include <ctime>
 
 using namespace tickora;
 using tickora::test::RoutedServer;
@@ -36,6 +37,29 @@ QDateTime tokyo(int y, int m, int d, int h, int min)
 {
     return QDateTime(QDate(y, m, d), QTime(h, min), QTimeZone(9 * 3600));
 }
+
+// The computer's own time zone, for as long as it lives.
+class LocalZone {
+public:
+    explicit LocalZone(const QByteArray& zone)
+        : m_was(qgetenv("TZ")), m_wasSet(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~LocalZone()
+    {
+        if (m_wasSet)
+            qputenv("TZ", m_was);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray m_was;
+    bool m_wasSet;
+};
 
 } // namespace
 
@@ -184,18 +208,20 @@ private slots:
         stopRefreshing(*w);
     }
 
-    // A failed refresh keeps the figures and adds one grey mark; the next
-    // good refresh clears it. A whole day of failures stays one mark.
+    // A failed refresh keeps the figures and adds one grey mark, its time
+    // in Tokyo as the market state is, on a computer in New York too; the
+    // next good refresh clears it. A whole day of failures stays one mark.
     void aFailedRefreshKeepsWhatTheUserHad()
     {
+        const LocalZone newYork("America/New_York");
         now = tokyo(2026, 12, 16, 10, 0);
+        QCOMPARE(now.toLocalTime().time(), QTime(20, 0)); // the evening before there
         auto w = makeWindow(true);
         QSignalSpy balloons(w->notifier(), &shell::Notifier::balloonShown);
         searchToyota(*w);
         quoteStatus = 500;
-        const QString mark = QStringLiteral("（自動更新に失敗 %1）")
-                                 .arg(now.toLocalTime().toString(QStringLiteral("HH:mm")));
-        QTRY_COMPARE(w->window()->panel()->refreshFailure()->text(), mark);
+        QTRY_COMPARE(w->window()->panel()->refreshFailure()->text(),
+                     QStringLiteral("（自動更新に失敗 10:00）"));
         QVERIFY(w->window()->panel()->refreshFailure()->isVisibleTo(w->window()));
         // What the last good reply showed; failures from here on keep it.
         const QString shownPrice = w->window()->panel()->price()->text();

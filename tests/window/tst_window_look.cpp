@@ -316,15 +316,29 @@ private slots:
         compare(w->suggestions(), QStringLiteral("suggestions"));
     }
 
+    // The levels around the price, and a lower level above it, which waits
+    // and says what for.
+    void alertDialog_data()
+    {
+        QTest::addColumn<QString>("image");
+        QTest::addColumn<double>("upper"); // 0: none
+        QTest::addColumn<double>("lower");
+        QTest::newRow("around the price") << QStringLiteral("alert_dialog") << 2500.0 << 2200.0;
+        QTest::newRow("waiting") << QStringLiteral("alert_dialog_waiting") << 0.0 << 2400.0;
+    }
     void alertDialog()
     {
+        QFETCH(QString, image);
+        QFETCH(double, upper);
+        QFETCH(double, lower);
         QSettings(kSettingsOrganization, kSettingsApplication)
             .setValue("watchlist/codes", "[\"7203\"]");
         auto w = makeWindow();
         QVERIFY(w);
         QSignalSpy done(w->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);
         QTRY_VERIFY(!done.isEmpty());
-        w->priceAlerts()->set("7203", 2500.0, 2200.0, 2358.0);
+        w->priceAlerts()->set("7203", upper > 0 ? std::optional<double>(upper) : std::nullopt,
+                              lower, 2358.0);
         bool looked = false;
         std::function<void()> look = [&] {
             auto* dialog =
@@ -334,7 +348,7 @@ private slots:
                 return;
             }
             dialog->okButton()->setFocus();
-            compare(dialog, QStringLiteral("alert_dialog"));
+            compare(dialog, image);
             looked = true;
             dialog->reject();
         };

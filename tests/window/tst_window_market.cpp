@@ -8,6 +8,8 @@
 #include "window_fixture.h"
 
 #include <QAccessible>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -20,6 +22,9 @@
 #include <QTest>
 
 using tickora::app::Application;
+
+// What the status line says when no browser opens a page.
+const QString kBrowserFailed = QStringLiteral("ブラウザを開けませんでした。URLをコピーしました。");
 using tickora::httpd::HttpRequest;
 using tickora::httpd::HttpResponder;
 using namespace tickora::test;
@@ -472,6 +477,34 @@ private slots:
         QCOMPARE(catcher.opened.size(), 1);
         QCOMPARE(catcher.opened[0].toString(),
                  server.baseUrl().toString() + QStringLiteral("/fundamental/html/1002.html"));
+    }
+
+    // A card page no browser opens is said on the status line, and its
+    // address is put on the clipboard to be pasted by hand.
+    void aCardTheBrowserRefusesIsSaidAndCopied()
+    {
+        if (!desktopRefusesUncaughtPages())
+            QSKIP("only the offscreen platform refuses every page");
+        auto w = makeWindow();
+        search(*w, "1002");
+        QTRY_VERIFY(w->window()->panel()->cardButton()->isEnabled());
+        const QString searched = w->window()->panel()->status()->text();
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        QTest::mouseClick(w->window()->panel()->cardButton(), Qt::LeftButton);
+        const QString address =
+            server.baseUrl().toString() + QStringLiteral("/fundamental/html/1002.html");
+        QCOMPARE(w->window()->panel()->status()->text(), kBrowserFailed);
+        QCOMPARE(QGuiApplication::clipboard()->text(), address);
+
+        // A page the desktop takes says nothing and leaves the clipboard.
+        search(*w, "1002");
+        QTRY_COMPARE(w->window()->panel()->status()->text(), searched);
+        QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+        UrlCatcher catcher(QStringLiteral("http"));
+        QTest::mouseClick(w->window()->panel()->cardButton(), Qt::LeftButton);
+        QCOMPARE(catcher.opened, QList<QUrl>{QUrl(address)});
+        QCOMPARE(w->window()->panel()->status()->text(), searched);
+        QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
     }
 
     void aHungReplyEndsAtTheTimeLimit()

@@ -253,6 +253,81 @@ private slots:
         QCOMPARE(test::storedText("watchlist/codes"), QStringLiteral("[\"6758\"]"));
     }
 
+    // A level the price already stands at or past is stored waiting; the
+    // dialog says so while the user types, before anything is set, and
+    // follows a refresh that comes while it is open.
+    void aLevelOnTheFarSideIsSaidBeforeItIsSet()
+    {
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("watchlist/codes", "[\"7203\"]");
+        m_prices["7203.T"] = 4284;
+        auto w = makeWindow();
+        QSignalSpy done(w->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);
+        QTRY_VERIFY(!done.isEmpty());
+        const QString waiting =
+            QStringLiteral("現在値 4,284円はすでに下限 4,300円以下のため、今は通知しません。"
+                           "株価がいったん4,300円を上回り、その後4,300円以下になったときに"
+                           "通知します。");
+        const auto inDialog = [&](const std::function<void(shell::PriceAlertDialog&)>& step) {
+            bool ran = false;
+            std::function<void()> look = [&] {
+                auto* dialog =
+                    qobject_cast<shell::PriceAlertDialog*>(QApplication::activeModalWidget());
+                if (!dialog) {
+                    QTimer::singleShot(10, w.get(), look);
+                    return;
+                }
+                step(*dialog);
+                ran = true;
+            };
+            QTimer::singleShot(0, w.get(), look);
+            w->watchlistController()->editAlert("7203");
+            QVERIFY(ran);
+        };
+
+        inDialog([&](shell::PriceAlertDialog& dialog) {
+            QVERIFY(!dialog.waiting()->isVisible());
+            dialog.lowerField()->setFocus();
+            QTest::keyClicks(dialog.lowerField(), QStringLiteral("4300"));
+            QVERIFY(dialog.waiting()->isVisible());
+            QCOMPARE(dialog.waiting()->text(), waiting);
+            QCOMPARE(dialog.waiting()->textFormat(), Qt::PlainText);
+            // A level on the near side is armed and says nothing.
+            dialog.lowerField()->clear();
+            QTest::keyClicks(dialog.lowerField(), QStringLiteral("4200"));
+            QVERIFY(!dialog.waiting()->isVisible());
+            // An upper level the price is past is said the other way round.
+            QTest::keyClicks(dialog.upperField(), QStringLiteral("4,000"));
+            QVERIFY(dialog.waiting()->text().startsWith(
+                QStringLiteral("現在値 4,284円はすでに上限 4,000円以上のため")));
+            dialog.upperField()->clear();
+            dialog.lowerField()->setText(QStringLiteral("4300"));
+            QCOMPARE(dialog.waiting()->text(), waiting);
+            // A refresh while the dialog is open: the price is back over the
+            // level, so the level would be armed.
+            m_prices["7203.T"] = 4310;
+            w->watchlistController()->refresh();
+            QTRY_COMPARE(dialog.price()->text(), QStringLiteral("現在値 4,310円"));
+            QVERIFY(!dialog.waiting()->isVisible());
+            m_prices["7203.T"] = 4284;
+            w->watchlistController()->refresh();
+            QTRY_COMPARE(dialog.waiting()->text(), waiting);
+            dialog.accept();
+        });
+        const auto stored = w->priceAlerts()->levelsOf("7203");
+        QVERIFY(stored);
+        QCOMPARE(stored->lower, 4300.0);
+        QVERIFY(!stored->lowerArmed);
+        QVERIFY(!stored->lowerPending);
+
+        // Opened again, the level still waits and says so at once.
+        inDialog([&](shell::PriceAlertDialog& dialog) {
+            QVERIFY(dialog.waiting()->isVisible());
+            QCOMPARE(dialog.waiting()->text(), waiting);
+            dialog.reject();
+        });
+    }
+
     // A refreshed price past a level raises one balloon; with no tray the
     // alert goes to the status line.
     void aCrossingRaisesOneAlert_data()
