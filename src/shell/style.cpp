@@ -541,20 +541,20 @@ QDialog#formDialog QWidget {
     color: @ink;
     font-size: 14px;
 }
-QLabel#dialogHeading {
+QDialog#formDialog QLabel#dialogHeading {
     color: @strong;
     font-size: 14px;
     font-weight: 700;
 }
-QLabel#dialogCaption {
+QDialog#formDialog QLabel#dialogCaption {
     color: @muted;
     font-size: 11px;
 }
-QLabel#fieldLabel {
+QDialog#formDialog QLabel#fieldLabel {
     color: @label;
     font-weight: 700;
 }
-QLabel#dialogError {
+QDialog#formDialog QLabel#dialogError {
     color: @error;
     font-size: 11px;
 }

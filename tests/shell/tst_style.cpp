@@ -1,6 +1,7 @@
 #include "shell/edge_tab.h"
 #include "shell/style.h"
 
+#include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -260,6 +261,41 @@ private slots:
         QCOMPARE(search->palette().color(QPalette::ButtonText), QColor(Qt::white));
         QCOMPARE(card->palette().color(QPalette::Disabled, QPalette::ButtonText),
                  QColor(0x7c, 0x75, 0x5b));
+    }
+
+    // The dialog sheet's rule for every widget gives the body size and ink;
+    // the named labels keep their own size, weight and colour over it.
+    void dialogSheetKeepsNamedLabels_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("plain") << QString() << 14 << false << "ink";
+        QTest::newRow("heading") << "dialogHeading" << 14 << true << "strong";
+        QTest::newRow("caption") << "dialogCaption" << 11 << false << "muted";
+        QTest::newRow("field") << "fieldLabel" << 14 << true << "label";
+        QTest::newRow("error") << "dialogError" << 11 << false << "error";
+    }
+
+    void dialogSheetKeepsNamedLabels()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        QFETCH(bool, bold);
+        QFETCH(QString, colour);
+        auto dialog = std::make_unique<QDialog>();
+        dialog->setObjectName(QStringLiteral("formDialog"));
+        new QVBoxLayout(dialog.get());
+        auto* label = add<QLabel>(dialog.get(), name);
+        label->setText(QStringLiteral("現在値"));
+        dialog->setStyleSheet(dialogStyleSheet(Theme::Light));
+        dialog->ensurePolished();
+        label->ensurePolished();
+        QCOMPARE(label->font().pixelSize(), size);
+        QCOMPARE(label->font().weight() == QFont::Bold, bold);
+        QCOMPARE(label->palette().color(QPalette::WindowText),
+                 QColor(themeColour(Theme::Light, colour)));
     }
 
     void edgeTabSheetAppliesToItsButton()
