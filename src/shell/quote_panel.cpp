@@ -171,6 +171,7 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     connect(m_cardButton, &QPushButton::clicked, this, &QuotePanel::cardRequested);
     actions->addWidget(m_cardButton, 3);
     layout->addLayout(actions);
+    m_actions = actions;
 }
 
 QString QuotePanel::searchText() const
@@ -216,6 +217,11 @@ void QuotePanel::hideUndo()
 void QuotePanel::addBelowVote(QWidget* widget)
 {
     static_cast<QVBoxLayout*>(layout())->insertWidget(m_belowVoteIndex++, widget);
+}
+
+int QuotePanel::actionsHeight() const
+{
+    return m_actions->sizeHint().height();
 }
 
 void QuotePanel::setWatched(bool watched)

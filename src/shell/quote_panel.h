@@ -7,6 +7,7 @@
 #include <QTimer>
 
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 
@@ -40,6 +41,8 @@ public:
     void setNewsButtonText(const QString& text);
     // Puts `widget` below the vote box, above the news and card buttons.
     void addBelowVote(QWidget* widget);
+    // The height of the news and card buttons' row.
+    int actionsHeight() const;
 
     // A company has become the one on show: its name and code, and the
     // result and vote areas reset while its requests are on their way.
@@ -120,6 +123,7 @@ private:
     QLabel* m_voteStatus = nullptr;
     QPushButton* m_newsButton = nullptr;
     QPushButton* m_cardButton = nullptr;
+    QLayout* m_actions = nullptr;
     int m_belowVoteIndex = 0;
 };
 

@@ -526,6 +526,26 @@ QPushButton#watchlistMenuButton:focus {
 QListWidget#watchlistRows:focus {
     border: 1px solid @focus;
 }
+QScrollArea#bodyScroll, QWidget#bodyViewport {
+    background: transparent;
+    border: 0;
+}
+QScrollBar#bodyScrollBar:vertical {
+    background: transparent;
+    width: 6px;
+    margin: 4px 0 17px 0;
+}
+QScrollBar#bodyScrollBar::handle:vertical {
+    background: @voteOff;
+    border-radius: 3px;
+    min-height: 24px;
+}
+QScrollBar#bodyScrollBar::add-line:vertical, QScrollBar#bodyScrollBar::sub-line:vertical {
+    height: 0;
+}
+QScrollBar#bodyScrollBar::add-page:vertical, QScrollBar#bodyScrollBar::sub-page:vertical {
+    background: transparent;
+}
 )css"),
                   theme);
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QMargins>
 #include <QWidget>
 #include <memory>
 
+class QFrame;
+class QScrollArea;
 class QSettings;
 
 namespace tickora::alerts {
@@ -44,9 +47,12 @@ public:
     // The unread counts on the bell, the edge tab and the news button.
     void showUnreadCounts(const alerts::BadgeTexts& texts);
     // Takes the height of what it shows, never more than its screen holds:
-    // the watchlist gets the height that is left and scrolls beyond it.
+    // the watchlist gets the whole rows that are left and scrolls beyond
+    // them; when even one row leaves the window taller than the screen,
+    // everything below the header scrolls as one body and the window takes
+    // the screen's height. Nothing is ever squeezed below what it needs.
     // Now, and once the layout has taken in a change (the watchlist grows
-    // and shrinks); the placement keeps it on screen.
+    // and shrinks, the summary wraps); the placement keeps it on screen.
     void fitToScreen();
     void fitHeightLater();
     // Puts the keyboard in the search field with its text selected.
@@ -70,17 +76,34 @@ protected:
     // Whenever what it shows changes size, the window takes its new
     // height, so no spare room collects between its parts.
     bool event(QEvent* event) override;
+    // The same for a change inside the body, whose layouts end at the
+    // scroll area.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildWidgets();
+    void fitLater();
+    void settleLayouts();
+    // The height of everything around the body: the header and the frame.
+    int chromeHeight() const;
+    // The width of what the body holds, scrolling or not.
+    int contentWidth() const;
+    // The body's height when it does not scroll, as it now holds.
+    int wholeBodyHeight() const;
+    // Lets the body scroll, its scroll bar in the body's right margin and
+    // its bottom margin kept out of the scrolling part; or not.
+    void setBodyScrolls(bool scrolls);
 
     // A separate top-level window; it lives exactly as long as this one.
     std::unique_ptr<EdgeTab> m_edgeTab;
+    QFrame* m_shell = nullptr;
     HeaderBar* m_header = nullptr;
+    QScrollArea* m_body = nullptr;
     QuotePanel* m_panel = nullptr;
+    QMargins m_bodyMargins; // the panel's own
     WatchlistPanel* m_watchlistPanel = nullptr;
     WindowPlacement* m_placement = nullptr;
     bool m_trayAvailable = false;

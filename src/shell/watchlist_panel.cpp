@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace tickora::shell {
 
@@ -33,49 +34,101 @@ enum Role {
     HoldingDirectionRole, // how that line is coloured
 };
 
-constexpr int kMarkWidth = 9;
-constexpr int kCodeWidth = 31;
-constexpr int kPriceWidth = 62;
-constexpr int kPctWidth = 54;
+constexpr int kPadding = 5;   // at both ends of a row
+constexpr int kMarkWidth = 8; // the alert's dot and a pixel
 constexpr int kGap = 6;
+constexpr int kCodeGap = 5; // between the code and the name
+// Room kept under the figures' type in a row's first line.
+constexpr int kLineRoom = 6;
+// The holding's line starts this far into the first line's lower room.
+constexpr int kHoldingRise = 4;
+
+QFont figureFont(const QFont& listFont)
+{
+    QFont font = listFont;
+    font.setPixelSize(13);
+    return font;
+}
+
+QFont smallFont(const QFont& listFont)
+{
+    QFont font = listFont;
+    font.setPixelSize(11);
+    return font;
+}
+
+QFont boldFigureFont(const QFont& listFont)
+{
+    QFont font = figureFont(listFont);
+    font.setBold(true);
+    return font;
+}
+
+int firstLineHeight(const QFont& listFont)
+{
+    return std::max(WatchlistPanel::kRowHeight,
+                    QFontMetrics(figureFont(listFont)).height() + kLineRoom);
+}
+
+int holdingLineHeight(const QFont& listFont)
+{
+    return std::max(WatchlistPanel::kHeldRowHeight - WatchlistPanel::kRowHeight,
+                    QFontMetrics(smallFont(listFont)).height());
+}
 
 // Paints a row once, as its columns: the alert mark, the code, the name
-// (elided), the price and the change percent at the right. The item's
-// display text is what the row stands for (a drag, the accessibility bus),
-// never painted: the style would draw it under the columns.
+// (elided), the price and the change percent at the right. The code and
+// the percent columns are as wide as their widest text in the list, the
+// price as its own text: the name gets all the rest. The item's display
+// text is what the row stands for (a drag, the accessibility bus), never
+// painted: the style would draw it under the columns. A row cut by the
+// edge of what shows is not painted at all (the list scrolls by whole
+// rows), so no half glyph ever shows.
 class RowDelegate : public QStyledItemDelegate {
 public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    explicit RowDelegate(QListWidget* view) : QStyledItemDelegate(view), m_view(view)
+    {
+        QAbstractItemModel* model = view->model();
+        const auto remeasure = [this] { m_measured = false; };
+        connect(model, &QAbstractItemModel::dataChanged, this, remeasure);
+        connect(model, &QAbstractItemModel::rowsInserted, this, remeasure);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, remeasure);
+        connect(model, &QAbstractItemModel::modelReset, this, remeasure);
+    }
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
-        return QSize(option.rect.width(), index.data(HoldingRole).toString().isEmpty()
-                                              ? WatchlistPanel::kRowHeight
-                                              : WatchlistPanel::kHeldRowHeight);
+        return QSize(
+            option.rect.width(),
+            WatchlistPanel::rowHeight(option.font, !index.data(HoldingRole).toString().isEmpty()));
     }
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override
     {
+        if (isCut(painter, option.rect))
+            return;
         // The background (selection, hover) as the style draws it.
         QStyledItemDelegate::paint(painter, option, index);
 
+        const Columns& widths = columns(option.font);
         const bool stale = index.data(StaleRole).toBool();
         const Palette& colours = palette();
         const QColor ink = stale ? colours.stale : colours.ink;
         const QString holding = index.data(HoldingRole).toString();
-        const QRect r =
-            option.rect.adjusted(6, 0, -6, 0)
-                .adjusted(0, 0, 0,
-                          holding.isEmpty()
-                              ? 0
-                              : -(WatchlistPanel::kHeldRowHeight - WatchlistPanel::kRowHeight));
-        const QRect pct(r.right() - kPctWidth + 1, r.top(), kPctWidth, r.height());
-        const QRect price(pct.left() - kGap - kPriceWidth, r.top(), kPriceWidth, r.height());
+        const QFont font = figureFont(option.font);
+        const QFont bold = boldFigureFont(option.font);
+        const QFont small = smallFont(option.font);
+        const QString priceText = index.data(PriceTextRole).toString();
+        QRect r = option.rect.adjusted(kPadding, 0, -kPadding, 0);
+        r.setHeight(firstLineHeight(option.font));
+        const QRect pct(r.right() - widths.pct + 1, r.top(), widths.pct, r.height());
+        const int priceWidth = QFontMetrics(bold).horizontalAdvance(priceText);
+        const QRect price(pct.left() - kGap - priceWidth, r.top(), priceWidth, r.height());
         const QRect mark(r.left(), r.top(), kMarkWidth, r.height());
-        const QRect code(mark.right() + 1, r.top(), kCodeWidth, r.height());
-        const QRect name(code.right() + 1 + kGap, r.top(), price.left() - kGap - code.right() - 1,
-                         r.height());
+        const QRect code(mark.right() + 1, r.top(), widths.code, r.height());
+        const QRect name(code.right() + 1 + kCodeGap, r.top(),
+                         price.left() - kGap - code.right() - 1 - kCodeGap, r.height());
 
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
@@ -84,10 +137,6 @@ public:
             painter->setBrush(colours.alert);
             painter->drawEllipse(QRectF(mark.left(), mark.center().y() - 2.5, 6, 6));
         }
-        QFont font = option.font;
-        font.setPixelSize(13);
-        QFont small = font;
-        small.setPixelSize(11);
         painter->setFont(small);
         painter->setPen(colours.muted);
         painter->drawText(code, Qt::AlignVCenter | Qt::AlignLeft, index.data(CodeRole).toString());
@@ -96,18 +145,16 @@ public:
         const QString shortName = QFontMetrics(font).elidedText(index.data(NameRole).toString(),
                                                                 Qt::ElideRight, name.width());
         painter->drawText(name, Qt::AlignVCenter | Qt::AlignLeft, shortName);
-        font.setBold(true);
-        painter->setFont(font);
-        painter->drawText(price, Qt::AlignVCenter | Qt::AlignRight,
-                          index.data(PriceTextRole).toString());
+        painter->setFont(bold);
+        painter->drawText(price, Qt::AlignVCenter | Qt::AlignRight, priceText);
         painter->setPen(
             stale ? colours.stale
                   : directionColour(market::Direction(index.data(DirectionRole).toInt())));
         painter->drawText(pct, Qt::AlignVCenter | Qt::AlignRight,
                           index.data(PctTextRole).toString());
         if (!holding.isEmpty()) {
-            const QRect line(name.left(), r.bottom() - 3, r.right() - name.left() + 1,
-                             WatchlistPanel::kHeldRowHeight - WatchlistPanel::kRowHeight);
+            const QRect line(name.left(), r.bottom() + 1 - kHoldingRise,
+                             r.right() - name.left() + 1, holdingLineHeight(option.font));
             painter->setFont(small);
             painter->setPen(stale ? colours.stale
                                   : directionColour(market::Direction(
@@ -126,6 +173,62 @@ protected:
         option->text.clear();
         option->features &= ~QStyleOptionViewItem::HasDisplay;
     }
+
+private:
+    // Whether the part of the list on show cuts the row: the list's own
+    // edge, or the edge of the window's body when that scrolls. (Not so
+    // for the picture of a dragged row, painted elsewhere.)
+    bool isCut(const QPainter* painter, const QRect& row) const
+    {
+        if (painter->device() != m_view->viewport())
+            return false;
+        const auto cuts = [&row](const QRect& edge) {
+            return row.intersects(edge) && !edge.contains(row);
+        };
+        return cuts(m_view->viewport()->rect()) ||
+               cuts(m_view->viewport()->visibleRegion().boundingRect());
+    }
+
+    struct Columns {
+        int code = 0;
+        int pct = 0;
+        bool operator==(const Columns& other) const
+        {
+            return code == other.code && pct == other.pct;
+        }
+    };
+
+    // The widest code and percent of the list, at least those of "0000"
+    // and "+0.00%" so the columns do not jump while the first figures come.
+    const Columns& columns(const QFont& listFont) const
+    {
+        if (m_measured && listFont == m_measuredFont)
+            return m_columns;
+        const QFontMetrics codeMetrics(smallFont(listFont));
+        const QFontMetrics pctMetrics(boldFigureFont(listFont));
+        Columns measured{codeMetrics.horizontalAdvance(QStringLiteral("0000")),
+                         pctMetrics.horizontalAdvance(QStringLiteral("+0.00%"))};
+        for (int i = 0; i < m_view->count(); ++i) {
+            const QListWidgetItem* item = m_view->item(i);
+            measured.code = std::max(
+                measured.code, codeMetrics.horizontalAdvance(item->data(CodeRole).toString()));
+            measured.pct = std::max(
+                measured.pct, pctMetrics.horizontalAdvance(item->data(PctTextRole).toString()));
+        }
+        m_measured = true;
+        m_measuredFont = listFont;
+        if (!(measured == m_columns)) {
+            m_columns = measured;
+            // Rows painted before the change were laid out in the old widths.
+            m_view->viewport()->update();
+        }
+        return m_columns;
+    }
+
+    QListWidget* m_view;
+    mutable Columns m_columns;
+    mutable QFont m_measuredFont;
+    mutable bool m_measured = false;
 };
 
 // The list itself: reports a drop that changed the order, offers the row's
@@ -218,7 +321,8 @@ WatchlistPanel::WatchlistPanel(QWidget* parent) : QFrame(parent)
     m_list->setDefaultDropAction(Qt::MoveAction);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // By whole rows: the top row is never cut.
+    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
     m_list->setFrameShape(QFrame::NoFrame);
     // Held rows are taller.
     m_list->setUniformItemSizes(false);
@@ -409,22 +513,35 @@ void WatchlistPanel::refreshItem(QListWidgetItem* item)
     item->setToolTip(tip.join(u'\n'));
 }
 
-void WatchlistPanel::fitHeight()
+int WatchlistPanel::rowHeight(const QFont& font, bool held)
+{
+    // The holding's line rises into the first line's room as far as it
+    // leaves room under itself.
+    return firstLineHeight(font) + (held ? holdingLineHeight(font) : 0);
+}
+
+int WatchlistPanel::rowsHeightFor(int limit) const
 {
     // The limit is what the screen has left for the rows: normally room for
     // three or more; fewer only on a screen too small to hold them.
     // Whole rows only, from the top, so the last one shown is never cut;
     // always at least the first.
-    const int frame = 2;
+    m_list->ensurePolished();
+    const int frame = 2 * m_list->frameWidth();
+    const QFont font = m_list->font();
     int height = 0;
     for (int i = 0; i < m_list->count(); ++i) {
-        const int row =
-            m_list->item(i)->data(HoldingRole).toString().isEmpty() ? kRowHeight : kHeldRowHeight;
-        if (i > 0 && m_heightLimit && height + row + frame > *m_heightLimit)
+        const int row = rowHeight(font, !m_list->item(i)->data(HoldingRole).toString().isEmpty());
+        if (i > 0 && height + row + frame > limit)
             break;
         height += row;
     }
-    m_list->setFixedHeight(height + frame);
+    return height + frame;
+}
+
+void WatchlistPanel::fitHeight()
+{
+    m_list->setFixedHeight(rowsHeightFor(m_heightLimit.value_or(QWIDGETSIZE_MAX)));
 }
 
 } // namespace tickora::shell

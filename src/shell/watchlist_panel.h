@@ -52,12 +52,19 @@ public:
     bool hasSummary() const { return !m_summary->fields().isEmpty(); }
 
     // The most height the rows may take, in pixels (what the screen has
-    // left for them); more rows scroll. At least one row always shows, even
-    // when the screen has no room left at all.
+    // left for them); more rows scroll, by whole rows. At least one row
+    // always shows, even when the screen has no room left at all.
     void setRowsHeightLimit(int pixels);
+    // The height the rows take now, and would take under `limit`.
     int rowsHeight() const;
+    int rowsHeightFor(int limit) const;
+    // The least height of a row, and of a held row with its second line;
+    // a row is taller when its type needs more (see rowHeight).
     static constexpr int kRowHeight = 26;
     static constexpr int kHeldRowHeight = 42;
+    // A row's height in the list's `font`: its line of figures, and the
+    // holding's line under it when `held`, each as tall as its type needs.
+    static int rowHeight(const QFont& font, bool held);
 
     QStringList codes() const;
     // Whether a row's menu offers "今すぐ更新" (while nothing refreshes the

@@ -224,6 +224,13 @@ private slots:
             "QPushButton#cardButton:focus, QPushButton#watchButton:focus, "
             "QPushButton#undoButton:focus, QPushButton#watchlistMenuButton:focus",
             "QListWidget#watchlistRows:focus",
+            "QScrollArea#bodyScroll, QWidget#bodyViewport",
+            "QScrollBar#bodyScrollBar:vertical",
+            "QScrollBar#bodyScrollBar::handle:vertical",
+            "QScrollBar#bodyScrollBar::add-line:vertical, "
+            "QScrollBar#bodyScrollBar::sub-line:vertical",
+            "QScrollBar#bodyScrollBar::add-page:vertical, "
+            "QScrollBar#bodyScrollBar::sub-page:vertical",
         };
         QCOMPARE(selectorsOf(mainWindowStyleSheet()), expected);
         QCOMPARE(selectorsOf(edgeTabStyleSheet()),

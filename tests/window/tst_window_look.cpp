@@ -3,7 +3,8 @@
 // not be read, the watchlist with its kinds of rows, one row on its own
 // (painted once: the test that would have caught rows painted twice), held
 // rows and the portfolio summary (wrapped as whole fields, with its grey
-// note), the suggestions, the alert dialog and the edge tab. Running with
+// note), twenty rows with three held and the summary on a 1024x600 and a
+// 1366x768 screen, the suggestions, the alert dialog and the edge tab. Running with
 // TICKORA_WRITE_LOOK=<dir> writes the images there instead.
 #include "core/app_constants.h"
 #include "look.h"
@@ -22,10 +23,14 @@
 #include "window_fixture.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -47,6 +52,25 @@ const QHash<QString, QByteArray> kQuotes = {
     {"9984.T", R"({"nothing": "here"})"},
 };
 
+// Twenty companies as a user might follow them, long names among them; the
+// first three held.
+const QStringList kTwenty = {"7974", "6758", "9984", "8035", "7203", "8306", "6861",
+                             "9432", "6098", "4063", "8058", "6501", "7267", "4502",
+                             "6367", "9433", "8316", "6902", "7741", "4519"};
+
+// A quote for any code: a price from the code's digits, a change that rises
+// for some and falls for others.
+QByteArray someQuote(const QString& code)
+{
+    const int n = code.toInt();
+    const double price = (n % 7000) + 100 + (n % 10) / 10.0;
+    const double prev = price * (n % 3 == 0 ? 1.012 : 0.991);
+    return QStringLiteral(R"({"price": %1, "prev": %2, "updatedAt": "2026-12-16 10:30"})")
+        .arg(price, 0, 'f', 1)
+        .arg(prev, 0, 'f', 1)
+        .toUtf8();
+}
+
 } // namespace
 
 class TestWindowLook : public QObject {
@@ -56,13 +80,20 @@ class TestWindowLook : public QObject {
     test::RoutedServer m_server;
     test::Look m_look{kLookDir, m_dir.path()};
 
-    std::unique_ptr<app::Application> makeWindow()
+    // On the first screen (1920x1080), or on the named one near its
+    // top-right corner.
+    std::unique_ptr<app::Application> makeWindow(const QString& screenName = QString())
     {
         app::Options options = test::windowOptions(m_dir.filePath("master.json"));
         // 10:30 in Tokyo on a trading day: the market state reads 取引中.
         options.clock = [] { return QDateTime(QDate(2026, 12, 16), QTime(1, 30), Qt::UTC); };
         auto w = test::makeWindow(options);
         w->window()->move(100, 100);
+        for (QScreen* screen : QGuiApplication::screens()) {
+            if (screen->name() == screenName)
+                w->window()->move(screen->availableGeometry().right() - 320 - 18,
+                                  screen->availableGeometry().top() + 18);
+        }
         w->show();
         if (!QTest::qWaitForWindowExposed(w->window()))
             return nullptr;
@@ -92,6 +123,14 @@ class TestWindowLook : public QObject {
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
+    // What scrolls everything below the header, when the screen is too
+    // small for it.
+    static QScrollBar* bodyScrollBar(const app::Application& w)
+    {
+        const auto* body = w.window()->findChild<QScrollArea*>(QStringLiteral("bodyScroll"));
+        return body ? body->verticalScrollBar() : nullptr;
+    }
+
     void searched(app::Application& w, const QString& code)
     {
         test::search(w, code);
@@ -114,7 +153,23 @@ private slots:
             " \"aliases\": []},"
             " {\"code\": \"9984\", \"name\": \"ソフトバンクグループ\", \"aliases\": []},"
             " {\"code\": \"7201\", \"name\": \"日産自動車\", \"aliases\": []},"
-            " {\"code\": \"7202\", \"name\": \"いすゞ自動車\", \"aliases\": []}]");
+            " {\"code\": \"7202\", \"name\": \"いすゞ自動車\", \"aliases\": []},"
+            " {\"code\": \"7974\", \"name\": \"任天堂\", \"aliases\": []},"
+            " {\"code\": \"8035\", \"name\": \"東京エレクトロン\", \"aliases\": []},"
+            " {\"code\": \"6861\", \"name\": \"キーエンス\", \"aliases\": []},"
+            " {\"code\": \"9432\", \"name\": \"日本電信電話\", \"aliases\": []},"
+            " {\"code\": \"6098\", \"name\": \"リクルートホールディングス\", \"aliases\": []},"
+            " {\"code\": \"4063\", \"name\": \"信越化学工業\", \"aliases\": []},"
+            " {\"code\": \"8058\", \"name\": \"三菱商事\", \"aliases\": []},"
+            " {\"code\": \"6501\", \"name\": \"日立製作所\", \"aliases\": []},"
+            " {\"code\": \"7267\", \"name\": \"本田技研工業\", \"aliases\": []},"
+            " {\"code\": \"4502\", \"name\": \"武田薬品工業\", \"aliases\": []},"
+            " {\"code\": \"6367\", \"name\": \"ダイキン工業\", \"aliases\": []},"
+            " {\"code\": \"9433\", \"name\": \"ＫＤＤＩ\", \"aliases\": []},"
+            " {\"code\": \"8316\", \"name\": \"三井住友フィナンシャルグループ\", \"aliases\": []},"
+            " {\"code\": \"6902\", \"name\": \"デンソー\", \"aliases\": []},"
+            " {\"code\": \"7741\", \"name\": \"ＨＯＹＡ\", \"aliases\": []},"
+            " {\"code\": \"4519\", \"name\": \"中外製薬\", \"aliases\": []}]");
         QVERIFY(m_server.listen());
     }
 
@@ -180,6 +235,12 @@ private slots:
         w->watchlistController()->refresh(); // shows the alert's mark
         QTRY_COMPARE(done.size(), 2);
         compare(w->window(), QStringLiteral("window_watchlist"));
+        // Where the screen is too small for the window whole (at 2x), the
+        // rows are further down the body.
+        if (QScrollBar* body = bodyScrollBar(*w); body && body->maximum() > 0) {
+            body->setValue(body->maximum());
+            compare(w->window(), QStringLiteral("window_watchlist_end"));
+        }
 
         // Each row on its own: what is painted is the row's columns, once
         // (the rows on show: at 2x the screen has room for one).
@@ -272,6 +333,50 @@ private slots:
                               QStringLiteral("評価損益 +2,104,670,000円（+9.46%）"),
                               QStringLiteral("本日 -78,000,000円")}));
         compareSummary(*w, QStringLiteral("summary_wrapped"));
+    }
+
+    // Twenty rows, three held, and the summary, on a 1024x600 and a 1366x768
+    // screen: the window fits the screen's height; where it cannot whole,
+    // its body scrolls, and its end is pictured too.
+    void heldRowsOnSmallScreens_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("1024x600") << "S"
+                                  << "small_held";
+        QTest::newRow("1366x768") << "M"
+                                  << "laptop_held";
+    }
+    void heldRowsOnSmallScreens()
+    {
+        if (test::lookScale() == QLatin1String("1.5"))
+            QSKIP("checked at 1x and 2x");
+        QFETCH(QString, screen);
+        QFETCH(QString, name);
+        QStringList quoted;
+        for (const QString& code : kTwenty)
+            quoted << u'"' + code + u'"';
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        settings.setValue("watchlist/codes", u'[' + quoted.join(u',') + u']');
+        settings.setValue("portfolio/holdings", "{\"7974\":{\"shares\":100,\"cost\":2500},"
+                                                "\"6758\":{\"shares\":200,\"cost\":300},"
+                                                "\"9984\":{\"shares\":300,\"cost\":5000}}");
+        settings.sync();
+        m_server.route(
+            "/api/quote", [](const httpd::HttpRequest& request, httpd::HttpResponder& r) {
+                const QString symbol = request.query.queryItemValue(QStringLiteral("symbol"));
+                r.respond(200, kQuotes.value(symbol, someQuote(symbol.left(4))));
+            });
+        auto w = makeWindow(screen);
+        QVERIFY(w);
+        QSignalSpy done(w->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);
+        QTRY_VERIFY(!done.isEmpty());
+        QVERIFY(w->window()->screen()->name() == screen);
+        compare(w->window(), name);
+        if (QScrollBar* body = bodyScrollBar(*w); body && body->maximum() > 0) {
+            body->setValue(body->maximum());
+            compare(w->window(), name + QStringLiteral("_end"));
+        }
     }
 
     void holdingDialog()
