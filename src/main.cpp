@@ -1,6 +1,6 @@
-#include "app/platform_choice.h"
 #include "app/run.h"
 #include "core/app_constants.h"
+#include "platform/platform_choice.h"
 
 #include <QApplication>
 

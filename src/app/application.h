@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app_constants.h"
-#include "shell/style.h"
+#include "shell/theme/style.h"
 
 #include <QDateTime>
 #include <QObject>

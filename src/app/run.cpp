@@ -1,9 +1,9 @@
 #include "app/run.h"
 
-#include "app/single_instance.h"
 #include "app/translations.h"
-#include "shell/app_icon.h"
-#include "shell/tickora_window.h"
+#include "platform/single_instance.h"
+#include "shell/tray/app_icon.h"
+#include "shell/window/tickora_window.h"
 
 #include <QApplication>
 

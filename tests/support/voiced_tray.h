@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/notifier.h"
-#include "shell/tray_controller.h"
+#include "shell/tray/notifier.h"
+#include "shell/tray/tray_controller.h"
 
 #include <functional>
 
