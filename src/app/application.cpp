@@ -89,7 +89,7 @@ Application::Application(const Options& options)
     m_feeds = new alerts::FeedPoller(*m_client, *m_settings, this);
     m_quotes = new market::QuoteSession(*m_client, this);
     m_refresher = new market::QuoteRefresher(*m_quotes, m_clock, this);
-    m_systemEvents = new shell::SystemEvents(this);
+    m_systemEvents = new platform::SystemEvents(this);
     m_watchlist = new watchlist::Watchlist(*m_settings, this);
     m_priceAlerts = new watchlist::PriceAlerts(*m_settings, this);
     m_holdings = new watchlist::Holdings(*m_settings, this);
@@ -101,9 +101,9 @@ Application::Application(const Options& options)
     m_themeChoice = shell::themeChoiceFromStored(m_settings->value(kThemeKey).toString());
     m_desktopPrefersDark = m_settings->value(kDesktopThemeKey).toString() == QLatin1String("dark");
     shell::applyTheme(shell::themeFor(m_themeChoice, m_desktopPrefersDark));
-    m_systemTheme = new shell::SystemTheme(this);
+    m_systemTheme = new platform::SystemTheme(this);
     m_systemTheme->assume(m_desktopPrefersDark);
-    connect(m_systemTheme, &shell::SystemTheme::prefersDarkChanged, this,
+    connect(m_systemTheme, &platform::SystemTheme::prefersDarkChanged, this,
             &Application::desktopThemeChanged);
 
     m_window = std::make_unique<shell::TickoraWindow>(*m_settings);
@@ -327,8 +327,8 @@ void Application::wireLive()
             &market::QuoteRefresher::recheck);
     connect(m_refresher, &market::QuoteRefresher::refreshDue, m_watchlistController,
             &shell::WatchlistController::refresh);
-    connect(m_systemEvents, &shell::SystemEvents::resumed, this, &Application::catchUp);
-    connect(m_systemEvents, &shell::SystemEvents::networkReachable, this, &Application::catchUp);
+    connect(m_systemEvents, &platform::SystemEvents::resumed, this, &Application::catchUp);
+    connect(m_systemEvents, &platform::SystemEvents::networkReachable, this, &Application::catchUp);
 }
 
 void Application::catchUp()

@@ -9,7 +9,7 @@
 #include "platform/xdg/xdg_autostart_store.h"
 #endif
 
-namespace tickora::shell {
+namespace tickora::platform {
 
 std::unique_ptr<AutostartStore> makeSystemAutostartStore()
 {
@@ -57,4 +57,4 @@ AutostartKind systemAutostartKind()
 #endif
 }
 
-} // namespace tickora::shell
+} // namespace tickora::platform

@@ -3,7 +3,7 @@
 #include <QString>
 #include <memory>
 
-namespace tickora::shell {
+namespace tickora::platform {
 
 // Where the autostart switch is kept. The window touches the system only
 // through this interface, so it can run against a stand-in.
@@ -48,4 +48,4 @@ AutostartTexts autostartTexts(AutostartKind kind);
 // The kind of this system.
 AutostartKind systemAutostartKind();
 
-} // namespace tickora::shell
+} // namespace tickora::platform

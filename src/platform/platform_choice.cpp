@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace tickora::app {
+namespace tickora::platform {
 
 SessionDisplays currentSessionDisplays()
 {
@@ -30,4 +30,4 @@ void choosePlatform()
 #endif
 }
 
-} // namespace tickora::app
+} // namespace tickora::platform

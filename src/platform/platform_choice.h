@@ -2,7 +2,7 @@
 
 #include <QByteArray>
 
-namespace tickora::app {
+namespace tickora::platform {
 
 // What the session says about its display servers.
 struct SessionDisplays {
@@ -25,4 +25,4 @@ QByteArray platformFor(const SessionDisplays& session);
 // other freedesktop systems; elsewhere nothing).
 void choosePlatform();
 
-} // namespace tickora::app
+} // namespace tickora::platform

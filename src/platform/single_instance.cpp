@@ -14,7 +14,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
-namespace tickora::app {
+namespace tickora::platform {
 
 namespace {
 
@@ -149,4 +149,4 @@ void SingleInstance::serveOne()
     }
 }
 
-} // namespace tickora::app
+} // namespace tickora::platform

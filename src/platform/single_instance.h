@@ -8,7 +8,7 @@
 
 class QLocalServer;
 
-namespace tickora::app {
+namespace tickora::platform {
 
 // One widget per user. The first start takes a lock file beside the
 // settings and listens on a local socket only this user can reach; a later
@@ -49,4 +49,4 @@ private:
     QLocalServer* m_server = nullptr;
 };
 
-} // namespace tickora::app
+} // namespace tickora::platform

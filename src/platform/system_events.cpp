@@ -10,7 +10,7 @@
 #include <QDBusConnection>
 #endif
 
-namespace tickora::shell {
+namespace tickora::platform {
 
 #ifdef Q_OS_WIN
 // Windows tells every top-level window about a resume with a power
@@ -84,4 +84,4 @@ void SystemEvents::prepareForSleep(bool goingToSleep)
         emit resumed();
 }
 
-} // namespace tickora::shell
+} // namespace tickora::platform

@@ -3,7 +3,7 @@
 #include <QObject>
 #include <memory>
 
-namespace tickora::shell {
+namespace tickora::platform {
 
 // What the system says about sleep and the network, where it can say it:
 // the machine has woken from sleep (logind's PrepareForSleep on Linux, the
@@ -39,4 +39,4 @@ private:
     bool m_watching = false;
 };
 
-} // namespace tickora::shell
+} // namespace tickora::platform

@@ -19,7 +19,7 @@
 #include <QDBusConnection>
 #endif
 
-namespace tickora::shell {
+namespace tickora::platform {
 
 #ifdef Q_OS_WIN
 // Windows tells every top-level window about a changed setting with
@@ -97,4 +97,4 @@ void SystemTheme::setPrefersDark(bool dark)
     emit prefersDarkChanged(dark);
 }
 
-} // namespace tickora::shell
+} // namespace tickora::platform

@@ -4,7 +4,7 @@
 #include <QString>
 #include <memory>
 
-namespace tickora::shell {
+namespace tickora::platform {
 
 // What the desktop prefers, light or dark, and when that changes.
 //
@@ -50,4 +50,4 @@ private:
     bool m_started = false;
 };
 
-} // namespace tickora::shell
+} // namespace tickora::platform

@@ -8,9 +8,9 @@
 #include <QFileInfo>
 #include <QTest>
 
-using tickora::shell::makeSystemAutostartStore;
-using tickora::shell::ownStartupCommand;
-using tickora::shell::startupCommand;
+using tickora::platform::makeSystemAutostartStore;
+using tickora::platform::ownStartupCommand;
+using tickora::platform::startupCommand;
 
 class TestAutostartStore : public QObject {
     Q_OBJECT
@@ -40,7 +40,7 @@ private slots:
     void ownCommandNamesThisExecutable()
     {
 #ifdef TICKORA_XDG_AUTOSTART
-        QCOMPARE(tickora::shell::xdg::splitExec(ownStartupCommand()),
+        QCOMPARE(tickora::platform::xdg::splitExec(ownStartupCommand()),
                  QStringList({QCoreApplication::applicationFilePath(), "--autostart"}));
 #else
         const QString native = QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
@@ -61,7 +61,7 @@ private slots:
 
     void texts_data()
     {
-        using tickora::shell::AutostartKind;
+        using tickora::platform::AutostartKind;
         QTest::addColumn<AutostartKind>("kind");
         QTest::addColumn<QStringList>("expected"); // entry, on, off
         QTest::newRow("Run key") << AutostartKind::RunKey
@@ -75,8 +75,8 @@ private slots:
     }
     void texts()
     {
-        QFETCH(tickora::shell::AutostartKind, kind);
-        const auto texts = tickora::shell::autostartTexts(kind);
+        QFETCH(tickora::platform::AutostartKind, kind);
+        const auto texts = tickora::platform::autostartTexts(kind);
         QTEST((QStringList{texts.entry, texts.switchedOn, texts.switchedOff}), "expected");
     }
 };

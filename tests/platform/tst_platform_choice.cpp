@@ -4,8 +4,8 @@
 
 #include <QTest>
 
-using tickora::app::platformFor;
-using tickora::app::SessionDisplays;
+using tickora::platform::platformFor;
+using tickora::platform::SessionDisplays;
 
 class TestPlatformChoice : public QObject {
     Q_OBJECT
@@ -102,13 +102,13 @@ private slots:
         qputenv("DISPLAY", ":7");
         qputenv("WAYLAND_DISPLAY", "wayland-1");
         qputenv("QT_QPA_PLATFORM", "xcb");
-        const SessionDisplays session = tickora::app::currentSessionDisplays();
+        const SessionDisplays session = tickora::platform::currentSessionDisplays();
         QCOMPARE(session.sessionType, QByteArray("wayland"));
         QCOMPARE(session.x11Display, QByteArray(":7"));
         QCOMPARE(session.waylandDisplay, QByteArray("wayland-1"));
         QCOMPARE(session.userPlatform, QByteArray("xcb"));
         qunsetenv("QT_QPA_PLATFORM");
-        tickora::app::choosePlatform();
+        tickora::platform::choosePlatform();
 #if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
         QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("xcb"));
 #else

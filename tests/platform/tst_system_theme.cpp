@@ -27,7 +27,7 @@
 #include <sys/prctl.h>
 #endif
 
-using tickora::shell::SystemTheme;
+using tickora::platform::SystemTheme;
 
 namespace {
 

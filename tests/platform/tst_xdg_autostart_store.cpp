@@ -17,7 +17,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using namespace tickora::shell::xdg;
+using namespace tickora::platform::xdg;
 using tickora::shell::TrayController;
 
 namespace {

@@ -8,7 +8,7 @@
 #endif
 #include <windows.h>
 
-namespace tickora::shell::win {
+namespace tickora::platform::win {
 
 bool appsUseDarkTheme()
 {
@@ -26,4 +26,4 @@ bool appsUseDarkTheme()
     return status == ERROR_SUCCESS && type == REG_DWORD && size == sizeof value && value == 0;
 }
 
-} // namespace tickora::shell::win
+} // namespace tickora::platform::win

@@ -4,7 +4,7 @@
 // Win32 registry calls. Only built on Windows; the rest of the program
 // reaches it through SystemTheme.
 
-namespace tickora::shell::win {
+namespace tickora::platform::win {
 
 // HKEY_CURRENT_USER\<kPersonalizeKeyPath>, value <kAppsUseLightThemeName>:
 // a REG_DWORD, 0 when applications should be dark.
@@ -17,4 +17,4 @@ inline constexpr wchar_t kAppsUseLightThemeName[] = L"AppsUseLightTheme";
 // failure reads as light (false); nothing is reported.
 bool appsUseDarkTheme();
 
-} // namespace tickora::shell::win
+} // namespace tickora::platform::win

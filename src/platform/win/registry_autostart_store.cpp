@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace tickora::shell::win {
+namespace tickora::platform::win {
 
 bool RegistryAutostartStore::isEnabled()
 {
@@ -21,4 +21,4 @@ bool RegistryAutostartStore::setEnabled(bool enabled, const QString& command, QS
     return ok;
 }
 
-} // namespace tickora::shell::win
+} // namespace tickora::platform::win

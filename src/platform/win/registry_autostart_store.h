@@ -2,7 +2,7 @@
 
 #include "platform/autostart_store.h"
 
-namespace tickora::shell::win {
+namespace tickora::platform::win {
 
 // AutostartStore over the current user's Run key (Windows only).
 class RegistryAutostartStore final : public AutostartStore {
@@ -11,4 +11,4 @@ public:
     bool setEnabled(bool enabled, const QString& command, QString* error) override;
 };
 
-} // namespace tickora::shell::win
+} // namespace tickora::platform::win

@@ -12,7 +12,7 @@
 #endif
 #include <windows.h>
 
-namespace tickora::shell::win {
+namespace tickora::platform::win {
 
 namespace {
 
@@ -154,4 +154,4 @@ bool deleteRunValue(std::string* error)
     return true;
 }
 
-} // namespace tickora::shell::win
+} // namespace tickora::platform::win

@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace tickora::shell::win {
+namespace tickora::platform::win {
 
 // HKEY_CURRENT_USER\<kRunKeyPath>, value <kRunValueName>.
 inline constexpr wchar_t kRunKeyPath[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -31,4 +31,4 @@ bool deleteRunValue(std::string* error);
 // The system's text for a Win32 error code, UTF-8, never empty.
 std::string describeWin32Error(unsigned long code);
 
-} // namespace tickora::shell::win
+} // namespace tickora::platform::win

@@ -4,7 +4,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 
-namespace tickora::shell::xdg {
+namespace tickora::platform::xdg {
 
 namespace {
 
@@ -73,4 +73,4 @@ void PortalColorScheme::settingChanged(const QString& nameSpace, const QString& 
     emit answered(isDark(value.variant()));
 }
 
-} // namespace tickora::shell::xdg
+} // namespace tickora::platform::xdg

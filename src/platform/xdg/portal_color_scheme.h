@@ -8,7 +8,7 @@
 
 class QDBusPendingCallWatcher;
 
-namespace tickora::shell::xdg {
+namespace tickora::platform::xdg {
 
 // The "color-scheme" setting of the XDG desktop portal's Settings
 // interface (namespace org.freedesktop.appearance): 1 when the user
@@ -50,4 +50,4 @@ private:
     QPointer<QDBusPendingCallWatcher> m_pendingRead;
 };
 
-} // namespace tickora::shell::xdg
+} // namespace tickora::platform::xdg

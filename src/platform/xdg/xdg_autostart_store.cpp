@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <iterator>
 
-namespace tickora::shell::xdg {
+namespace tickora::platform::xdg {
 
 namespace {
 
@@ -322,4 +322,4 @@ bool XdgAutostartStore::setEnabled(bool enabled, const QString& command, QString
     return true;
 }
 
-} // namespace tickora::shell::xdg
+} // namespace tickora::platform::xdg

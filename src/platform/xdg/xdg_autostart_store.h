@@ -7,7 +7,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace tickora::shell::xdg {
+namespace tickora::platform::xdg {
 
 // Autostart on freedesktop desktops: a desktop entry named after the
 // application in the user's autostart directory, which the desktop reads at
@@ -77,4 +77,4 @@ private:
     QString m_executable;
 };
 
-} // namespace tickora::shell::xdg
+} // namespace tickora::platform::xdg

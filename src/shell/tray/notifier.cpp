@@ -46,7 +46,8 @@ void Notifier::hiddenToTray()
 
 void Notifier::autostartSwitched(bool enabled)
 {
-    const AutostartTexts texts = autostartTexts(systemAutostartKind());
+    const platform::AutostartTexts texts =
+        platform::autostartTexts(platform::systemAutostartKind());
     show({kAppShortName, enabled ? texts.switchedOn : texts.switchedOff,
           QSystemTrayIcon::Information, kAutostartMs});
 }

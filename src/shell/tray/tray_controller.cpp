@@ -14,14 +14,14 @@
 
 namespace tickora::shell {
 
-TrayController::TrayController(std::function<bool()> trayAvailable, AutostartStore* autostart,
-                               QObject* parent)
+TrayController::TrayController(std::function<bool()> trayAvailable,
+                               platform::AutostartStore* autostart, QObject* parent)
     : QObject(parent)
 {
     if (autostart) {
         m_autostart = autostart;
     } else {
-        m_ownAutostart = makeSystemAutostartStore();
+        m_ownAutostart = platform::makeSystemAutostartStore();
         m_autostart = m_ownAutostart.get();
     }
     const bool available =
@@ -71,7 +71,8 @@ void TrayController::build()
     connect(m_menu->addAction(QStringLiteral("CSVから読み込む…")), &QAction::triggered, this,
             &TrayController::importRequested);
     m_menu->addSeparator();
-    m_autostartAction = m_menu->addAction(autostartTexts(systemAutostartKind()).entry);
+    m_autostartAction =
+        m_menu->addAction(platform::autostartTexts(platform::systemAutostartKind()).entry);
     m_autostartAction->setCheckable(true);
     // The initial state is set before the handler is connected, so reading
     // it never writes anything.
@@ -148,7 +149,7 @@ void TrayController::setAutostart(bool enabled)
     if (!m_autostart)
         return; // no autostart on this system: only the check mark changes
     QString error;
-    if (m_autostart->setEnabled(enabled, ownStartupCommand(), &error))
+    if (m_autostart->setEnabled(enabled, platform::ownStartupCommand(), &error))
         emit autostartSwitched(enabled);
     else
         emit autostartFailed(error); // the check mark keeps the state the user chose

@@ -12,9 +12,11 @@ class QAction;
 class QActionGroup;
 class QMenu;
 
-namespace tickora::shell {
-
+namespace tickora::platform {
 class AutostartStore;
+}
+
+namespace tickora::shell {
 
 // The program's presence in the system tray: the icon with its tooltip and
 // menu, the balloons it is given to show, and the autostart entry. What the
@@ -27,7 +29,7 @@ public:
     // `trayAvailable` decides whether to build a tray at all (empty: ask
     // the system). `autostart` is where the autostart switch is kept (null:
     // this system's own store, which outside Windows is none); not owned.
-    TrayController(std::function<bool()> trayAvailable, AutostartStore* autostart,
+    TrayController(std::function<bool()> trayAvailable, platform::AutostartStore* autostart,
                    QObject* parent = nullptr);
     ~TrayController() override;
 
@@ -79,8 +81,8 @@ private:
     void activated(QSystemTrayIcon::ActivationReason reason);
     void setAutostart(bool enabled);
 
-    std::unique_ptr<AutostartStore> m_ownAutostart;
-    AutostartStore* m_autostart = nullptr;
+    std::unique_ptr<platform::AutostartStore> m_ownAutostart;
+    platform::AutostartStore* m_autostart = nullptr;
     QSystemTrayIcon* m_icon = nullptr;
     std::unique_ptr<QMenu> m_ownMenu;
     QMenu* m_menu = nullptr;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-using namespace tickora::shell::win;
+using namespace tickora::platform::win;
 using namespace registry_checks;
 
 namespace {

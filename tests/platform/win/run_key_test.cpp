@@ -15,7 +15,7 @@
 #include <sddl.h>
 // clang-format on
 
-using namespace tickora::shell::win;
+using namespace tickora::platform::win;
 using namespace registry_checks;
 
 namespace {

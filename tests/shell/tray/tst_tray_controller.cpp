@@ -41,7 +41,7 @@ const QString kAutostartOff = QStringLiteral("ログイン時の自動起動をO
 
 // Remembers every read and write and answers from memory; fails every
 // write when told to.
-class RecordingAutostart : public tickora::shell::AutostartStore {
+class RecordingAutostart : public tickora::platform::AutostartStore {
 public:
     bool enabled = false;
     bool fail = false;
@@ -276,7 +276,7 @@ private slots:
         QCOMPARE(balloonAt(balloons, 0).durationMs, duration);
         const QString expectedCall =
             initially ? QStringLiteral("off")
-                      : QStringLiteral("on ") + tickora::shell::ownStartupCommand();
+                      : QStringLiteral("on ") + tickora::platform::ownStartupCommand();
         QCOMPARE(m_autostart.calls, QStringList({"read", expectedCall}));
     }
 
@@ -285,10 +285,10 @@ private slots:
         TrayController tray(trayIs(true), &m_autostart);
         tray.autostartAction()->trigger();
         const QString command = m_autostart.calls.last().mid(3);
-        QCOMPARE(command, tickora::shell::ownStartupCommand());
+        QCOMPARE(command, tickora::platform::ownStartupCommand());
 #ifdef TICKORA_XDG_AUTOSTART
         // An Exec value: read back, it starts this executable.
-        QCOMPARE(tickora::shell::xdg::splitExec(command),
+        QCOMPARE(tickora::platform::xdg::splitExec(command),
                  QStringList({QCoreApplication::applicationFilePath(), "--autostart"}));
 #else
         QVERIFY(command.startsWith('"'));
