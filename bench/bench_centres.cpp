@@ -5,8 +5,8 @@
 // window's style sheet, as in the program, since that sheet reaches every
 // widget of a centre.
 #include "run_limit.h"
-#include "shell/centre_dialog.h"
-#include "shell/style.h"
+#include "shell/centres/centre_dialog.h"
+#include "shell/theme/style.h"
 
 #include <QApplication>
 #include <QLayout>

@@ -3,7 +3,7 @@
 #include "app/application.h"
 #include "core/app_constants.h"
 #include "run_limit.h"
-#include "shell/tickora_window.h"
+#include "shell/window/tickora_window.h"
 
 #include <QApplication>
 #include <QEvent>

@@ -2,7 +2,7 @@
 // type the settings store can hand back.
 
 #include "fuzz_check.h"
-#include "shell/placement_rules.h"
+#include "shell/window/placement_rules.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "app/platform_choice.h"
 #include "app/run.h"
 #include "core/app_constants.h"
+#include "platform/platform_choice.h"
 
 #include <QApplication>
 
@@ -8,7 +8,7 @@ int main(int argc, char* argv[])
 {
     // On a Wayland desktop the window runs through XWayland when it can, to
     // keep its place and stay on top.
-    tickora::app::choosePlatform();
+    tickora::platform::choosePlatform();
     // The command line goes to the toolkit unchanged; "--autostart", which
     // the logon entry adds, only tells a second start to stay out of sight.
     QApplication application(argc, argv);

@@ -10,21 +10,21 @@
 #include "market/quote_refresher.h"
 #include "market/quote_session.h"
 #include "market/service_client.h"
-#include "shell/centre_controller.h"
-#include "shell/csv_transfer.h"
-#include "shell/edge_tab.h"
-#include "shell/header_bar.h"
-#include "shell/notifier.h"
-#include "shell/page_opener.h"
-#include "shell/quote_panel.h"
-#include "shell/refresh_menu.h"
-#include "shell/suggestion_popup.h"
-#include "shell/system_events.h"
-#include "shell/system_theme.h"
-#include "shell/tickora_window.h"
-#include "shell/tray_controller.h"
-#include "shell/watchlist_controller.h"
-#include "shell/watchlist_panel.h"
+#include "platform/system_events.h"
+#include "platform/system_theme.h"
+#include "shell/centres/centre_controller.h"
+#include "shell/common/page_opener.h"
+#include "shell/quote/quote_panel.h"
+#include "shell/quote/suggestion_popup.h"
+#include "shell/tray/notifier.h"
+#include "shell/tray/refresh_menu.h"
+#include "shell/tray/tray_controller.h"
+#include "shell/watchlist/csv_transfer.h"
+#include "shell/watchlist/watchlist_controller.h"
+#include "shell/watchlist/watchlist_panel.h"
+#include "shell/window/edge_tab.h"
+#include "shell/window/header_bar.h"
+#include "shell/window/tickora_window.h"
 #include "watchlist/holdings.h"
 #include "watchlist/price_alerts.h"
 #include "watchlist/watchlist.h"
@@ -89,7 +89,7 @@ Application::Application(const Options& options)
     m_feeds = new alerts::FeedPoller(*m_client, *m_settings, this);
     m_quotes = new market::QuoteSession(*m_client, this);
     m_refresher = new market::QuoteRefresher(*m_quotes, m_clock, this);
-    m_systemEvents = new shell::SystemEvents(this);
+    m_systemEvents = new platform::SystemEvents(this);
     m_watchlist = new watchlist::Watchlist(*m_settings, this);
     m_priceAlerts = new watchlist::PriceAlerts(*m_settings, this);
     m_holdings = new watchlist::Holdings(*m_settings, this);
@@ -101,9 +101,9 @@ Application::Application(const Options& options)
     m_themeChoice = shell::themeChoiceFromStored(m_settings->value(kThemeKey).toString());
     m_desktopPrefersDark = m_settings->value(kDesktopThemeKey).toString() == QLatin1String("dark");
     shell::applyTheme(shell::themeFor(m_themeChoice, m_desktopPrefersDark));
-    m_systemTheme = new shell::SystemTheme(this);
+    m_systemTheme = new platform::SystemTheme(this);
     m_systemTheme->assume(m_desktopPrefersDark);
-    connect(m_systemTheme, &shell::SystemTheme::prefersDarkChanged, this,
+    connect(m_systemTheme, &platform::SystemTheme::prefersDarkChanged, this,
             &Application::desktopThemeChanged);
 
     m_window = std::make_unique<shell::TickoraWindow>(*m_settings);
@@ -327,8 +327,8 @@ void Application::wireLive()
             &market::QuoteRefresher::recheck);
     connect(m_refresher, &market::QuoteRefresher::refreshDue, m_watchlistController,
             &shell::WatchlistController::refresh);
-    connect(m_systemEvents, &shell::SystemEvents::resumed, this, &Application::catchUp);
-    connect(m_systemEvents, &shell::SystemEvents::networkReachable, this, &Application::catchUp);
+    connect(m_systemEvents, &platform::SystemEvents::resumed, this, &Application::catchUp);
+    connect(m_systemEvents, &platform::SystemEvents::networkReachable, this, &Application::catchUp);
 }
 
 void Application::catchUp()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/app_constants.h"
-#include "shell/style.h"
+#include "shell/theme/style.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -30,15 +30,17 @@ class PriceAlerts;
 class Watchlist;
 class WatchlistQuotes;
 } // namespace tickora::watchlist
-namespace tickora::shell {
+namespace tickora::platform {
 class AutostartStore;
+class SystemEvents;
+class SystemTheme;
+} // namespace tickora::platform
+namespace tickora::shell {
 class CentreController;
 class CsvTransfer;
 class Notifier;
 class PageOpener;
 class SuggestionPopup;
-class SystemEvents;
-class SystemTheme;
 class TickoraWindow;
 class TrayController;
 class WatchlistController;
@@ -61,7 +63,7 @@ struct Options {
     // Whether the desktop offers a system tray; empty: ask the system.
     std::function<bool()> systemTrayAvailable;
     // Where autostart is kept; null: this system's own store. Not owned.
-    shell::AutostartStore* autostart = nullptr;
+    platform::AutostartStore* autostart = nullptr;
     // The two feed timers and their early first polls; tests that drive
     // the feeds by hand switch them off.
     bool startPolling = true;
@@ -110,8 +112,8 @@ public:
     alerts::FeedPoller* feeds() const { return m_feeds; }
     market::QuoteSession* quotes() const { return m_quotes; }
     market::QuoteRefresher* refresher() const { return m_refresher; }
-    shell::SystemEvents* systemEvents() const { return m_systemEvents; }
-    shell::SystemTheme* systemTheme() const { return m_systemTheme; }
+    platform::SystemEvents* systemEvents() const { return m_systemEvents; }
+    platform::SystemTheme* systemTheme() const { return m_systemTheme; }
     watchlist::Watchlist* watchlist() const { return m_watchlist; }
     watchlist::PriceAlerts* priceAlerts() const { return m_priceAlerts; }
     watchlist::Holdings* holdings() const { return m_holdings; }
@@ -149,8 +151,8 @@ private:
     alerts::FeedPoller* m_feeds = nullptr;
     market::QuoteSession* m_quotes = nullptr;
     market::QuoteRefresher* m_refresher = nullptr;
-    shell::SystemEvents* m_systemEvents = nullptr;
-    shell::SystemTheme* m_systemTheme = nullptr;
+    platform::SystemEvents* m_systemEvents = nullptr;
+    platform::SystemTheme* m_systemTheme = nullptr;
     watchlist::Watchlist* m_watchlist = nullptr;
     watchlist::PriceAlerts* m_priceAlerts = nullptr;
     watchlist::Holdings* m_holdings = nullptr;

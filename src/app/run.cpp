@@ -1,9 +1,9 @@
 #include "app/run.h"
 
-#include "app/single_instance.h"
 #include "app/translations.h"
-#include "shell/app_icon.h"
-#include "shell/tickora_window.h"
+#include "platform/single_instance.h"
+#include "shell/tray/app_icon.h"
+#include "shell/window/tickora_window.h"
 
 #include <QApplication>
 
@@ -16,12 +16,13 @@ int run(QApplication& application, const Options& options,
 
     // One widget per user: a second start hands its arguments to the first
     // and ends, before it reads or writes any settings.
-    SingleInstance instance(SingleInstance::settingsFolder());
-    if (instance.claim(QCoreApplication::arguments().mid(1)) == SingleInstance::Claim::HandedOver)
+    platform::SingleInstance instance(platform::SingleInstance::settingsFolder());
+    if (instance.claim(QCoreApplication::arguments().mid(1)) ==
+        platform::SingleInstance::Claim::HandedOver)
         return 0;
 
     Application program(options);
-    QObject::connect(&instance, &SingleInstance::anotherStart, &program,
+    QObject::connect(&instance, &platform::SingleInstance::anotherStart, &program,
                      &Application::anotherStart);
     // On X11 every window is handed the pixels of every size of its icon as
     // it is created, so an icon set before the window shows is read,

@@ -4,7 +4,7 @@
 #include "app/translations.h"
 #include "market/service_client.h"
 #include "settings.h"
-#include "shell/file_chooser.h"
+#include "shell/watchlist/file_chooser.h"
 
 #include <QAbstractButton>
 #include <QAction>

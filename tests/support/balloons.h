@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/balloon.h"
+#include "shell/tray/balloon.h"
 
 #include <QSignalSpy>
 

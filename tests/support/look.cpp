@@ -1,7 +1,7 @@
 #include "look.h"
 
 #include "core/app_constants.h"
-#include "shell/style.h"
+#include "shell/theme/style.h"
 
 #include <QDir>
 #include <QSettings>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/notifier.h"
-#include "shell/tray_controller.h"
+#include "shell/tray/notifier.h"
+#include "shell/tray/tray_controller.h"
 
 #include <functional>
 
@@ -13,7 +13,7 @@ struct VoicedTray {
     shell::TrayController tray;
     shell::Notifier notifier{tray};
 
-    VoicedTray(std::function<bool()> trayAvailable, shell::AutostartStore* autostart)
+    VoicedTray(std::function<bool()> trayAvailable, platform::AutostartStore* autostart)
         : tray(std::move(trayAvailable), autostart)
     {
         QObject::connect(&tray, &shell::TrayController::autostartSwitched, &notifier,

@@ -3,14 +3,14 @@
 #include "alerts/feed_poller.h"
 #include "app/application.h"
 #include "market/quote_session.h"
-#include "shell/centre_controller.h"
-#include "shell/edge_tab.h"
-#include "shell/header_bar.h"
-#include "shell/notifier.h"
-#include "shell/quote_panel.h"
-#include "shell/tickora_window.h"
-#include "shell/tray_controller.h"
-#include "shell/window_placement.h"
+#include "shell/centres/centre_controller.h"
+#include "shell/quote/quote_panel.h"
+#include "shell/tray/notifier.h"
+#include "shell/tray/tray_controller.h"
+#include "shell/window/edge_tab.h"
+#include "shell/window/header_bar.h"
+#include "shell/window/tickora_window.h"
+#include "shell/window/window_placement.h"
 
 #include <QByteArray>
 #include <QString>

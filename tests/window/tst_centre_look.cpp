@@ -6,7 +6,7 @@
 #include "look.h"
 #include "routed_server.h"
 #include "settings.h"
-#include "shell/centre_dialog.h"
+#include "shell/centres/centre_dialog.h"
 #include "window_fixture.h"
 
 #include <QDialog>

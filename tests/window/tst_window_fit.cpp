@@ -8,7 +8,7 @@
 #include "core/app_constants.h"
 #include "routed_server.h"
 #include "settings.h"
-#include "shell/watchlist_panel.h"
+#include "shell/watchlist/watchlist_panel.h"
 #include "watchlist/watchlist.h"
 #include "watchlist/watchlist_quotes.h"
 #include "window_fixture.h"

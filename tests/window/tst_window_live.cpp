@@ -3,9 +3,9 @@
 // tray and the catch-up after a wake-up, with a clock the test sets.
 #include "core/app_constants.h"
 #include "market/quote_refresher.h"
+#include "platform/system_events.h"
 #include "routed_server.h"
 #include "settings.h"
-#include "shell/system_events.h"
 #include "window_fixture.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 // against a loopback server the test controls.
 #include "routed_server.h"
 #include "settings.h"
-#include "shell/suggestion_popup.h"
+#include "shell/quote/suggestion_popup.h"
 #include "typing.h"
 #include "window_fixture.h"
 

@@ -3,13 +3,13 @@
 // open window follows at once, and the choice is kept.
 #include "core/app_constants.h"
 #include "settings.h"
-#include "shell/centre_controller.h"
-#include "shell/edge_tab.h"
-#include "shell/quote_panel.h"
-#include "shell/style.h"
-#include "shell/suggestion_popup.h"
-#include "shell/tickora_window.h"
-#include "shell/tray_controller.h"
+#include "shell/centres/centre_controller.h"
+#include "shell/quote/quote_panel.h"
+#include "shell/quote/suggestion_popup.h"
+#include "shell/theme/style.h"
+#include "shell/tray/tray_controller.h"
+#include "shell/window/edge_tab.h"
+#include "shell/window/tickora_window.h"
 #include "window_fixture.h"
 
 #include <QAction>

@@ -1,0 +1,137 @@
+#include "shell/watchlist/csv_transfer.h"
+
+#include "company/company_catalog.h"
+#include "shell/watchlist/file_chooser.h"
+#include "shell/watchlist/import_dialog.h"
+#include "watchlist/holdings.h"
+#include "watchlist/price_alerts.h"
+#include "watchlist/watchlist.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+
+namespace tickora::shell {
+
+CsvTransfer::CsvTransfer(watchlist::Watchlist& list, watchlist::PriceAlerts& levels,
+                         watchlist::Holdings& holdings, company::CompanyCatalog& companies,
+                         LastPrice lastPrice, QWidget& window, QObject* parent)
+    : QObject(parent), m_list(list), m_levels(levels), m_holdings(holdings), m_companies(companies),
+      m_lastPrice(std::move(lastPrice)), m_window(window)
+{
+}
+
+void CsvTransfer::exportWithDialog()
+{
+    const QString path =
+        chooseFileToWrite(&m_window, QStringLiteral("CSVに書き出す"),
+                          QDir(startFolder()).filePath(QStringLiteral("tickora-watchlist.csv")),
+                          QStringLiteral("CSVファイル (*.csv)"));
+    if (!path.isEmpty())
+        exportTo(path);
+}
+
+bool CsvTransfer::exportTo(const QString& path)
+{
+    QList<watchlist::ExportRow> rows;
+    for (const QString& code : m_list.codes()) {
+        const auto levels = m_levels.levelsOf(code);
+        rows << watchlist::ExportRow{code, m_companies.nameOf(code), m_holdings.of(code),
+                                     levels ? levels->upper : std::nullopt,
+                                     levels ? levels->lower : std::nullopt};
+    }
+    QSaveFile file(path);
+    const QByteArray bytes = watchlist::exportCsv(rows);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        emit statusMessage(QStringLiteral("CSVに書き出せませんでした: ") + file.errorString());
+        return false;
+    }
+    emit statusMessage(QStringLiteral("%1社をCSVに書き出しました: %2")
+                           .arg(rows.size())
+                           .arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+watchlist::ImportPlan CsvTransfer::planFrom(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        watchlist::ImportPlan refused;
+        refused.refusal = QStringLiteral("ファイルを開けませんでした: ") + file.errorString();
+        return refused;
+    }
+    // One byte more than the import takes is enough to refuse a larger file.
+    return watchlist::planImport(file.read(watchlist::kMaxImportBytes + 1), m_companies.master());
+}
+
+void CsvTransfer::importWithDialog()
+{
+    const QString path =
+        chooseFileToRead(&m_window, QStringLiteral("CSVから読み込む"), startFolder(),
+                         QStringLiteral("CSVファイル (*.csv *.txt)"));
+    if (path.isEmpty())
+        return;
+    const watchlist::ImportPlan plan = planFrom(path);
+    const bool importable = plan.refusal.isEmpty() && !plan.entries.isEmpty();
+    QPointer<ImportDialog> dialog = new ImportDialog(
+        QFileInfo(path).fileName(), watchlist::planSummary(plan), importable, &m_window);
+    if (importable)
+        dialog->setWhenAdding(watchlist::replacedHoldingsText(
+            watchlist::replacedHoldings(outcomeOf(plan, Mode::Add).taken, m_holdings.all())));
+    if (dialog->exec() == QDialog::Accepted && dialog)
+        apply(plan, dialog->replaces() ? Mode::Replace : Mode::Add);
+    delete dialog;
+}
+
+CsvTransfer::Outcome CsvTransfer::outcomeOf(const watchlist::ImportPlan& plan, Mode mode) const
+{
+    Outcome out;
+    if (mode == Mode::Add)
+        out.codes = m_list.codes();
+    for (const watchlist::ImportEntry& entry : plan.entries) {
+        if (!out.codes.contains(entry.code)) {
+            if (out.codes.size() >= watchlist::Watchlist::kMaxCompanies) {
+                ++out.left;
+                continue;
+            }
+            out.codes << entry.code;
+        }
+        out.taken << entry;
+    }
+    return out;
+}
+
+void CsvTransfer::apply(const watchlist::ImportPlan& plan, Mode mode)
+{
+    if (!plan.refusal.isEmpty() || plan.entries.isEmpty())
+        return;
+    const auto [codes, taken, left] = outcomeOf(plan, mode);
+    if (mode == Mode::Replace) {
+        for (const QString& code : m_levels.all().keys())
+            if (!codes.contains(code))
+                m_levels.remove(code);
+        for (const QString& code : m_holdings.all().keys())
+            if (!codes.contains(code))
+                m_holdings.remove(code);
+    }
+    m_list.setCodes(codes);
+    for (const watchlist::ImportEntry& entry : taken) {
+        // Added to the list, a company keeps what the file does not say.
+        if (entry.upper || entry.lower)
+            m_levels.set(entry.code, entry.upper, entry.lower, m_lastPrice(entry.code));
+        else if (mode == Mode::Replace)
+            m_levels.remove(entry.code);
+        if (entry.holding)
+            m_holdings.set(entry.code, *entry.holding);
+        else if (mode == Mode::Replace)
+            m_holdings.remove(entry.code);
+    }
+    QString text = QStringLiteral("CSVから%1社を読み込みました。").arg(taken.size());
+    if (left > 0)
+        text += QStringLiteral("%1社はウォッチリストに入りきらず読み込みませんでした。").arg(left);
+    emit statusMessage(text);
+}
+
+} // namespace tickora::shell

@@ -1,0 +1,188 @@
+#include "shell/watchlist/import_dialog.h"
+
+#include "shell/common/widgets.h"
+#include "shell/theme/style.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+
+namespace tickora::shell {
+
+namespace {
+
+constexpr int kWidth = 360;
+// Room around a plan that scrolls, inside its focus ring, and between its
+// text and its scroll bar.
+constexpr int kInset = 6;
+constexpr int kBarGap = 10;
+// A frame the system has not told of yet (a window manager says so only
+// once the dialog is mapped) is taken to be a title bar and thin edges.
+const QMargins kUnknownFrame(4, 36, 4, 4);
+
+} // namespace
+
+ImportDialog::ImportDialog(const QString& fileName, const QString& summary, bool anythingToImport,
+                           QWidget* parent)
+    : QDialog(parent), m_planText(summary)
+{
+    setWindowTitle(QStringLiteral("CSVから読み込む"));
+    setWindowFlag(Qt::WindowStaysOnTopHint);
+    setModal(true);
+    setObjectName(QStringLiteral("formDialog"));
+    setFixedWidth(kWidth);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 14, 16, 14);
+    layout->setSpacing(8);
+    auto* heading = makeElidedLabel(fileName, QStringLiteral("dialogHeading"), this);
+    layout->addWidget(heading);
+
+    m_plan = new QScrollArea(this);
+    m_plan->setObjectName(QStringLiteral("importPlan"));
+    m_plan->setWidgetResizable(true);
+    m_plan->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_plan->setFocusPolicy(Qt::NoFocus);
+    m_plan->viewport()->setAutoFillBackground(false);
+    setAccessible(m_plan, QStringLiteral("読み込みの内容"),
+                  QStringLiteral("読み込むと何が変わるか。長いときはスクロールできます"));
+    m_summary = makeLabel(summary, QStringLiteral("importSummary"), m_plan);
+    m_summary->setWordWrap(true);
+    m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_plan->setWidget(m_summary);
+    layout->addWidget(m_plan);
+
+    m_replace = new QRadioButton(QStringLiteral("ファイルの内容に置き換える"), this);
+    m_add = new QRadioButton(QStringLiteral("今のウォッチリストに加える"), this);
+    m_replace->setToolTip(QStringLiteral("ファイルにない企業はウォッチリストから外れます"));
+    m_add->setToolTip(QStringLiteral("今の企業は残ります。同じ企業はファイルにある値になります"));
+    setAccessible(m_replace, m_replace->text(), m_replace->toolTip());
+    setAccessible(m_add, m_add->text(), m_add->toolTip());
+    m_add->setChecked(true);
+    for (QRadioButton* choice : {m_replace, m_add}) {
+        choice->setEnabled(anythingToImport);
+        choice->setVisible(anythingToImport);
+        layout->addWidget(choice);
+    }
+    connect(m_add, &QRadioButton::toggled, this, &ImportDialog::showPlan);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    auto* cancel = makeButton(QStringLiteral("やめる"), QStringLiteral("secondaryButton"), this);
+    setAccessible(cancel, QStringLiteral("やめる"), QStringLiteral("何も変えずに閉じます"));
+    connect(cancel, &QPushButton::clicked, this, &ImportDialog::reject);
+    buttons->addWidget(cancel);
+    m_import = makeButton(QStringLiteral("読み込む"), QStringLiteral("primaryButton"), this);
+    setAccessible(m_import, QStringLiteral("読み込む"),
+                  QStringLiteral("この内容でウォッチリストと保有を変えます"));
+    m_import->setVisible(anythingToImport);
+    m_import->setDefault(anythingToImport);
+    connect(m_import, &QPushButton::clicked, this, &ImportDialog::accept);
+    buttons->addWidget(m_import);
+    layout->addLayout(buttons);
+    // Last: a scroll area's bars are styled as they are made, before the
+    // area has its name, so the sheet is put on once everything is named.
+    wearSheet(this, "dialog");
+}
+
+void ImportDialog::setWhenAdding(const QString& text)
+{
+    m_whenAdding = text;
+    showPlan();
+}
+
+bool ImportDialog::replaces() const
+{
+    return m_replace->isChecked();
+}
+
+void ImportDialog::showEvent(QShowEvent* event)
+{
+    fitToScreen();
+    QDialog::showEvent(event); // placed over the window it belongs to
+    keepOnScreen();
+}
+
+void ImportDialog::showPlan()
+{
+    QString text = m_planText;
+    if (m_add->isChecked() && !m_whenAdding.isEmpty())
+        text += QStringLiteral("\n\n") + m_whenAdding; // a block of its own
+    m_summary->setText(text);
+    if (isVisible()) {
+        fitToScreen();
+        keepOnScreen();
+    }
+}
+
+QRect ImportDialog::availableArea() const
+{
+    const QWidget* over = parentWidget() ? parentWidget()->window() : this;
+    const QScreen* screen = over->screen() ? over->screen() : QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+QMargins ImportDialog::frameAllowance() const
+{
+    const QWindow* handle = windowHandle();
+    const QMargins known = handle ? handle->frameMargins() : QMargins();
+    return known.isNull() ? kUnknownFrame : known;
+}
+
+void ImportDialog::fitToScreen()
+{
+    ensurePolished();
+    const QRect area = availableArea();
+    if (area.isEmpty())
+        return;
+    const QMargins frame = frameAllowance();
+    const int width = std::min(kWidth, area.width() - frame.left() - frame.right());
+    const int tallest = area.height() - frame.top() - frame.bottom();
+
+    // Everything but the plan, measured with the plan at no height.
+    m_plan->setFixedHeight(0);
+    m_summary->setContentsMargins(0, 0, 0, 0);
+    const int others = layout()->totalSizeHint().height();
+    const QMargins outside = layout()->contentsMargins();
+    const int chrome = 2 * m_plan->frameWidth();
+    const int textWidth = width - outside.left() - outside.right() - chrome;
+
+    int height = m_summary->heightForWidth(textWidth) + chrome;
+    const bool scrolls = others + height > tallest;
+    if (scrolls) {
+        // Room for the text's own beginning at the least: two lines.
+        const int leastHeight = 2 * m_summary->fontMetrics().lineSpacing() + chrome;
+        height = std::max(tallest - others, leastHeight);
+        // Clear of the focus ring and of the scroll bar.
+        m_summary->setContentsMargins(kInset, kInset, kBarGap, kInset);
+    }
+    m_plan->setFixedHeight(height);
+    // A plan that scrolls takes the keyboard too: arrows and Page Down.
+    m_plan->setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::NoFocus);
+    setFixedSize(width, others + height);
+}
+
+void ImportDialog::keepOnScreen()
+{
+    const QRect area = availableArea();
+    if (area.isEmpty())
+        return;
+    // Where the dialog itself may be, its frame around it on the screen.
+    const QRect inside = area.marginsRemoved(frameAllowance());
+    const QRect now = geometry();
+    QPoint at = now.topLeft();
+    at.setX(std::max(inside.left(), std::min(at.x(), inside.right() + 1 - now.width())));
+    at.setY(std::max(inside.top(), std::min(at.y(), inside.bottom() + 1 - now.height())));
+    if (at != now.topLeft())
+        move(pos() + (at - now.topLeft()));
+}
+
+} // namespace tickora::shell

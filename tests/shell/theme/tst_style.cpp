@@ -1,0 +1,321 @@
+#include "shell/theme/style.h"
+#include "shell/window/edge_tab.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QVBoxLayout>
+#include <memory>
+
+using namespace tickora::shell;
+
+namespace {
+
+QStringList selectorsOf(const QString& sheet)
+{
+    QStringList selectors;
+    static const QRegularExpression rule(QStringLiteral(R"(([^{}]+)\{[^{}]*\})"));
+    for (const auto& match : rule.globalMatch(sheet))
+        selectors << match.captured(1).simplified();
+    return selectors;
+}
+
+template <typename W> W* add(QWidget* parent, const QString& name)
+{
+    auto* widget = new W(parent);
+    widget->setObjectName(name);
+    parent->layout()->addWidget(widget);
+    return widget;
+}
+
+} // namespace
+
+class TestStyle : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        // Qt reports a sheet it cannot read as a warning and then drops it.
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("(?i)style ?sheet")));
+    }
+
+    // The stored choice of look is read leniently and written back the same.
+    void themeChoiceStored_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<ThemeChoice>("choice");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("system") << "system" << ThemeChoice::System << "system";
+        QTest::newRow("light") << "light" << ThemeChoice::Light << "light";
+        QTest::newRow("dark") << "dark" << ThemeChoice::Dark << "dark";
+        QTest::newRow("nothing") << QString() << ThemeChoice::System << "system";
+        QTest::newRow("capitals") << "Dark" << ThemeChoice::System << "system";
+        QTest::newRow("spaces") << " dark" << ThemeChoice::System << "system";
+        QTest::newRow("other") << "sepia" << ThemeChoice::System << "system";
+    }
+    void themeChoiceStored()
+    {
+        QFETCH(QString, stored);
+        QFETCH(ThemeChoice, choice);
+        QCOMPARE(themeChoiceFromStored(stored), choice);
+        QTEST(themeChoiceText(choice), "written");
+    }
+
+    void themeFollowsTheDesktopOnlyWhenAsked_data()
+    {
+        QTest::addColumn<ThemeChoice>("choice");
+        QTest::addColumn<bool>("desktopDark");
+        QTest::addColumn<Theme>("theme");
+        QTest::newRow("system, light desktop") << ThemeChoice::System << false << Theme::Light;
+        QTest::newRow("system, dark desktop") << ThemeChoice::System << true << Theme::Dark;
+        QTest::newRow("light, dark desktop") << ThemeChoice::Light << true << Theme::Light;
+        QTest::newRow("dark, light desktop") << ThemeChoice::Dark << false << Theme::Dark;
+    }
+    void themeFollowsTheDesktopOnlyWhenAsked()
+    {
+        QFETCH(ThemeChoice, choice);
+        QFETCH(bool, desktopDark);
+        QTEST(themeFor(choice, desktopDark), "theme");
+    }
+
+    // Every colour a sheet names exists in both looks, and the looks differ
+    // only in their colours.
+    void bothLooksNameTheSameColours_data()
+    {
+        QTest::addColumn<QString>("light");
+        QTest::addColumn<QString>("dark");
+        QTest::newRow("main") << mainWindowStyleSheet(Theme::Light)
+                              << mainWindowStyleSheet(Theme::Dark);
+        QTest::newRow("dialog") << dialogStyleSheet(Theme::Light) << dialogStyleSheet(Theme::Dark);
+        QTest::newRow("edge tab") << edgeTabStyleSheet(Theme::Light)
+                                  << edgeTabStyleSheet(Theme::Dark);
+        QTest::newRow("suggestions")
+            << suggestionPopupStyleSheet(Theme::Light) << suggestionPopupStyleSheet(Theme::Dark);
+    }
+    void bothLooksNameTheSameColours()
+    {
+        QFETCH(QString, light);
+        QFETCH(QString, dark);
+        static const QRegularExpression token(QStringLiteral("@[A-Za-z]"));
+        QVERIFY2(!light.contains(token), qPrintable(light));
+        QVERIFY2(!dark.contains(token), qPrintable(dark));
+        QCOMPARE(selectorsOf(dark), selectorsOf(light));
+    }
+
+    // The colours the quote's direction and a card's priority come in.
+    void coloursOfDirectionAndPriority_data()
+    {
+        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("expected");
+        using tickora::alerts::Priority;
+        using tickora::market::Direction;
+        QTest::newRow("rise") << changeStyle(Direction::Rise) << "color:#d92d20;";
+        QTest::newRow("fall") << changeStyle(Direction::Fall) << "color:#1468e0;";
+        QTest::newRow("flat") << changeStyle(Direction::Flat) << "color:#344054;";
+        QTest::newRow("high") << cardMetaColour(Priority::High) << "#b42318";
+        QTest::newRow("normal") << cardMetaColour(Priority::Normal) << "#b54708";
+        QTest::newRow("low") << cardMetaColour(Priority::Low) << "#175cd3";
+    }
+    void coloursOfDirectionAndPriority()
+    {
+        QFETCH(QString, style);
+        QTEST(style, "expected");
+    }
+
+    // The centres' one sheet colours a card's meta line by its priority
+    // property, and a note red only when it reports a failure.
+    void centreSheetColoursByProperty_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("property");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("high") << "cardMeta" << QByteArray("priority") << QVariant("high")
+                              << QColor("#b42318");
+        QTest::newRow("normal") << "cardMeta" << QByteArray("priority") << QVariant("normal")
+                                << QColor("#b54708");
+        QTest::newRow("low") << "cardMeta" << QByteArray("priority") << QVariant("low")
+                             << QColor("#175cd3");
+        QTest::newRow("note") << "centreNote" << QByteArray("failure") << QVariant(false)
+                              << QColor("#667085");
+        QTest::newRow("failure") << "centreNote" << QByteArray("failure") << QVariant(true)
+                                 << QColor("#b42318");
+    }
+    void centreSheetColoursByProperty()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, property);
+        QFETCH(QVariant, value);
+        QWidget dialog;
+        dialog.setStyleSheet(centreStyleSheet());
+        auto* label = new QLabel(&dialog);
+        label->setObjectName(name);
+        label->setProperty(property.constData(), value);
+        label->ensurePolished();
+        QTEST(label->palette().color(QPalette::WindowText), "colour");
+    }
+
+    void mainSheetRulesInOrder()
+    {
+        const QStringList expected{
+            "QWidget",
+            "QFrame#shell",
+            "QFrame#header",
+            "QLabel#logo",
+            "QLabel#title",
+            "QPushButton#headerButton",
+            "QPushButton#headerButton:hover",
+            "QFrame#body",
+            "QLabel#fieldLabel",
+            "QLineEdit",
+            "QLineEdit:focus",
+            "QPushButton#searchButton",
+            "QPushButton#searchButton:disabled",
+            "QLabel#status",
+            "QFrame#result",
+            "QLabel#companyName",
+            "QLabel#muted",
+            "QFrame#priceBox",
+            "QLabel#price",
+            "QLabel#change",
+            "QLabel#updated",
+            "QFrame#voteBox",
+            "QLabel#voteTitle",
+            "QLabel#voteResult",
+            "QLabel#voteCount",
+            "QLabel#voteStatus",
+            "QPushButton#voteBuyButton",
+            "QPushButton#voteSellButton",
+            "QPushButton#voteBuyButton:disabled, QPushButton#voteSellButton:disabled",
+            "QPushButton#newsButton",
+            "QPushButton#newsButton:hover",
+            "QPushButton#cardButton",
+            "QPushButton#cardButton:disabled",
+            "QLabel#refreshFailure",
+            "QLabel#marketState",
+            "QPushButton#watchButton",
+            "QPushButton#watchButton:disabled",
+            "QFrame#watchlist",
+            "QLabel#watchlistTitle",
+            "QListWidget#watchlistRows",
+            "QListWidget#watchlistRows QScrollBar:vertical",
+            "QListWidget#watchlistRows QScrollBar::handle:vertical",
+            "QListWidget#watchlistRows QScrollBar::add-line:vertical, "
+            "QListWidget#watchlistRows QScrollBar::sub-line:vertical",
+            "QListWidget#watchlistRows QScrollBar::add-page:vertical, "
+            "QListWidget#watchlistRows QScrollBar::sub-page:vertical",
+            "QListWidget#watchlistRows::item:selected",
+            "QListWidget#watchlistRows::item:hover",
+            "QMenu",
+            "QMenu::item",
+            "QMenu::item:selected",
+            "QMenu::separator",
+            "QLabel#portfolioSummary",
+            "QPushButton#watchlistMenuButton",
+            "QPushButton#watchlistMenuButton:hover",
+            "QPushButton#undoButton",
+            "QPushButton#headerButton:focus, QPushButton#searchButton:focus, "
+            "QPushButton#voteBuyButton:focus, QPushButton#voteSellButton:focus, "
+            "QPushButton#newsButton:focus",
+            "QPushButton#cardButton:focus, QPushButton#watchButton:focus, "
+            "QPushButton#undoButton:focus, QPushButton#watchlistMenuButton:focus",
+            "QListWidget#watchlistRows:focus",
+            "QScrollArea#bodyScroll, QWidget#bodyViewport",
+            "QScrollBar#bodyScrollBar:vertical",
+            "QScrollBar#bodyScrollBar::handle:vertical",
+            "QScrollBar#bodyScrollBar::add-line:vertical, "
+            "QScrollBar#bodyScrollBar::sub-line:vertical",
+            "QScrollBar#bodyScrollBar::add-page:vertical, "
+            "QScrollBar#bodyScrollBar::sub-page:vertical",
+        };
+        QCOMPARE(selectorsOf(mainWindowStyleSheet()), expected);
+        QCOMPARE(selectorsOf(edgeTabStyleSheet()),
+                 QStringList({"QPushButton#edgeTab", "QPushButton#edgeTab:hover"}));
+    }
+
+    // The sheet parses and its rules reach the widgets by class and name.
+    void mainSheetAppliesToNamedWidgets()
+    {
+        auto window = std::make_unique<QWidget>();
+        window->setAttribute(Qt::WA_TranslucentBackground);
+        new QVBoxLayout(window.get());
+        auto* shell = add<QFrame>(window.get(), QStringLiteral("shell"));
+        new QVBoxLayout(shell);
+        auto* plain = add<QLabel>(shell, QString());
+        auto* price = add<QLabel>(shell, QStringLiteral("price"));
+        auto* status = add<QLabel>(shell, QStringLiteral("status"));
+        auto* companyName = add<QLabel>(shell, QStringLiteral("companyName"));
+        auto* search = add<QPushButton>(shell, QStringLiteral("searchButton"));
+        auto* card = add<QPushButton>(shell, QStringLiteral("cardButton"));
+        add<QLineEdit>(shell, QString());
+        card->setEnabled(false);
+        window->setStyleSheet(mainWindowStyleSheet());
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(!window->grab().isNull());
+
+        QCOMPARE(plain->font().pixelSize(), 14);
+        QCOMPARE(plain->palette().color(QPalette::WindowText), QColor(0x14, 0x21, 0x3d));
+        QCOMPARE(price->font().pixelSize(), 24);
+        QCOMPARE(price->font().weight(), QFont::Bold);
+        QCOMPARE(status->font().pixelSize(), 11);
+        QCOMPARE(status->palette().color(QPalette::WindowText), QColor(0x66, 0x70, 0x85));
+        QCOMPARE(companyName->font().weight(), QFont::Bold);
+        QCOMPARE(search->palette().color(QPalette::ButtonText), QColor(Qt::white));
+        QCOMPARE(card->palette().color(QPalette::Disabled, QPalette::ButtonText),
+                 QColor(0x7c, 0x75, 0x5b));
+    }
+
+    // The dialog sheet's rule for every widget gives the body size and ink;
+    // the named labels keep their own size, weight and colour over it.
+    void dialogSheetKeepsNamedLabels_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("colour");
+        QTest::newRow("plain") << QString() << 14 << false << "ink";
+        QTest::newRow("heading") << "dialogHeading" << 14 << true << "strong";
+        QTest::newRow("caption") << "dialogCaption" << 11 << false << "muted";
+        QTest::newRow("field") << "fieldLabel" << 14 << true << "label";
+        QTest::newRow("error") << "dialogError" << 11 << false << "error";
+    }
+
+    void dialogSheetKeepsNamedLabels()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, size);
+        QFETCH(bool, bold);
+        QFETCH(QString, colour);
+        auto dialog = std::make_unique<QDialog>();
+        dialog->setObjectName(QStringLiteral("formDialog"));
+        new QVBoxLayout(dialog.get());
+        auto* label = add<QLabel>(dialog.get(), name);
+        label->setText(QStringLiteral("現在値"));
+        dialog->setStyleSheet(dialogStyleSheet(Theme::Light));
+        dialog->ensurePolished();
+        label->ensurePolished();
+        QCOMPARE(label->font().pixelSize(), size);
+        QCOMPARE(label->font().weight() == QFont::Bold, bold);
+        QCOMPARE(label->palette().color(QPalette::WindowText),
+                 QColor(themeColour(Theme::Light, colour)));
+    }
+
+    void edgeTabSheetAppliesToItsButton()
+    {
+        EdgeTab tab;
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QVERIFY(!tab.grab().isNull());
+        QCOMPARE(tab.button()->font().pixelSize(), 14);
+        QCOMPARE(tab.button()->font().weight(), QFont::Bold);
+        QCOMPARE(tab.button()->palette().color(QPalette::ButtonText), QColor(Qt::white));
+    }
+};
+
+QTEST_MAIN(TestStyle)
+#include "tst_style.moc"
