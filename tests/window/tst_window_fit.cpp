@@ -8,6 +8,7 @@
 #include "core/app_constants.h"
 #include "routed_server.h"
 #include "settings.h"
+#include "shell/quote/quote_panel.h"
 #include "shell/watchlist/watchlist_panel.h"
 #include "watchlist/watchlist.h"
 #include "watchlist/watchlist_quotes.h"
@@ -162,6 +163,12 @@ private slots:
         m_server.route("/api/quote", [](const httpd::HttpRequest&, httpd::HttpResponder& r) {
             r.respond(200, "{\"price\": 1234, \"prev\": 1200}");
         });
+        m_server.route(
+            "/api/stock-vote", [](const httpd::HttpRequest& request, httpd::HttpResponder& r) {
+                r.respond(200, request.method == "POST"
+                                   ? QByteArray(R"({"ok": true})")
+                                   : QByteArray(R"({"buy_pct": 60, "sell_pct": 40, "total": 10})"));
+            });
         QVERIFY(screenNamed(QStringLiteral("S")));
         QVERIFY(screenNamed(QStringLiteral("M")));
     }
@@ -345,6 +352,55 @@ private slots:
             for (int x = 0; x < cut.width(); ++x)
                 QCOMPARE(cut.pixel(x, y), ground);
         }
+    }
+
+    // Where the body scrolls, it stays where the user put it: a clicked
+    // vote button that goes grey while the vote is sent does not hand the
+    // keyboard on and scroll the body to wherever it lands; and what the
+    // status line then says (a page that cannot be opened, the way back
+    // after a removal) is brought into view from the body's end.
+    void theBodyStaysWhereTheUserIs()
+    {
+        const QString master =
+            test::writeMaster(m_dir.filePath(QStringLiteral("fit-master.json")),
+                              R"([{"code": "1301", "name": "アオバ", "aliases": []}])");
+        store(codes(20), 3);
+        auto w = test::makeWindow(test::windowOptions(master));
+        QScreen* screen = screenNamed(QStringLiteral("S"));
+        QVERIFY(screen);
+        w->window()->move(screen->availableGeometry().topLeft() + QPoint(600, 0));
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w->window()));
+        test::search(*w, QStringLiteral("1301"));
+        shell::QuotePanel* panel = w->window()->panel();
+        QTRY_VERIFY(panel->voteBuyButton()->isEnabled());
+        settle();
+        QScrollArea* scroll = body(*w);
+        QScrollBar* bar = scroll->verticalScrollBar();
+        QVERIFY(bar->maximum() > 0);
+
+        // From the body's end up to the vote buttons: neither end.
+        bar->setValue(bar->maximum());
+        scroll->ensureWidgetVisible(panel->voteBuyButton(), 0, 0);
+        settle();
+        const int at = bar->value();
+        QVERIFY(at > 0);
+        QTest::mouseClick(panel->voteBuyButton(), Qt::LeftButton);
+        QTRY_VERIFY(!panel->voteStatus()->text().isEmpty());
+        settle();
+        QCOMPARE(bar->value(), at);
+
+        bar->setValue(bar->maximum());
+        settle();
+        const auto shows = [&](const QWidget* widget) {
+            const QRect shown(scroll->viewport()->mapToGlobal(QPoint(0, 0)),
+                              scroll->viewport()->size());
+            return shown.contains(QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()));
+        };
+        QVERIFY(!shows(panel->status()));
+        panel->setStatus(QStringLiteral("ブラウザを開けませんでした。URLをコピーしました。"));
+        settle();
+        QVERIFY(shows(panel->status()));
     }
 
     // A screen with no room left for rows at all (a laptop at 2x leaves 540

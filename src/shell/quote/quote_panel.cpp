@@ -152,6 +152,11 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
             [this] { emit voteRequested(market::kVoteSell); });
     voteButtons->addWidget(m_voteSell, 1);
     voteLayout->addLayout(voteButtons);
+    // Buttons that are disabled while their request runs take the keyboard
+    // only by Tab: a clicked one that took it would hand it on as it goes
+    // grey, and the window's body would scroll to wherever it landed.
+    for (QPushButton* button : {m_searchButton, m_voteBuy, m_voteSell})
+        button->setFocusPolicy(Qt::TabFocus);
     m_voteStatus = makeLabel(QString(), QStringLiteral("voteStatus"), voteBox);
     m_voteStatus->setWordWrap(true);
     m_voteStatus->hide(); // takes room only when it says something
@@ -199,6 +204,7 @@ void QuotePanel::setStatus(const QString& text)
 {
     hideUndo();
     m_status->setText(text);
+    emit statusShown();
 }
 
 void QuotePanel::offerUndo(const QString& text)
@@ -206,6 +212,7 @@ void QuotePanel::offerUndo(const QString& text)
     m_status->setText(text);
     m_undoButton->show();
     m_undoTimer.start(kUndoMs);
+    emit statusShown();
 }
 
 void QuotePanel::hideUndo()

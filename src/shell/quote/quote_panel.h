@@ -92,6 +92,8 @@ signals:
     void cardRequested();
     void watchToggled();
     void undoRequested();
+    // The status line was given a text (with or without "元に戻す").
+    void statusShown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

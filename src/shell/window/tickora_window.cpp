@@ -107,6 +107,10 @@ void TickoraWindow::buildWidgets()
     // are.
     connect(m_body->verticalScrollBar(), &QScrollBar::valueChanged,
             m_watchlistPanel->list()->viewport(), qOverload<>(&QWidget::update));
+    // What the status line says is brought into view where the body
+    // scrolls: the user may be at its end, at the card button or a row.
+    connect(m_panel, &QuotePanel::statusShown, this,
+            [this] { m_body->ensureWidgetVisible(m_panel->status(), 0, 0); });
     // The keyboard starts in the search field, where typing is expected.
     m_panel->searchInput()->setFocus();
     wearSheet(this, "main");
