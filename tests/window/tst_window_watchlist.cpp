@@ -807,7 +807,7 @@ private slots:
                                    plan.refusal.isEmpty() && !plan.entries.isEmpty());
         QCOMPARE(dialog.summary()->text(), watchlist::planSummary(plan));
         QCOMPARE(dialog.summary()->textFormat(), Qt::PlainText);
-        QCOMPARE(dialog.importButton()->isVisibleTo(&dialog), importable);
+        QCOMPARE(dialog.primaryButton()->isVisibleTo(&dialog), importable);
         QVERIFY(!dialog.replaces()); // adding is the careful default
     }
 
