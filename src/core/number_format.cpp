@@ -15,8 +15,6 @@ namespace tickora::core {
 
 namespace {
 
-const QString kAbsent = QStringLiteral("--");
-
 // Value 0..9 of a decimal digit of any script (general category Nd), or -1.
 // Other characters with a digit value, such as superscripts or circled
 // numbers, are not decimal digits and do not count.
@@ -242,7 +240,7 @@ QString formatPrice(std::optional<double> value)
 {
     const auto n = finite(value);
     if (!n)
-        return kAbsent;
+        return kNoValue;
     if (std::trunc(*n) == *n) // negative zero shows as 0
         return grouped(fixed(*n == 0 ? 0.0 : *n, 0));
     std::string text = fixed(*n, 2);
@@ -265,7 +263,7 @@ QString formatChange(std::optional<double> value)
 {
     const auto n = finite(value);
     if (!n)
-        return kAbsent;
+        return kNoValue;
     const QString price = formatPrice(n);
     return *n > 0 ? QLatin1Char('+') + price : price;
 }
@@ -283,7 +281,7 @@ QString formatPct(std::optional<double> value)
 {
     const auto n = finite(value);
     if (!n)
-        return kAbsent;
+        return kNoValue;
     // The sign follows the exact value: 0.001 is "+0.00%", and -0.001 and
     // negative zero keep their "-" from the fixed form.
     std::string text = *n > 0 ? "+" : "";
@@ -304,7 +302,7 @@ QString formatPct(double value)
 QString formatVotePct(double value)
 {
     if (!std::isfinite(value))
-        return kAbsent;
+        return kNoValue;
     if (value == 0)
         value = 0.0; // a share of negative zero is no negative share
     // General notation with six significant digits, as printf's %g but

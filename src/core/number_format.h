@@ -7,6 +7,10 @@
 
 namespace tickora::core {
 
+// What the display shows where a value is not known: a price not read
+// yet, a number a reply does not give, a sum without its parts.
+inline const QString kNoValue = QStringLiteral("--");
+
 // Reading numbers out of reply values.
 //
 // A value that holds no finite number reads as std::nullopt, which is kept

@@ -2,6 +2,7 @@
 
 #include "company/company.h"
 #include "core/json_reader.h"
+#include "core/number_format.h"
 
 #include <QString>
 #include <optional>
@@ -17,8 +18,8 @@ inline const QString kQuoteFormatError = QStringLiteral("株価データ形式�
 inline const QString kQuoteNoPriceError = QStringLiteral("株価データを取得できませんでした。");
 
 // What the quote labels show while a request is pending.
-inline const QString kPricePendingText = QStringLiteral("--");
-inline const QString kChangePendingText = QStringLiteral("前日比 --");
+inline const QString kPricePendingText = core::kNoValue;
+inline const QString kChangePendingText = QStringLiteral("前日比 ") + core::kNoValue;
 
 // The values of one quote reply. A number the reply does not give in usable
 // form is absent, never zero.

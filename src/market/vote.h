@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json_reader.h"
+#include "core/number_format.h"
 
 #include <QByteArray>
 #include <QString>
@@ -10,8 +11,9 @@ namespace tickora::market {
 
 using core::Json;
 
-inline const QString kVoteResultEmptyText = QStringLiteral("買いたい --% / 売りたい --%");
-inline const QString kVoteCountEmptyText = QStringLiteral("投票数 --");
+inline const QString kVoteResultEmptyText =
+    QStringLiteral("買いたい %1% / 売りたい %1%").arg(core::kNoValue);
+inline const QString kVoteCountEmptyText = QStringLiteral("投票数 ") + core::kNoValue;
 inline const QString kVoteLoadingText = QStringLiteral("評価を取得中…");
 inline const QString kVoteSendingText = QStringLiteral("投票を送信中…");
 inline const QString kVoteSentText = QStringLiteral("投票しました。");

@@ -45,6 +45,22 @@ QString grouped(qint64 value)
     return text;
 }
 
+// Money in whole yen, rounded half away from zero, grouped, without a
+// sign: a value ("1,234,500円").
+QString yenText(qint64 cents)
+{
+    return grouped(wholeYen(cents)) + u'円';
+}
+
+// The gain against the cost in percent, as the change label writes a
+// percent ("+5.54%"), or the no-value mark without a cost.
+QString gainPctText(qint64 gainCents, qint64 costCents)
+{
+    if (costCents <= 0)
+        return core::kNoValue;
+    return core::formatPct(double(gainCents) / double(costCents) * 100);
+}
+
 } // namespace
 
 std::optional<HoldingFigures> holdingFigures(const Holding& holding,
@@ -62,22 +78,10 @@ std::optional<HoldingFigures> holdingFigures(const Holding& holding,
     return f;
 }
 
-QString yenText(qint64 cents)
-{
-    return grouped(wholeYen(cents)) + u'円';
-}
-
 QString signedYenText(qint64 cents)
 {
     const qint64 yen = wholeYen(cents);
     return (yen > 0 ? QStringLiteral("+") : QString()) + grouped(yen) + u'円';
-}
-
-QString gainPctText(qint64 gainCents, qint64 costCents)
-{
-    if (costCents <= 0)
-        return QStringLiteral("--");
-    return core::formatPct(double(gainCents) / double(costCents) * 100);
 }
 
 market::Direction directionOf(qint64 cents)
@@ -86,6 +90,11 @@ market::Direction directionOf(qint64 cents)
     return yen > 0   ? market::Direction::Rise
            : yen < 0 ? market::Direction::Fall
                      : market::Direction::Flat;
+}
+
+QString currentPriceText(std::optional<double> price)
+{
+    return QStringLiteral("現在値 ") + (price ? core::formatPrice(*price) + u'円' : core::kNoValue);
 }
 
 QString holdingLine(const Holding& holding, const std::optional<HoldingFigures>& figures)
@@ -130,13 +139,14 @@ QStringList summaryFields(const PortfolioSummary& summary)
     if (summary.counted() + summary.unpriced + summary.waiting == 0)
         return {};
     if (summary.counted() == 0 || summary.waiting > 0)
-        return {QStringLiteral("評価額 --"), QStringLiteral("評価損益 --"),
-                QStringLiteral("本日 --")};
+        return {QStringLiteral("評価額 ") + core::kNoValue,
+                QStringLiteral("評価損益 ") + core::kNoValue,
+                QStringLiteral("本日 ") + core::kNoValue};
     return {QStringLiteral("評価額 ") + yenText(summary.valueCents),
             QStringLiteral("評価損益 ") + signedYenText(summary.gainCents) + u'（' +
                 gainPctText(summary.gainCents, summary.costCents) + u'）',
             QStringLiteral("本日 ") +
-                (summary.todayCents ? signedYenText(*summary.todayCents) : QStringLiteral("--"))};
+                (summary.todayCents ? signedYenText(*summary.todayCents) : core::kNoValue)};
 }
 
 QStringList summaryNotes(const PortfolioSummary& summary)

@@ -26,15 +26,14 @@ std::optional<HoldingFigures> holdingFigures(const Holding& holding,
                                              const market::QuoteReading& reading);
 
 // Money in whole yen, rounded half away from zero, grouped, with the sign
-// the change label writes ("+12,300円", "-800円", "0円"); without the sign
-// for a value ("1,234,500円").
-QString yenText(qint64 cents);
+// the change label writes ("+12,300円", "-800円", "0円").
 QString signedYenText(qint64 cents);
-// The gain against the cost in percent, as the change label writes a
-// percent ("+5.54%"); "--" without a cost.
-QString gainPctText(qint64 gainCents, qint64 costCents);
 // Which way a sum points, for its colour.
 market::Direction directionOf(qint64 cents);
+
+// A row's latest price as the dialogs about the row write it:
+// "現在値 2,358円", or "現在値 --" while it has none.
+QString currentPriceText(std::optional<double> price);
 
 // A held row's second line: "100株 評価損益 +12,300円（+5.54%）", or
 // "100株" while the row has no price.

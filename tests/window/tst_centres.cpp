@@ -1,5 +1,6 @@
 // The IR centre and the news centre through the real window: frames, cards,
 // read marking, the bell's choice, links, late replies and nested loops.
+#include "menus.h"
 #include "routed_server.h"
 #include "settings.h"
 #include "url_catcher.h"
@@ -464,7 +465,7 @@ private slots:
         auto w = makeWindow();
         whenCentreRuns(*w, [&](QDialog* d) {
             QTRY_COMPARE(cards(d).size(), 3);
-            w->tray()->menu()->actions().last()->trigger(); // Tickoraを終了
+            tickora::test::menuEntry(w->tray()->menu(), QStringLiteral("Tickoraを終了"))->trigger();
         });
         // quit() only acts on a running application loop; it then ends every
         // loop, the dialog's included.

@@ -201,9 +201,9 @@ private slots:
             (adding ? dialog->replaceChoice() : dialog->addChoice())->click();
             (adding ? dialog->addChoice() : dialog->replaceChoice())->click();
             QCOMPARE(dialog->geometry(), was);
-            QVERIFY(dialog->importButton()->isVisible());
-            QVERIFY(screen.contains(QRect(dialog->importButton()->mapToGlobal(QPoint()),
-                                          dialog->importButton()->size())));
+            QVERIFY(dialog->primaryButton()->isVisible());
+            QVERIFY(screen.contains(QRect(dialog->primaryButton()->mapToGlobal(QPoint()),
+                                          dialog->primaryButton()->size())));
         });
     }
 
@@ -277,8 +277,8 @@ private slots:
             if (!lines.isEmpty())
                 QVERIFY(dialog->summary()->text().contains(
                     QStringLiteral("%1社の保有をファイルの値に置き換えます").arg(lines.size())));
-            if (dialog->importButton()->isVisible())
-                dialog->importButton()->click();
+            if (dialog->primaryButton()->isVisible())
+                dialog->primaryButton()->click();
         });
 
         QStringList changed;

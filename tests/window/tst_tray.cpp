@@ -2,6 +2,7 @@
 // test needs one; balloons are observed through balloonShown. The tray's
 // own icon, menu and autostart switch are TrayController's tests
 // (tst_tray_controller).
+#include "menus.h"
 #include "settings.h"
 #include "url_catcher.h"
 #include "window_fixture.h"
@@ -77,7 +78,7 @@ private slots:
         QCOMPARE(b.icon, QSystemTrayIcon::Information);
         QCOMPARE(b.durationMs, 1500);
 
-        w->tray()->menu()->actions().at(0)->trigger(); // Tickoraを開く
+        tickora::test::menuEntry(w->tray()->menu(), QStringLiteral("Tickoraを開く"))->trigger();
         QVERIFY(w->window()->isVisible());
 
         // A click on the icon brings a stashed window back and takes the tab.
@@ -95,10 +96,7 @@ private slots:
         if (!tickora::test::desktopRefusesUncaughtPages())
             QSKIP("only the offscreen platform refuses every page");
         auto w = makeWindow(true);
-        QAction* home = nullptr;
-        for (QAction* a : w->tray()->menu()->actions())
-            if (a->text() == QStringLiteral("ORIVEXを開く"))
-                home = a;
+        QAction* home = tickora::test::menuEntry(w->tray()->menu(), QStringLiteral("ORIVEXを開く"));
         QVERIFY(home);
         QLabel* status = w->window()->panel()->status();
         const QString before = status->text();
@@ -122,7 +120,7 @@ private slots:
     {
         auto w = makeWindow(true);
         QSignalSpy balloons(w->notifier(), &tickora::shell::Notifier::balloonShown);
-        w->tray()->menu()->actions().last()->trigger(); // Tickoraを終了
+        tickora::test::menuEntry(w->tray()->menu(), QStringLiteral("Tickoraを終了"))->trigger();
         QVERIFY(!w->tray()->icon()->isVisible());
         QVERIFY(w->window()->close());
         QCOMPARE(balloons.size(), 0);

@@ -7,6 +7,7 @@
 #include "core/app_constants.h"
 #include "feed_replies.h"
 #include "market/endpoints.h"
+#include "menus.h"
 #include "routed_server.h"
 #include "settings.h"
 #include "window_fixture.h"
@@ -156,7 +157,7 @@ private slots:
         QCOMPARE(w->window()->header()->bellButton()->text(), QStringLiteral("🔔2"));
 
         // Every item again: the other company's is named, not marked.
-        QAction* all = w->tray()->irScopeMenu()->actions().at(0);
+        QAction* all = tickora::test::menuEntry(w->tray()->irScopeMenu(), QStringLiteral("すべて"));
         all->trigger();
         QCOMPARE(tickora::test::storedText("alerts/ir_scope"), QStringLiteral("all"));
         m_server.serve(kIrPath, 200,

@@ -3,6 +3,7 @@
 // tray and the catch-up after a wake-up, with a clock the test sets.
 #include "core/app_constants.h"
 #include "market/quote_refresher.h"
+#include "menus.h"
 #include "platform/system_events.h"
 #include "routed_server.h"
 #include "settings.h"
@@ -275,18 +276,22 @@ private slots:
         QCOMPARE(texts, QStringList({"オフ", "15秒", "30秒", "1分", "5分"}));
         QCOMPARE(checked, QStringList({"1分"}));
         // The submenu sits after the home page entry.
-        const QList<QAction*> top = w->tray()->menu()->actions();
-        QCOMPARE(top.at(3)->text(), QStringLiteral("ORIVEXを開く"));
-        QCOMPARE(top.at(4)->menu(), refresh);
+        QMenu* menu = w->tray()->menu();
+        QAction* refreshEntry = tickora::test::menuEntry(menu, QStringLiteral("自動更新"));
+        QCOMPARE(refreshEntry->menu(), refresh);
+        QCOMPARE(menu->actions().indexOf(refreshEntry),
+                 menu->actions().indexOf(
+                     tickora::test::menuEntry(menu, QStringLiteral("ORIVEXを開く"))) +
+                     1);
 
-        refresh->actions().at(4)->trigger(); // 5分
+        tickora::test::menuEntry(refresh, QStringLiteral("5分"))->trigger();
         QCOMPARE(w->refreshSeconds(), 300);
         QCOMPARE(w->refresher()->intervalMs(), 300);
         QCOMPARE(test::storedValue("quote/refresh_seconds").toInt(), 300);
-        QCOMPARE(refresh->actions().at(3)->isChecked(), false);
-        QCOMPARE(refresh->actions().at(4)->isChecked(), true);
+        QCOMPARE(tickora::test::menuEntry(refresh, QStringLiteral("1分"))->isChecked(), false);
+        QCOMPARE(tickora::test::menuEntry(refresh, QStringLiteral("5分"))->isChecked(), true);
 
-        refresh->actions().at(0)->trigger(); // オフ
+        tickora::test::menuEntry(refresh, QStringLiteral("オフ"))->trigger();
         QVERIFY(!w->refresher()->isRefreshing());
         QCOMPARE(test::storedValue("quote/refresh_seconds").toInt(), 0);
     }
@@ -302,11 +307,11 @@ private slots:
         QTimer::singleShot(0, w.get(), [&offered] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             QVERIFY(menu);
-            QMenu* refresh = menu->actions().value(0)->menu();
+            QMenu* refresh = tickora::test::menuEntry(menu, QStringLiteral("自動更新"))->menu();
             QVERIFY(refresh);
             for (QAction* a : refresh->actions())
                 offered << a->text() + (a->isChecked() ? QStringLiteral("*") : QString());
-            refresh->actions().at(2)->trigger(); // 30秒
+            tickora::test::menuEntry(refresh, QStringLiteral("30秒"))->trigger();
             menu->close();
         });
         QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(10, 10),

@@ -383,11 +383,11 @@ private slots:
     {
         if (!test::isPlainScale())
             QSKIP("checked at 1x only");
-        shell::HoldingDialog dialog(QStringLiteral("7203 トヨタ自動車"), QStringLiteral("2,358"),
+        shell::HoldingDialog dialog(QStringLiteral("7203 トヨタ自動車"), 2358.0,
                                     watchlist::Holding{100, 250050});
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.okButton()->setFocus();
+        dialog.primaryButton()->setFocus();
         compare(&dialog, QStringLiteral("holding_dialog"));
     }
 
@@ -406,7 +406,7 @@ private slots:
             plan.entries, {{"7203", {100, 250000}}, {"8306", {100, 165000}}})));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-        dialog.importButton()->setFocus();
+        dialog.primaryButton()->setFocus();
         compare(&dialog, QStringLiteral("import_dialog"));
     }
 
@@ -452,7 +452,7 @@ private slots:
                 QTimer::singleShot(10, w.get(), look);
                 return;
             }
-            dialog->okButton()->setFocus();
+            dialog->primaryButton()->setFocus();
             compare(dialog, image);
             looked = true;
             dialog->reject();

@@ -2,6 +2,7 @@
 // window's own menu without a tray, and by the desktop's preference; every
 // open window follows at once, and the choice is kept.
 #include "core/app_constants.h"
+#include "menus.h"
 #include "settings.h"
 #include "shell/centres/centre_controller.h"
 #include "shell/quote/quote_panel.h"
@@ -38,14 +39,6 @@ int meanLightness(QWidget* widget)
         for (int x = 0; x < image.width(); ++x)
             sum += QColor(image.pixel(x, y)).lightness();
     return int(sum / qMax(1, image.width() * image.height()));
-}
-
-QAction* choiceIn(QMenu* menu, const QString& text)
-{
-    for (QAction* action : menu->actions())
-        if (action->text() == text)
-            return action;
-    return nullptr;
 }
 
 } // namespace
@@ -129,15 +122,18 @@ private slots:
                 [app, &switched](QDialog* centre) {
                     QTimer::singleShot(0, centre, [app, centre, &switched] {
                         expectLook(*app, centre, Theme::Light);
-                        choiceIn(app->tray()->themeMenu(), QStringLiteral("ダーク"))->trigger();
+                        tickora::test::menuEntry(app->tray()->themeMenu(), QStringLiteral("ダーク"))
+                            ->trigger();
                         QCOMPARE(tickora::test::storedText("view/theme"), QStringLiteral("dark"));
                         expectLook(*app, centre, Theme::Dark);
                         // The application palette reaches what no sheet does.
                         QVERIFY(QApplication::palette().color(QPalette::Window).lightness() < 60);
-                        choiceIn(app->tray()->themeMenu(), QStringLiteral("ライト"))->trigger();
+                        tickora::test::menuEntry(app->tray()->themeMenu(), QStringLiteral("ライト"))
+                            ->trigger();
                         QCOMPARE(tickora::test::storedText("view/theme"), QStringLiteral("light"));
                         expectLook(*app, centre, Theme::Light);
-                        choiceIn(app->tray()->themeMenu(), QStringLiteral("ダーク"))->trigger();
+                        tickora::test::menuEntry(app->tray()->themeMenu(), QStringLiteral("ダーク"))
+                            ->trigger();
                         switched = true;
                         centre->close();
                     });
@@ -147,7 +143,8 @@ private slots:
         }
         tickora::shell::applyTheme(Theme::Light); // as a new process starts
         auto again = makeWindow();
-        QVERIFY(choiceIn(again->tray()->themeMenu(), QStringLiteral("ダーク"))->isChecked());
+        QVERIFY(tickora::test::menuEntry(again->tray()->themeMenu(), QStringLiteral("ダーク"))
+                    ->isChecked());
         QVERIFY(showSettled(*again));
         expectLook(*again, nullptr, Theme::Dark);
     }
@@ -206,9 +203,9 @@ private slots:
             QVERIFY(menu);
             for (QAction* entry : menu->actions())
                 seen << entry->text();
-            QMenu* theme = menu->actions().last()->menu();
+            QMenu* theme = tickora::test::menuEntry(menu, QStringLiteral("テーマ"))->menu();
             QVERIFY(theme);
-            choiceIn(theme, QStringLiteral("ダーク"))->trigger();
+            tickora::test::menuEntry(theme, QStringLiteral("ダーク"))->trigger();
             menu->close();
         });
         emit w->window()->menuRequested(w->window()->mapToGlobal(QPoint(20, 80)));

@@ -4,6 +4,7 @@
 // the portfolio summary as the rows' refreshes go.
 #include "balloons.h"
 #include "core/app_constants.h"
+#include "menus.h"
 #include "routed_server.h"
 #include "settings.h"
 #include "shell/watchlist/csv_transfer.h"
@@ -208,9 +209,8 @@ private slots:
                     texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
                 QCOMPARE(texts, QStringList({"価格アラートを設定…", "保有数・取得単価を設定…", "|",
                                              "ウォッチリストから外す"}));
-                for (QAction* a : menu->actions())
-                    if (a->text() == entry)
-                        a->trigger();
+                if (QAction* picked = tickora::test::menuEntry(menu, entry))
+                    picked->trigger();
                 menu->close();
                 if (then)
                     QTimer::singleShot(0, then);
@@ -416,7 +416,7 @@ private slots:
             QVERIFY(menu);
             for (QAction* a : menu->actions())
                 offered << (a->isSeparator() ? QStringLiteral("|") : a->text());
-            menu->actions().at(0)->trigger();
+            tickora::test::menuEntry(menu, QStringLiteral("今すぐ更新"))->trigger();
             menu->close();
         });
         const QPoint at = list->visualItemRect(list->item(1)).center();
@@ -807,7 +807,7 @@ private slots:
                                    plan.refusal.isEmpty() && !plan.entries.isEmpty());
         QCOMPARE(dialog.summary()->text(), watchlist::planSummary(plan));
         QCOMPARE(dialog.summary()->textFormat(), Qt::PlainText);
-        QCOMPARE(dialog.importButton()->isVisibleTo(&dialog), importable);
+        QCOMPARE(dialog.primaryButton()->isVisibleTo(&dialog), importable);
         QVERIFY(!dialog.replaces()); // adding is the careful default
     }
 

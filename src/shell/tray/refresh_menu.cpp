@@ -1,12 +1,11 @@
 #include "shell/tray/refresh_menu.h"
 
 #include "market/quote_refresher.h"
-
-#include <QAction>
-#include <QActionGroup>
-#include <QMenu>
+#include "shell/common/choice_menu.h"
 
 namespace tickora::shell {
+
+namespace {
 
 QString refreshChoiceText(int seconds)
 {
@@ -17,62 +16,33 @@ QString refreshChoiceText(int seconds)
     return QStringLiteral("%1秒").arg(seconds);
 }
 
+} // namespace
+
 QActionGroup* addRefreshChoices(QMenu& menu, int currentSeconds,
                                 std::function<void(int seconds)> chosen)
 {
-    auto* group = new QActionGroup(&menu);
-    group->setExclusive(true);
-    for (const int seconds : market::kRefreshChoices) {
-        QAction* action = menu.addAction(refreshChoiceText(seconds));
-        action->setCheckable(true);
-        action->setData(seconds);
-        action->setChecked(seconds == currentSeconds);
-        group->addAction(action);
-        QObject::connect(action, &QAction::triggered, &menu,
-                         [chosen, seconds] { chosen(seconds); });
-    }
-    return group;
-}
-
-void checkRefreshChoice(QActionGroup& group, int seconds)
-{
-    for (QAction* action : group.actions())
-        action->setChecked(action->data().toInt() == seconds);
-}
-
-QString themeChoiceLabel(ThemeChoice choice)
-{
-    switch (choice) {
-    case ThemeChoice::Light:
-        return QStringLiteral("ライト");
-    case ThemeChoice::Dark:
-        return QStringLiteral("ダーク");
-    case ThemeChoice::System:
-        break;
-    }
-    return QStringLiteral("システムに合わせる");
+    QList<MenuChoice> choices;
+    for (const int seconds : market::kRefreshChoices)
+        choices.append({refreshChoiceText(seconds), seconds});
+    return addChoices(menu, choices, currentSeconds, std::move(chosen));
 }
 
 QActionGroup* addThemeChoices(QMenu& menu, ThemeChoice current,
                               std::function<void(ThemeChoice choice)> chosen)
 {
-    auto* group = new QActionGroup(&menu);
-    group->setExclusive(true);
-    for (const ThemeChoice choice : {ThemeChoice::System, ThemeChoice::Light, ThemeChoice::Dark}) {
-        QAction* action = menu.addAction(themeChoiceLabel(choice));
-        action->setCheckable(true);
-        action->setData(int(choice));
-        action->setChecked(choice == current);
-        group->addAction(action);
-        QObject::connect(action, &QAction::triggered, &menu, [chosen, choice] { chosen(choice); });
-    }
-    return group;
+    return addChoices(menu,
+                      {{QStringLiteral("システムに合わせる"), int(ThemeChoice::System)},
+                       {QStringLiteral("ライト"), int(ThemeChoice::Light)},
+                       {QStringLiteral("ダーク"), int(ThemeChoice::Dark)}},
+                      int(current), [chosen](int value) { chosen(ThemeChoice(value)); });
 }
 
-void checkThemeChoice(QActionGroup& group, ThemeChoice choice)
+QActionGroup* addIrScopeChoices(QMenu& menu, bool watchlistOnly,
+                                std::function<void(bool watchlistOnly)> chosen)
 {
-    for (QAction* action : group.actions())
-        action->setChecked(action->data().toInt() == int(choice));
+    return addChoices(
+        menu, {{QStringLiteral("すべて"), 0}, {QStringLiteral("ウォッチリストの企業のみ"), 1}},
+        int(watchlistOnly), [chosen](int value) { chosen(value != 0); });
 }
 
 } // namespace tickora::shell

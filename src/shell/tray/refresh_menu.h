@@ -2,7 +2,6 @@
 
 #include "shell/theme/style.h"
 
-#include <QString>
 #include <functional>
 
 class QActionGroup;
@@ -10,24 +9,20 @@ class QMenu;
 
 namespace tickora::shell {
 
-// The text of a refresh choice: "オフ", "15秒", "30秒", "1分", "5分".
-QString refreshChoiceText(int seconds);
+// The choice menus of the tray and of the window without a tray: each adds
+// one checkable entry per choice to `menu`, the current one checked and
+// exactly one checked at a time, and `chosen` hears each pick. The group
+// belongs to the menu; checkChoice (shell/common/choice_menu.h) moves the
+// check mark, with the value as an int.
 
-// Adds one checkable entry per refresh choice to `menu`, `currentSeconds`
-// checked, exactly one checked at a time; `chosen` hears each pick. The
-// group belongs to the menu.
+// "オフ", "15秒", "30秒", "1分", "5分".
 QActionGroup* addRefreshChoices(QMenu& menu, int currentSeconds,
                                 std::function<void(int seconds)> chosen);
-// Checks the entry of `seconds` in a group made above.
-void checkRefreshChoice(QActionGroup& group, int seconds);
-
-// The text of a theme choice: "システムに合わせる", "ライト", "ダーク".
-QString themeChoiceLabel(ThemeChoice choice);
-
-// Adds one checkable entry per theme choice to `menu`, `current` checked;
-// `chosen` hears each pick. The group belongs to the menu.
+// "システムに合わせる", "ライト", "ダーク".
 QActionGroup* addThemeChoices(QMenu& menu, ThemeChoice current,
                               std::function<void(ThemeChoice choice)> chosen);
-void checkThemeChoice(QActionGroup& group, ThemeChoice choice);
+// Which IR items raise a balloon: "すべて" (0) or "ウォッチリストの企業のみ" (1).
+QActionGroup* addIrScopeChoices(QMenu& menu, bool watchlistOnly,
+                                std::function<void(bool watchlistOnly)> chosen);
 
 } // namespace tickora::shell

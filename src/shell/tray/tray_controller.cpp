@@ -3,6 +3,7 @@
 #include "core/app_constants.h"
 #include "market/endpoints.h"
 #include "platform/autostart_store.h"
+#include "shell/common/choice_menu.h"
 #include "shell/tray/app_icon.h"
 #include "shell/tray/refresh_menu.h"
 
@@ -52,16 +53,9 @@ void TrayController::build()
         emit refreshSecondsChosen(seconds);
     });
     m_irScopeMenu = m_menu->addMenu(QStringLiteral("重要IRの通知"));
-    auto* scope = new QActionGroup(m_irScopeMenu);
-    m_irAll = m_irScopeMenu->addAction(QStringLiteral("すべて"));
-    m_irWatchlistOnly = m_irScopeMenu->addAction(QStringLiteral("ウォッチリストの企業のみ"));
-    for (QAction* choice : {m_irAll, m_irWatchlistOnly}) {
-        choice->setCheckable(true);
-        scope->addAction(choice);
-        connect(choice, &QAction::triggered, this,
-                [this, choice] { emit irScopeChosen(choice == m_irWatchlistOnly); });
-    }
-    setIrWatchlistOnly(m_watchlistOnly);
+    m_irScopeChoices =
+        addIrScopeChoices(*m_irScopeMenu, m_watchlistOnly,
+                          [this](bool watchlistOnly) { emit irScopeChosen(watchlistOnly); });
     m_themeMenu = m_menu->addMenu(QStringLiteral("テーマ"));
     m_themeChoices = addThemeChoices(*m_themeMenu, m_themeChoice,
                                      [this](ThemeChoice choice) { emit themeChosen(choice); });
@@ -91,23 +85,21 @@ void TrayController::setRefreshSeconds(int seconds)
 {
     m_refreshSeconds = seconds;
     if (m_refreshChoices)
-        checkRefreshChoice(*m_refreshChoices, seconds);
+        checkChoice(*m_refreshChoices, seconds);
 }
 
 void TrayController::setIrWatchlistOnly(bool watchlistOnly)
 {
     m_watchlistOnly = watchlistOnly;
-    if (m_irAll) {
-        m_irAll->setChecked(!watchlistOnly);
-        m_irWatchlistOnly->setChecked(watchlistOnly);
-    }
+    if (m_irScopeChoices)
+        checkChoice(*m_irScopeChoices, int(watchlistOnly));
 }
 
 void TrayController::setThemeChoice(ThemeChoice choice)
 {
     m_themeChoice = choice;
     if (m_themeChoices)
-        checkThemeChoice(*m_themeChoices, choice);
+        checkChoice(*m_themeChoices, int(choice));
 }
 
 void TrayController::activated(QSystemTrayIcon::ActivationReason reason)

@@ -92,8 +92,7 @@ private:
     QMenu* m_refreshMenu = nullptr;
     QActionGroup* m_refreshChoices = nullptr;
     QMenu* m_irScopeMenu = nullptr;
-    QAction* m_irAll = nullptr;
-    QAction* m_irWatchlistOnly = nullptr;
+    QActionGroup* m_irScopeChoices = nullptr;
     bool m_watchlistOnly = false;
     QMenu* m_themeMenu = nullptr;
     QActionGroup* m_themeChoices = nullptr;

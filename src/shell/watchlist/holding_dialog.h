@@ -1,11 +1,10 @@
 #pragma once
 
+#include "shell/common/form_dialog.h"
 #include "watchlist/holdings.h"
 
-#include <QDialog>
 #include <optional>
 
-class QLabel;
 class QLineEdit;
 class QPushButton;
 
@@ -15,11 +14,11 @@ namespace tickora::shell {
 // average acquisition price. Shows the company and its latest price. A
 // value that breaks the rules is refused with a message, and the dialog
 // stays open; "保有をやめる" (offered when something is held) clears it.
-class HoldingDialog : public QDialog {
+class HoldingDialog : public FormDialog {
     Q_OBJECT
 public:
-    // `priceText` is the row's latest price as shown, or "--".
-    HoldingDialog(const QString& companyText, const QString& priceText,
+    // `price` is the row's latest price (none: not known yet).
+    HoldingDialog(const QString& companyText, std::optional<double> price,
                   std::optional<watchlist::Holding> held, QWidget* parent = nullptr);
 
     enum class Outcome { Unchanged, Set, Cleared };
@@ -28,8 +27,6 @@ public:
 
     QLineEdit* sharesField() const { return m_shares; }
     QLineEdit* costField() const { return m_cost; }
-    QLabel* message() const { return m_message; }
-    QPushButton* okButton() const { return m_ok; }
     QPushButton* clearButton() const { return m_clear; } // null when nothing is held
 
 public slots:
@@ -38,8 +35,6 @@ public slots:
 private:
     QLineEdit* m_shares = nullptr;
     QLineEdit* m_cost = nullptr;
-    QLabel* m_message = nullptr;
-    QPushButton* m_ok = nullptr;
     QPushButton* m_clear = nullptr;
     watchlist::Holding m_holding;
     Outcome m_outcome = Outcome::Unchanged;

@@ -1,10 +1,8 @@
 #include "shell/watchlist/import_dialog.h"
 
 #include "shell/common/widgets.h"
-#include "shell/theme/style.h"
 
 #include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,20 +30,9 @@ const QMargins kUnknownFrame(4, 36, 4, 4);
 
 ImportDialog::ImportDialog(const QString& fileName, const QString& summary, bool anythingToImport,
                            QWidget* parent)
-    : QDialog(parent), m_planText(summary)
+    : FormDialog(QStringLiteral("CSVから読み込む"), fileName, HeadingFit::Elide, kWidth, parent),
+      m_planText(summary)
 {
-    setWindowTitle(QStringLiteral("CSVから読み込む"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-    setModal(true);
-    setObjectName(QStringLiteral("formDialog"));
-    setFixedWidth(kWidth);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->setSpacing(8);
-    auto* heading = makeElidedLabel(fileName, QStringLiteral("dialogHeading"), this);
-    layout->addWidget(heading);
-
     m_plan = new QScrollArea(this);
     m_plan->setObjectName(QStringLiteral("importPlan"));
     m_plan->setWidgetResizable(true);
@@ -58,7 +45,7 @@ ImportDialog::ImportDialog(const QString& fileName, const QString& summary, bool
     m_summary->setWordWrap(true);
     m_summary->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_plan->setWidget(m_summary);
-    layout->addWidget(m_plan);
+    column()->addWidget(m_plan);
 
     m_replace = new QRadioButton(QStringLiteral("ファイルの内容に置き換える"), this);
     m_add = new QRadioButton(QStringLiteral("今のウォッチリストに加える"), this);
@@ -70,27 +57,16 @@ ImportDialog::ImportDialog(const QString& fileName, const QString& summary, bool
     for (QRadioButton* choice : {m_replace, m_add}) {
         choice->setEnabled(anythingToImport);
         choice->setVisible(anythingToImport);
-        layout->addWidget(choice);
+        column()->addWidget(choice);
     }
     connect(m_add, &QRadioButton::toggled, this, &ImportDialog::showPlan);
 
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel = makeButton(QStringLiteral("やめる"), QStringLiteral("secondaryButton"), this);
-    setAccessible(cancel, QStringLiteral("やめる"), QStringLiteral("何も変えずに閉じます"));
-    connect(cancel, &QPushButton::clicked, this, &ImportDialog::reject);
-    buttons->addWidget(cancel);
-    m_import = makeButton(QStringLiteral("読み込む"), QStringLiteral("primaryButton"), this);
-    setAccessible(m_import, QStringLiteral("読み込む"),
-                  QStringLiteral("この内容でウォッチリストと保有を変えます"));
-    m_import->setVisible(anythingToImport);
-    m_import->setDefault(anythingToImport);
-    connect(m_import, &QPushButton::clicked, this, &ImportDialog::accept);
-    buttons->addWidget(m_import);
-    layout->addLayout(buttons);
-    // Last: a scroll area's bars are styled as they are made, before the
-    // area has its name, so the sheet is put on once everything is named.
-    wearSheet(this, "dialog");
+    addButtonRow(
+        {QStringLiteral("やめる"), QStringLiteral("何も変えずに閉じます")},
+        {QStringLiteral("読み込む"), QStringLiteral("この内容でウォッチリストと保有を変えます")});
+    // Nothing to import leaves only "やめる".
+    primaryButton()->setVisible(anythingToImport);
+    primaryButton()->setDefault(anythingToImport);
 }
 
 void ImportDialog::setWhenAdding(const QString& text)

@@ -1,9 +1,8 @@
 #pragma once
 
-#include <QDialog>
+#include "shell/common/form_dialog.h"
 
 class QLabel;
-class QPushButton;
 class QRadioButton;
 class QScrollArea;
 
@@ -14,7 +13,7 @@ namespace tickora::shell {
 // The plan is as tall as its text up to what the screen leaves, and
 // scrolls beyond that, so that every line of it can be read before the
 // import is confirmed.
-class ImportDialog : public QDialog {
+class ImportDialog : public FormDialog {
     Q_OBJECT
 public:
     ImportDialog(const QString& fileName, const QString& summary, bool anythingToImport,
@@ -27,10 +26,8 @@ public:
     bool replaces() const;
 
     QLabel* summary() const { return m_summary; }
-    QScrollArea* planArea() const { return m_plan; }
     QRadioButton* replaceChoice() const { return m_replace; }
     QRadioButton* addChoice() const { return m_add; }
-    QPushButton* importButton() const { return m_import; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -50,7 +47,6 @@ private:
     QLabel* m_summary = nullptr;
     QRadioButton* m_replace = nullptr;
     QRadioButton* m_add = nullptr;
-    QPushButton* m_import = nullptr;
 };
 
 } // namespace tickora::shell

@@ -2,104 +2,52 @@
 
 #include "core/number_format.h"
 #include "shell/common/widgets.h"
-#include "shell/theme/style.h"
+#include "watchlist/portfolio.h"
 #include "watchlist/price_alerts.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace tickora::shell {
 
-namespace {
-
-QString levelText(std::optional<double> level)
-{
-    return level ? core::formatPrice(*level) : QString();
-}
-
-QString priceText(std::optional<double> price)
-{
-    return QStringLiteral("現在値 ") +
-           (price ? core::formatPrice(*price) + u'円' : QStringLiteral("--"));
-}
-
-} // namespace
-
 PriceAlertDialog::PriceAlertDialog(const QString& companyText, std::optional<double> price,
                                    const std::optional<watchlist::PriceLevels>& levels,
                                    QWidget* parent)
-    : QDialog(parent), m_currentPrice(price), m_before(levels),
-      m_upper(levels ? levels->upper : std::nullopt), m_lower(levels ? levels->lower : std::nullopt)
+    : FormDialog(QStringLiteral("価格アラート"), companyText, HeadingFit::Clip, 320, parent),
+      m_currentPrice(price), m_before(levels), m_upper(levels ? levels->upper : std::nullopt),
+      m_lower(levels ? levels->lower : std::nullopt)
 {
-    setWindowTitle(QStringLiteral("価格アラート"));
-    setWindowFlag(Qt::WindowStaysOnTopHint);
-    setModal(true);
-    setObjectName(QStringLiteral("formDialog"));
-    wearSheet(this, "dialog");
-    setFixedWidth(320);
-
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 14, 16, 14);
-    layout->setSpacing(8);
-    layout->addWidget(makeLabel(companyText, QStringLiteral("dialogHeading"), this));
-    m_price = makeLabel(priceText(price), QStringLiteral("dialogCaption"), this);
-    layout->addWidget(m_price);
-    m_note = makeLabel(QString(), QStringLiteral("dialogCaption"), this);
+    m_price = addCaption(watchlist::currentPriceText(price));
+    m_note = addCaption(QString());
     m_note->setWordWrap(true);
     m_note->hide();
-    layout->addWidget(m_note);
 
-    auto* grid = new QGridLayout;
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(6);
-    const auto row = [&](int at, const QString& label, QLineEdit*& field, const QString& name,
-                         std::optional<double> level, const QString& spoken,
-                         const QString& description) {
-        grid->addWidget(makeLabel(label, QStringLiteral("fieldLabel"), this), at, 0);
-        field = new QLineEdit(levelText(level), this);
-        field->setObjectName(name);
+    const auto level = [this](const QString& label, const QString& name,
+                              std::optional<double> value, const QString& spoken,
+                              const QString& description) {
+        QLineEdit* field = addField({label, name, value ? core::formatPrice(*value) : QString(),
+                                     QStringLiteral("円"), spoken, description});
         field->setPlaceholderText(QStringLiteral("空欄なら通知しません"));
-        setAccessible(field, spoken, description);
-        grid->addWidget(field, at, 1);
-        grid->addWidget(makeLabel(QStringLiteral("円"), QStringLiteral("dialogCaption"), this), at,
-                        2);
+        return field;
     };
-    row(0, QStringLiteral("上限（以上で通知）"), m_upperField, QStringLiteral("upperLevel"),
-        m_upper, QStringLiteral("上限価格"),
-        QStringLiteral("この価格以上になったら知らせます。空欄なら知らせません"));
-    row(1, QStringLiteral("下限（以下で通知）"), m_lowerField, QStringLiteral("lowerLevel"),
-        m_lower, QStringLiteral("下限価格"),
-        QStringLiteral("この価格以下になったら知らせます。空欄なら知らせません"));
-    layout->addLayout(grid);
+    m_upperField = level(QStringLiteral("上限（以上で通知）"), QStringLiteral("upperLevel"),
+                         m_upper, QStringLiteral("上限価格"),
+                         QStringLiteral("この価格以上になったら知らせます。空欄なら知らせません"));
+    m_lowerField = level(QStringLiteral("下限（以下で通知）"), QStringLiteral("lowerLevel"),
+                         m_lower, QStringLiteral("下限価格"),
+                         QStringLiteral("この価格以下になったら知らせます。空欄なら知らせません"));
 
     m_waiting = makeLabel(QString(), QStringLiteral("dialogWarning"), this);
     m_waiting->setWordWrap(true);
     m_waiting->hide();
-    layout->addWidget(m_waiting);
+    column()->addWidget(m_waiting);
     for (QLineEdit* field : {m_upperField, m_lowerField})
         connect(field, &QLineEdit::textChanged, this, &PriceAlertDialog::showWaiting);
 
-    m_message = makeLabel(QString(), QStringLiteral("dialogError"), this);
-    m_message->setWordWrap(true);
-    layout->addWidget(m_message);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    auto* cancel =
-        makeButton(QStringLiteral("キャンセル"), QStringLiteral("secondaryButton"), this);
-    setAccessible(cancel, QStringLiteral("キャンセル"), QStringLiteral("何も変えずに閉じます"));
-    connect(cancel, &QPushButton::clicked, this, &PriceAlertDialog::reject);
-    buttons->addWidget(cancel);
-    m_ok = makeButton(QStringLiteral("設定"), QStringLiteral("primaryButton"), this);
-    setAccessible(m_ok, QStringLiteral("設定"), QStringLiteral("この価格でアラートを設定します"));
-    m_ok->setDefault(true);
-    connect(m_ok, &QPushButton::clicked, this, &PriceAlertDialog::accept);
-    buttons->addWidget(m_ok);
-    layout->addLayout(buttons);
+    addMessageLine();
+    addButtonRow({QStringLiteral("キャンセル"), QStringLiteral("何も変えずに閉じます")},
+                 {QStringLiteral("設定"), QStringLiteral("この価格でアラートを設定します")});
     showWaiting();
 }
 
@@ -115,7 +63,7 @@ void PriceAlertDialog::setCurrent(std::optional<double> price,
 {
     m_currentPrice = price;
     m_before = levels;
-    m_price->setText(priceText(price));
+    m_price->setText(watchlist::currentPriceText(price));
     showWaiting();
 }
 
@@ -155,16 +103,14 @@ void PriceAlertDialog::accept()
     const watchlist::LevelInput upper = watchlist::readLevelInput(m_upperField->text());
     const watchlist::LevelInput lower = watchlist::readLevelInput(m_lowerField->text());
     if (!upper.ok || !lower.ok) {
-        m_message->setText(
-            QStringLiteral("価格は0より大きい数で入力してください（空欄は通知なし）。"));
+        refuse(QStringLiteral("価格は0より大きい数で入力してください（空欄は通知なし）。"),
+               upper.ok ? m_lowerField : m_upperField);
         fitHeight();
-        (upper.ok ? m_lowerField : m_upperField)->setFocus();
         return;
     }
     if (upper.value && lower.value && *lower.value >= *upper.value) {
-        m_message->setText(QStringLiteral("下限は上限より小さくしてください。"));
+        refuse(QStringLiteral("下限は上限より小さくしてください。"), m_lowerField);
         fitHeight();
-        m_lowerField->setFocus();
         return;
     }
     m_upper = upper.value;

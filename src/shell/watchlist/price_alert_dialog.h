@@ -1,13 +1,12 @@
 #pragma once
 
+#include "shell/common/form_dialog.h"
 #include "watchlist/price_alerts.h"
 
-#include <QDialog>
 #include <optional>
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
 
 namespace tickora::shell {
 
@@ -16,7 +15,7 @@ namespace tickora::shell {
 // number above zero is refused with a message, and the dialog stays open.
 // While the user types, a level the price already stands at or past is
 // said to wait, with what has to happen before it is announced.
-class PriceAlertDialog : public QDialog {
+class PriceAlertDialog : public FormDialog {
     Q_OBJECT
 public:
     // `price` is the row's latest price (none: not known yet); `levels` the
@@ -40,10 +39,8 @@ public:
     QLabel* price() const { return m_price; }
     QLineEdit* upperField() const { return m_upperField; }
     QLineEdit* lowerField() const { return m_lowerField; }
-    QLabel* message() const { return m_message; }
     // What waits among the levels as typed; hidden when nothing does.
     QLabel* waiting() const { return m_waiting; }
-    QPushButton* okButton() const { return m_ok; }
 
 public slots:
     void accept() override;
@@ -57,10 +54,8 @@ private:
     QLabel* m_price = nullptr;
     QLineEdit* m_upperField = nullptr;
     QLineEdit* m_lowerField = nullptr;
-    QLabel* m_message = nullptr;
     QLabel* m_waiting = nullptr;
     QLabel* m_note = nullptr;
-    QPushButton* m_ok = nullptr;
     std::optional<double> m_upper;
     std::optional<double> m_lower;
 };

@@ -180,9 +180,8 @@ void WatchlistController::editHolding(const QString& code)
     if (!m_list.contains(code))
         return;
     const auto reading = m_readings.constFind(code);
-    const QString price = reading != m_readings.cend() && reading->price
-                              ? core::formatPrice(*reading->price)
-                              : QStringLiteral("--");
+    const std::optional<double> price =
+        reading != m_readings.cend() ? reading->price : std::nullopt;
     QPointer<HoldingDialog> dialog =
         new HoldingDialog(displayName(code), price, m_holdings.of(code), m_panel.window());
     if (dialog->exec() == QDialog::Accepted && dialog) {

@@ -347,9 +347,9 @@ void WatchlistPanel::setCompanies(const QList<QPair<QString, QString>>& codesAnd
         if (!item) {
             item = new QListWidgetItem;
             item->setData(CodeRole, code);
-            item->setData(PriceTextRole, QStringLiteral("--"));
-            item->setData(ChangeTextRole, QStringLiteral("前日比 --"));
-            item->setData(PctTextRole, QStringLiteral("--"));
+            item->setData(PriceTextRole, market::kPricePendingText);
+            item->setData(ChangeTextRole, market::kChangePendingText);
+            item->setData(PctTextRole, core::kNoValue);
             item->setData(DirectionRole, int(market::Direction::Flat));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         }

@@ -2,6 +2,7 @@
 // constructor's trayAvailable function, autostart goes to a recording
 // store, and pages the desktop would open are caught.
 #include "balloons.h"
+#include "menus.h"
 #include "platform/autostart_store.h"
 #include "shell/tray/app_icon.h"
 #ifdef TICKORA_XDG_AUTOSTART
@@ -71,11 +72,7 @@ std::function<bool()> trayIs(bool available)
 
 QAction* entry(const TrayController& tray, const QString& text)
 {
-    for (QAction* action : tray.menu()->actions()) {
-        if (action->text() == text)
-            return action;
-    }
-    return nullptr;
+    return tickora::test::menuEntry(tray.menu(), text);
 }
 
 } // namespace
@@ -160,7 +157,7 @@ private slots:
         tray.setRefreshSeconds(0);
         QCOMPARE(checked(), QStringList{"オフ"});
         QCOMPARE(chosen.size(), 0); // set by the owner, not chosen
-        tray.refreshMenu()->actions().at(1)->trigger();
+        entry(tray, QStringLiteral("15秒"))->trigger();
         QCOMPARE(checked(), QStringList{"15秒"});
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen[0][0].toInt(), 15);
@@ -354,19 +351,22 @@ private slots:
     {
         TrayController tray(trayIs(true), &m_autostart);
         QCOMPARE(entry(tray, QStringLiteral("重要IRの通知"))->menu(), tray.irScopeMenu());
-        const QList<QAction*> choices = tray.irScopeMenu()->actions();
-        QCOMPARE(choices.size(), 2);
-        QCOMPARE(choices[0]->text(), QStringLiteral("すべて"));
-        QCOMPARE(choices[1]->text(), QStringLiteral("ウォッチリストの企業のみ"));
-        QVERIFY(choices[0]->isChecked());
+        QStringList texts;
+        for (QAction* choice : tray.irScopeMenu()->actions())
+            texts << choice->text();
+        QCOMPARE(texts, QStringList({"すべて", "ウォッチリストの企業のみ"}));
+        QAction* all = tickora::test::menuEntry(tray.irScopeMenu(), QStringLiteral("すべて"));
+        QAction* watched = tickora::test::menuEntry(tray.irScopeMenu(),
+                                                    QStringLiteral("ウォッチリストの企業のみ"));
+        QVERIFY(all->isChecked());
         QSignalSpy chosen(&tray, &TrayController::irScopeChosen);
-        choices[1]->trigger();
+        watched->trigger();
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen[0][0].toBool(), true);
-        QVERIFY(!choices[0]->isChecked());
+        QVERIFY(!all->isChecked());
         tray.setIrWatchlistOnly(false);
-        QVERIFY(choices[0]->isChecked());
-        QVERIFY(!choices[1]->isChecked());
+        QVERIFY(all->isChecked());
+        QVERIFY(!watched->isChecked());
     }
 
     // The look: follow the desktop, light or dark; one checked at a time.
@@ -388,7 +388,7 @@ private slots:
         QCOMPARE(texts, QStringList({"システムに合わせる", "ライト", "ダーク"}));
         QCOMPARE(checked(), QStringList{"システムに合わせる"});
         QSignalSpy chosen(&tray, &TrayController::themeChosen);
-        choices[2]->trigger();
+        tickora::test::menuEntry(tray.themeMenu(), QStringLiteral("ダーク"))->trigger();
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(chosen[0][0].value<ThemeChoice>(), ThemeChoice::Dark);
         QCOMPARE(checked(), QStringList{"ダーク"});
