@@ -3,6 +3,7 @@
 #include "menus.h"
 #include "routed_server.h"
 #include "settings.h"
+#include "shell/theme/style.h"
 #include "url_catcher.h"
 #include "window_fixture.h"
 
@@ -28,6 +29,8 @@ using tickora::httpd::HttpRequest;
 using tickora::httpd::HttpResponder;
 using tickora::market::IrItem;
 using namespace tickora::test;
+using tickora::shell::Theme;
+using tickora::shell::themeColour;
 
 namespace {
 
@@ -143,7 +146,8 @@ private slots:
             QVERIFY(d->windowFlags() & Qt::WindowStaysOnTopHint);
             QCOMPARE(d->findChild<QLabel*>("centreHeading")->text(),
                      QStringLiteral("🔥 重要IR速報"));
-            QCOMPARE(textColour(d->findChild<QLabel*>("centreHeading")), QColor("#111827"));
+            QCOMPARE(textColour(d->findChild<QLabel*>("centreHeading")),
+                     QColor(themeColour(Theme::Light, "strong")));
             QCOMPARE(d->findChild<QLabel*>("centreSubtitle")->text(),
                      QStringLiteral("重要度85点以上｜ORIVEX"));
             // The first screen at once, the rest right after.
@@ -259,7 +263,7 @@ private slots:
             if (fails) {
                 auto* label = d->findChild<QLabel*>("centreNote");
                 QVERIFY(label->wordWrap());
-                QCOMPARE(textColour(label), QColor("#b42318"));
+                QCOMPARE(textColour(label), QColor(themeColour(Theme::Light, "error")));
             }
             clickClose(d);
         });

@@ -9,6 +9,7 @@
 #include "routed_server.h"
 #include "settings.h"
 #include "shell/quote/quote_panel.h"
+#include "shell/watchlist/row_delegate.h"
 #include "shell/watchlist/watchlist_panel.h"
 #include "watchlist/watchlist.h"
 #include "watchlist/watchlist_quotes.h"
@@ -240,8 +241,8 @@ private slots:
             return;
         // The rows take what the screen has left in whole rows, at least
         // one, and scroll: when they do, one more would not fit.
-        QVERIFY(list->height() >= shell::WatchlistPanel::kRowHeight);
-        QVERIFY(w->window()->frameGeometry().bottom() + shell::WatchlistPanel::kRowHeight >
+        QVERIFY(list->height() >= shell::RowDelegate::kRowHeight);
+        QVERIFY(w->window()->frameGeometry().bottom() + shell::RowDelegate::kRowHeight >
                     area.bottom() ||
                 list->verticalScrollBar()->maximum() == 0);
         if (rows == 20)
@@ -408,7 +409,7 @@ private slots:
     void noRoomLeftShowsOneRow_data()
     {
         QTest::addColumn<int>("limit");
-        QTest::newRow("less than a row") << shell::WatchlistPanel::kRowHeight - 1;
+        QTest::newRow("less than a row") << shell::RowDelegate::kRowHeight - 1;
         QTest::newRow("none") << 0;
         QTest::newRow("less than none") << -120;
     }
@@ -419,7 +420,7 @@ private slots:
         auto w = test::makeWindow(test::windowOptions());
         shell::WatchlistPanel* panel = w->window()->watchlistPanel();
         panel->setRowsHeightLimit(limit);
-        QCOMPARE(panel->rowsHeight(), shell::WatchlistPanel::kRowHeight + 2);
+        QCOMPARE(panel->rowsHeight(), shell::RowDelegate::kRowHeight + 2);
     }
 
     void theWindowShrinksAsRowsGo()
@@ -440,11 +441,11 @@ private slots:
         const int scrolled = bodyBar ? bodyBar->maximum() : 0;
         w->watchlist()->remove(listed[19]); // the last one: the panel goes
         if (scrolled == 0) {
-            QTRY_VERIFY(w->window()->height() < full - shell::WatchlistPanel::kRowHeight);
+            QTRY_VERIFY(w->window()->height() < full - shell::RowDelegate::kRowHeight);
         } else {
             // Where even the quote alone is taller than the screen (at 1.5x
             // and 2x), what scrolls gets shorter instead.
-            QTRY_VERIFY(bodyBar->maximum() < scrolled - shell::WatchlistPanel::kRowHeight);
+            QTRY_VERIFY(bodyBar->maximum() < scrolled - shell::RowDelegate::kRowHeight);
             QCOMPARE(w->window()->height(), area.height());
         }
         QVERIFY(area.contains(w->window()->frameGeometry()));

@@ -4,6 +4,7 @@
 #include "market/service_client.h"
 #include "routed_server.h"
 #include "settings.h"
+#include "shell/theme/style.h"
 #include "url_catcher.h"
 #include "window_fixture.h"
 
@@ -116,7 +117,8 @@ private slots:
                      QStringLiteral("ORIVEXから株価を取得しました。"));
         QCOMPARE(w->window()->panel()->price()->text(), QStringLiteral("2,850"));
         QCOMPARE(w->window()->panel()->change()->text(), QStringLiteral("前日比 +50（+1.79%）"));
-        QCOMPARE(w->window()->panel()->change()->styleSheet(), QStringLiteral("color:#d92d20;"));
+        QCOMPARE(w->window()->panel()->change()->styleSheet(),
+                 QStringLiteral("color:%1;").arg(tickora::shell::palette().rise.name()));
         QCOMPARE(w->window()->panel()->updated()->text(), QStringLiteral("更新: 2024-05-31 15:00"));
         QVERIFY(w->window()->panel()->searchButton()->isEnabled());
         QVERIFY(w->window()->panel()->cardButton()->isEnabled());

@@ -6,20 +6,22 @@
 #include <QColor>
 #include <QMetaType>
 #include <QPalette>
-
-class QWidget;
 #include <QString>
 #include <optional>
+
+class QWidget;
 
 namespace tickora::shell {
 
 // The two looks. The program follows the desktop's preference unless the
 // user chose one (see the tray's "テーマ").
 enum class Theme { Light, Dark };
+// Every sheet and palette asked for without a theme takes the current one
+// (see applyTheme).
 Theme currentTheme();
-// Every sheet and palette asked for without a theme takes this one.
-void setCurrentTheme(Theme theme);
-// A named colour of a look ("surface", "ink", "muted", …), as the sheets use it.
+// A named colour of a look ("surface", "ink", "muted", "rise", …), from the
+// one table of the look that the sheets, palette() and the application
+// palette are made of.
 QString themeColour(Theme theme, const QString& name);
 
 // The user's choice of look, stored as view/theme = "system", "light" or
@@ -67,7 +69,9 @@ QString cardMetaColour(alerts::Priority priority, Theme theme = currentTheme());
 // The colours that carry a meaning, the same in every widget: a rise is
 // red and a fall blue (as Japanese quotes have them), flat or unknown a
 // dark grey; muted captions, body ink, a figure that is out of date, and
-// the amber of the star and of an alert.
+// the amber of the star and of an alert. Each is a colour of the look's
+// table (see themeColour): "rise", "fall", "flat", "muted", "rowInk",
+// "stale" and "star".
 struct Palette {
     QColor rise;
     QColor fall;

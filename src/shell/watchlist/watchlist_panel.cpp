@@ -2,7 +2,7 @@
 
 #include "core/number_format.h"
 #include "shell/common/widgets.h"
-#include "shell/theme/style.h"
+#include "shell/watchlist/row_delegate.h"
 
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
@@ -10,226 +10,14 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
-#include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace tickora::shell {
 
 namespace {
-
-enum Role {
-    CodeRole = Qt::UserRole,
-    NameRole,
-    PriceTextRole,
-    ChangeTextRole,
-    PctTextRole,
-    DirectionRole,
-    StaleRole,
-    AlertRole,            // the levels as text; empty: no alert
-    HoldingRole,          // the second line; empty: not held
-    HoldingDirectionRole, // how that line is coloured
-};
-
-constexpr int kPadding = 5;   // at both ends of a row
-constexpr int kMarkWidth = 8; // the alert's dot and a pixel
-constexpr int kGap = 6;
-constexpr int kCodeGap = 5; // between the code and the name
-// Room kept under the figures' type in a row's first line.
-constexpr int kLineRoom = 6;
-// The holding's line starts this far into the first line's lower room.
-constexpr int kHoldingRise = 4;
-
-QFont figureFont(const QFont& listFont)
-{
-    QFont font = listFont;
-    font.setPixelSize(13);
-    return font;
-}
-
-QFont smallFont(const QFont& listFont)
-{
-    QFont font = listFont;
-    font.setPixelSize(11);
-    return font;
-}
-
-QFont boldFigureFont(const QFont& listFont)
-{
-    QFont font = figureFont(listFont);
-    font.setBold(true);
-    return font;
-}
-
-int firstLineHeight(const QFont& listFont)
-{
-    return std::max(WatchlistPanel::kRowHeight,
-                    QFontMetrics(figureFont(listFont)).height() + kLineRoom);
-}
-
-int holdingLineHeight(const QFont& listFont)
-{
-    return std::max(WatchlistPanel::kHeldRowHeight - WatchlistPanel::kRowHeight,
-                    QFontMetrics(smallFont(listFont)).height());
-}
-
-// Paints a row once, as its columns: the alert mark, the code, the name
-// (elided), the price and the change percent at the right. The code and
-// the percent columns are as wide as their widest text in the list, the
-// price as its own text: the name gets all the rest. The item's display
-// text is what the row stands for (a drag, the accessibility bus), never
-// painted: the style would draw it under the columns. A row cut by the
-// edge of what shows is not painted at all (the list scrolls by whole
-// rows), so no half glyph ever shows.
-class RowDelegate : public QStyledItemDelegate {
-public:
-    explicit RowDelegate(QListWidget* view) : QStyledItemDelegate(view), m_view(view)
-    {
-        QAbstractItemModel* model = view->model();
-        const auto remeasure = [this] { m_measured = false; };
-        connect(model, &QAbstractItemModel::dataChanged, this, remeasure);
-        connect(model, &QAbstractItemModel::rowsInserted, this, remeasure);
-        connect(model, &QAbstractItemModel::rowsRemoved, this, remeasure);
-        connect(model, &QAbstractItemModel::modelReset, this, remeasure);
-    }
-
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        return QSize(
-            option.rect.width(),
-            WatchlistPanel::rowHeight(option.font, !index.data(HoldingRole).toString().isEmpty()));
-    }
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override
-    {
-        if (isCut(painter, option.rect))
-            return;
-        // The background (selection, hover) as the style draws it.
-        QStyledItemDelegate::paint(painter, option, index);
-
-        const Columns& widths = columns(option.font);
-        const bool stale = index.data(StaleRole).toBool();
-        const Palette& colours = palette();
-        const QColor ink = stale ? colours.stale : colours.ink;
-        const QString holding = index.data(HoldingRole).toString();
-        const QFont font = figureFont(option.font);
-        const QFont bold = boldFigureFont(option.font);
-        const QFont small = smallFont(option.font);
-        const QString priceText = index.data(PriceTextRole).toString();
-        QRect r = option.rect.adjusted(kPadding, 0, -kPadding, 0);
-        r.setHeight(firstLineHeight(option.font));
-        const QRect pct(r.right() - widths.pct + 1, r.top(), widths.pct, r.height());
-        const int priceWidth = QFontMetrics(bold).horizontalAdvance(priceText);
-        const QRect price(pct.left() - kGap - priceWidth, r.top(), priceWidth, r.height());
-        const QRect mark(r.left(), r.top(), kMarkWidth, r.height());
-        const QRect code(mark.right() + 1, r.top(), widths.code, r.height());
-        const QRect name(code.right() + 1 + kCodeGap, r.top(),
-                         price.left() - kGap - code.right() - 1 - kCodeGap, r.height());
-
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        if (!index.data(AlertRole).toString().isEmpty()) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(colours.alert);
-            painter->drawEllipse(QRectF(mark.left(), mark.center().y() - 2.5, 6, 6));
-        }
-        painter->setFont(small);
-        painter->setPen(colours.muted);
-        painter->drawText(code, Qt::AlignVCenter | Qt::AlignLeft, index.data(CodeRole).toString());
-        painter->setFont(font);
-        painter->setPen(ink);
-        const QString shortName = QFontMetrics(font).elidedText(index.data(NameRole).toString(),
-                                                                Qt::ElideRight, name.width());
-        painter->drawText(name, Qt::AlignVCenter | Qt::AlignLeft, shortName);
-        painter->setFont(bold);
-        painter->drawText(price, Qt::AlignVCenter | Qt::AlignRight, priceText);
-        painter->setPen(
-            stale ? colours.stale
-                  : directionColour(market::Direction(index.data(DirectionRole).toInt())));
-        painter->drawText(pct, Qt::AlignVCenter | Qt::AlignRight,
-                          index.data(PctTextRole).toString());
-        if (!holding.isEmpty()) {
-            const QRect line(name.left(), r.bottom() + 1 - kHoldingRise,
-                             r.right() - name.left() + 1, holdingLineHeight(option.font));
-            painter->setFont(small);
-            painter->setPen(stale ? colours.stale
-                                  : directionColour(market::Direction(
-                                        index.data(HoldingDirectionRole).toInt())));
-            painter->drawText(
-                line, Qt::AlignTop | Qt::AlignLeft,
-                QFontMetrics(small).elidedText(holding, Qt::ElideRight, line.width()));
-        }
-        painter->restore();
-    }
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        option->text.clear();
-        option->features &= ~QStyleOptionViewItem::HasDisplay;
-    }
-
-private:
-    // Whether the part of the list on show cuts the row: the list's own
-    // edge, or the edge of the window's body when that scrolls. (Not so
-    // for the picture of a dragged row, painted elsewhere.)
-    bool isCut(const QPainter* painter, const QRect& row) const
-    {
-        if (painter->device() != m_view->viewport())
-            return false;
-        const auto cuts = [&row](const QRect& edge) {
-            return row.intersects(edge) && !edge.contains(row);
-        };
-        return cuts(m_view->viewport()->rect()) ||
-               cuts(m_view->viewport()->visibleRegion().boundingRect());
-    }
-
-    struct Columns {
-        int code = 0;
-        int pct = 0;
-        bool operator==(const Columns& other) const
-        {
-            return code == other.code && pct == other.pct;
-        }
-    };
-
-    // The widest code and percent of the list, at least those of "0000"
-    // and "+0.00%" so the columns do not jump while the first figures come.
-    const Columns& columns(const QFont& listFont) const
-    {
-        if (m_measured && listFont == m_measuredFont)
-            return m_columns;
-        const QFontMetrics codeMetrics(smallFont(listFont));
-        const QFontMetrics pctMetrics(boldFigureFont(listFont));
-        Columns measured{codeMetrics.horizontalAdvance(QStringLiteral("0000")),
-                         pctMetrics.horizontalAdvance(QStringLiteral("+0.00%"))};
-        for (int i = 0; i < m_view->count(); ++i) {
-            const QListWidgetItem* item = m_view->item(i);
-            measured.code = std::max(
-                measured.code, codeMetrics.horizontalAdvance(item->data(CodeRole).toString()));
-            measured.pct = std::max(
-                measured.pct, pctMetrics.horizontalAdvance(item->data(PctTextRole).toString()));
-        }
-        m_measured = true;
-        m_measuredFont = listFont;
-        if (!(measured == m_columns)) {
-            m_columns = measured;
-            // Rows painted before the change were laid out in the old widths.
-            m_view->viewport()->update();
-        }
-        return m_columns;
-    }
-
-    QListWidget* m_view;
-    mutable Columns m_columns;
-    mutable QFont m_measuredFont;
-    mutable bool m_measured = false;
-};
 
 // The list itself: reports a drop that changed the order, offers the row's
 // menu, and removes the selected row on Delete.
@@ -247,7 +35,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override
     {
         if (event->key() == Qt::Key_Delete && currentItem()) {
-            emit m_panel.removeRequested(currentItem()->data(CodeRole).toString());
+            emit m_panel.removeRequested(currentItem()->data(RowDelegate::CodeRole).toString());
             return;
         }
         QListWidget::keyPressEvent(event);
@@ -258,7 +46,7 @@ protected:
         QListWidgetItem* item = itemAt(event->pos());
         if (!item)
             return;
-        const QString code = item->data(CodeRole).toString();
+        const QString code = item->data(RowDelegate::CodeRole).toString();
         setCurrentItem(item); // the row the menu is about shows as chosen
         QMenu menu(this);     // a child: it takes the window's look
         // Queued: the request runs once the menu has closed, and may open
@@ -326,10 +114,12 @@ WatchlistPanel::WatchlistPanel(QWidget* parent) : QFrame(parent)
     m_list->setFrameShape(QFrame::NoFrame);
     // Held rows are taller.
     m_list->setUniformItemSizes(false);
-    connect(m_list, &QListWidget::itemClicked, this,
-            [this](QListWidgetItem* item) { emit companyChosen(item->data(CodeRole).toString()); });
-    connect(m_list, &QListWidget::itemActivated, this,
-            [this](QListWidgetItem* item) { emit companyChosen(item->data(CodeRole).toString()); });
+    connect(m_list, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        emit companyChosen(item->data(RowDelegate::CodeRole).toString());
+    });
+    connect(m_list, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
+        emit companyChosen(item->data(RowDelegate::CodeRole).toString());
+    });
     layout->addWidget(m_list);
     hide();
 }
@@ -340,20 +130,20 @@ void WatchlistPanel::setCompanies(const QList<QPair<QString, QString>>& codesAnd
     QHash<QString, QListWidgetItem*> kept;
     while (m_list->count() > 0) {
         QListWidgetItem* item = m_list->takeItem(0);
-        kept.insert(item->data(CodeRole).toString(), item);
+        kept.insert(item->data(RowDelegate::CodeRole).toString(), item);
     }
     for (const auto& [code, name] : codesAndNames) {
         QListWidgetItem* item = kept.take(code);
         if (!item) {
             item = new QListWidgetItem;
-            item->setData(CodeRole, code);
-            item->setData(PriceTextRole, market::kPricePendingText);
-            item->setData(ChangeTextRole, market::kChangePendingText);
-            item->setData(PctTextRole, core::kNoValue);
-            item->setData(DirectionRole, int(market::Direction::Flat));
+            item->setData(RowDelegate::CodeRole, code);
+            item->setData(RowDelegate::PriceTextRole, market::kPricePendingText);
+            item->setData(RowDelegate::ChangeTextRole, market::kChangePendingText);
+            item->setData(RowDelegate::PctTextRole, core::kNoValue);
+            item->setData(RowDelegate::DirectionRole, int(market::Direction::Flat));
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsDragEnabled);
         }
-        item->setData(NameRole, name); // empty for a code the master does not list
+        item->setData(RowDelegate::NameRole, name); // empty for a code the master does not list
         m_list->addItem(item);
         refreshItem(item);
     }
@@ -368,11 +158,11 @@ void WatchlistPanel::showQuote(const QString& code, const market::QuoteReading& 
     if (!item)
         return;
     const market::QuoteDisplay shown = market::quoteDisplay(reading);
-    item->setData(PriceTextRole, shown.price);
-    item->setData(ChangeTextRole, shown.change);
-    item->setData(PctTextRole, core::formatPct(reading.changePct));
-    item->setData(DirectionRole, int(shown.direction));
-    item->setData(StaleRole, false);
+    item->setData(RowDelegate::PriceTextRole, shown.price);
+    item->setData(RowDelegate::ChangeTextRole, shown.change);
+    item->setData(RowDelegate::PctTextRole, core::formatPct(reading.changePct));
+    item->setData(RowDelegate::DirectionRole, int(shown.direction));
+    item->setData(RowDelegate::StaleRole, false);
     refreshItem(item);
 }
 
@@ -393,7 +183,7 @@ void WatchlistPanel::showQuote(const QString& code, const market::QuoteReading& 
 void WatchlistPanel::showFailure(const QString& code)
 {
     if (QListWidgetItem* item = itemOf(code)) {
-        item->setData(StaleRole, true);
+        item->setData(RowDelegate::StaleRole, true);
         refreshItem(item);
     }
 }
@@ -401,7 +191,7 @@ void WatchlistPanel::showFailure(const QString& code)
 void WatchlistPanel::setAlertLevels(const QString& code, const QString& levels)
 {
     if (QListWidgetItem* item = itemOf(code)) {
-        item->setData(AlertRole, levels);
+        item->setData(RowDelegate::AlertRole, levels);
         refreshItem(item);
     }
 }
@@ -410,8 +200,8 @@ void WatchlistPanel::setHolding(const QString& code, const QString& line,
                                 market::Direction direction)
 {
     QListWidgetItem* item = itemOf(code);
-    if (!item || (item->data(HoldingRole).toString() == line &&
-                  item->data(HoldingDirectionRole).toInt() == int(direction)))
+    if (!item || (item->data(RowDelegate::HoldingRole).toString() == line &&
+                  item->data(RowDelegate::HoldingDirectionRole).toInt() == int(direction)))
         return;
     const bool heightChanges = putHolding(item, line, direction);
     refreshItem(item);
@@ -424,9 +214,10 @@ void WatchlistPanel::setHolding(const QString& code, const QString& line,
 bool WatchlistPanel::putHolding(QListWidgetItem* item, const QString& line,
                                 market::Direction direction)
 {
-    const bool heightChanges = item->data(HoldingRole).toString().isEmpty() != line.isEmpty();
-    item->setData(HoldingRole, line);
-    item->setData(HoldingDirectionRole, int(direction));
+    const bool heightChanges =
+        item->data(RowDelegate::HoldingRole).toString().isEmpty() != line.isEmpty();
+    item->setData(RowDelegate::HoldingRole, line);
+    item->setData(RowDelegate::HoldingDirectionRole, int(direction));
     return heightChanges;
 }
 
@@ -453,7 +244,7 @@ QStringList WatchlistPanel::codes() const
 {
     QStringList out;
     for (int i = 0; i < m_list->count(); ++i)
-        out << m_list->item(i)->data(CodeRole).toString();
+        out << m_list->item(i)->data(RowDelegate::CodeRole).toString();
     return out;
 }
 
@@ -472,7 +263,7 @@ QString WatchlistPanel::toolTip(const QString& code) const
 QListWidgetItem* WatchlistPanel::itemOf(const QString& code) const
 {
     for (int i = 0; i < m_list->count(); ++i) {
-        if (m_list->item(i)->data(CodeRole).toString() == code)
+        if (m_list->item(i)->data(RowDelegate::CodeRole).toString() == code)
             return m_list->item(i);
     }
     return nullptr;
@@ -480,20 +271,20 @@ QListWidgetItem* WatchlistPanel::itemOf(const QString& code) const
 
 void WatchlistPanel::refreshItem(QListWidgetItem* item)
 {
-    const QString code = item->data(CodeRole).toString();
-    const QString name = item->data(NameRole).toString();
-    const bool stale = item->data(StaleRole).toBool();
-    const QString levels = item->data(AlertRole).toString();
+    const QString code = item->data(RowDelegate::CodeRole).toString();
+    const QString name = item->data(RowDelegate::NameRole).toString();
+    const bool stale = item->data(RowDelegate::StaleRole).toBool();
+    const QString levels = item->data(RowDelegate::AlertRole).toString();
     QString spoken = code;
     if (!name.isEmpty())
         spoken += u' ' + name;
-    spoken +=
-        u' ' + item->data(PriceTextRole).toString() + u' ' + item->data(PctTextRole).toString();
+    spoken += u' ' + item->data(RowDelegate::PriceTextRole).toString() + u' ' +
+              item->data(RowDelegate::PctTextRole).toString();
     if (stale)
         spoken += QStringLiteral("（更新に失敗）");
     if (!levels.isEmpty())
         spoken += QStringLiteral("（価格アラートあり）");
-    const QString holding = item->data(HoldingRole).toString();
+    const QString holding = item->data(RowDelegate::HoldingRole).toString();
     if (!holding.isEmpty())
         spoken += QStringLiteral("（保有 ") + holding + u'）';
     // The text is plain: it is what the row stands for, also in a drag.
@@ -502,8 +293,8 @@ void WatchlistPanel::refreshItem(QListWidgetItem* item)
 
     QStringList tip{name.isEmpty() ? code
                                    : name + QStringLiteral("（") + code + QStringLiteral("）"),
-                    QStringLiteral("現在値 ") + item->data(PriceTextRole).toString() +
-                        QStringLiteral("　") + item->data(ChangeTextRole).toString()};
+                    QStringLiteral("現在値 ") + item->data(RowDelegate::PriceTextRole).toString() +
+                        QStringLiteral("　") + item->data(RowDelegate::ChangeTextRole).toString()};
     if (stale)
         tip << QStringLiteral("更新に失敗しました（前回の値を表示しています）");
     if (!holding.isEmpty())
@@ -511,13 +302,6 @@ void WatchlistPanel::refreshItem(QListWidgetItem* item)
     if (!levels.isEmpty())
         tip << QStringLiteral("価格アラート: ") + levels;
     item->setToolTip(tip.join(u'\n'));
-}
-
-int WatchlistPanel::rowHeight(const QFont& font, bool held)
-{
-    // The holding's line rises into the first line's room as far as it
-    // leaves room under itself.
-    return firstLineHeight(font) + (held ? holdingLineHeight(font) : 0);
 }
 
 int WatchlistPanel::rowsHeightFor(int limit) const
@@ -531,7 +315,8 @@ int WatchlistPanel::rowsHeightFor(int limit) const
     const QFont font = m_list->font();
     int height = 0;
     for (int i = 0; i < m_list->count(); ++i) {
-        const int row = rowHeight(font, !m_list->item(i)->data(HoldingRole).toString().isEmpty());
+        const int row = RowDelegate::rowHeight(
+            font, !m_list->item(i)->data(RowDelegate::HoldingRole).toString().isEmpty());
         if (i > 0 && height + row + frame > limit)
             break;
         height += row;

@@ -58,13 +58,6 @@ public:
     // The height the rows take now, and would take under `limit`.
     int rowsHeight() const;
     int rowsHeightFor(int limit) const;
-    // The least height of a row, and of a held row with its second line;
-    // a row is taller when its type needs more (see rowHeight).
-    static constexpr int kRowHeight = 26;
-    static constexpr int kHeldRowHeight = 42;
-    // A row's height in the list's `font`: its line of figures, and the
-    // holding's line under it when `held`, each as tall as its type needs.
-    static int rowHeight(const QFont& font, bool held);
 
     QStringList codes() const;
     // Whether a row's menu offers "今すぐ更新" (while nothing refreshes the

@@ -3,6 +3,7 @@
 #include "company/company.h"
 #include "market/quote.h"
 #include "shell/quote/quote_panel.h"
+#include "shell/theme/style.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -14,7 +15,9 @@
 using tickora::company::Company;
 using tickora::market::Direction;
 using tickora::market::QuoteDisplay;
+using tickora::shell::currentTheme;
 using tickora::shell::QuotePanel;
+using tickora::shell::themeColour;
 
 Q_DECLARE_METATYPE(tickora::market::Direction)
 
@@ -179,14 +182,14 @@ private slots:
         QTest::addColumn<QString>("change");
         QTest::addColumn<Direction>("direction");
         QTest::addColumn<QString>("updated");
-        QTest::addColumn<QString>("style");
+        QTest::addColumn<QString>("colour"); // of the look's table
         QTest::newRow("rise") << "2,850" << QStringLiteral("前日比 +50（+1.79%）")
                               << Direction::Rise << QStringLiteral("更新: 2024-05-31 15:00")
-                              << QStringLiteral("color:#d92d20;");
+                              << "rise";
         QTest::newRow("fall") << "500" << QStringLiteral("前日比 -10（-1.96%）") << Direction::Fall
-                              << QString() << QStringLiteral("color:#1468e0;");
+                              << QString() << "fall";
         QTest::newRow("flat") << "77" << QStringLiteral("前日比 --（--）") << Direction::Flat
-                              << QString() << QStringLiteral("color:#344054;");
+                              << QString() << "flat";
     }
     void showQuote()
     {
@@ -194,7 +197,7 @@ private slots:
         QFETCH(QString, change);
         QFETCH(Direction, direction);
         QFETCH(QString, updated);
-        QFETCH(QString, style);
+        QFETCH(QString, colour);
         QuotePanel panel;
         panel.showCompany(company("1001", QStringLiteral("アオバ")));
         panel.showQuote(quote(price, change, direction, updated));
@@ -202,7 +205,8 @@ private slots:
         QCOMPARE(spokenName(panel.price()), QStringLiteral("現在値 ") + price);
         QCOMPARE(panel.change()->text(), change);
         QCOMPARE(spokenName(panel.change()), change);
-        QCOMPARE(panel.change()->styleSheet(), style);
+        QCOMPARE(panel.change()->styleSheet(),
+                 QStringLiteral("color:%1;").arg(themeColour(currentTheme(), colour)));
         QCOMPARE(panel.updated()->text(), updated);
         QCOMPARE(panel.status()->text(), QStringLiteral("ORIVEXから株価を取得しました。"));
         QVERIFY(panel.searchButton()->isEnabled());

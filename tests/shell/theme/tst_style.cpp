@@ -106,24 +106,68 @@ private slots:
         QCOMPARE(selectorsOf(dark), selectorsOf(light));
     }
 
-    // The colours the quote's direction and a card's priority come in.
+    // The colours the quote's direction and a card's priority come in, as
+    // the look's table names them.
     void coloursOfDirectionAndPriority_data()
     {
         QTest::addColumn<QString>("style");
         QTest::addColumn<QString>("expected");
         using tickora::alerts::Priority;
         using tickora::market::Direction;
-        QTest::newRow("rise") << changeStyle(Direction::Rise) << "color:#d92d20;";
-        QTest::newRow("fall") << changeStyle(Direction::Fall) << "color:#1468e0;";
-        QTest::newRow("flat") << changeStyle(Direction::Flat) << "color:#344054;";
-        QTest::newRow("high") << cardMetaColour(Priority::High) << "#b42318";
-        QTest::newRow("normal") << cardMetaColour(Priority::Normal) << "#b54708";
-        QTest::newRow("low") << cardMetaColour(Priority::Low) << "#175cd3";
+        const auto colour = [](const char* name) { return themeColour(Theme::Light, name); };
+        QTest::newRow("rise") << changeStyle(Direction::Rise) << "color:" + colour("rise") + ';';
+        QTest::newRow("fall") << changeStyle(Direction::Fall) << "color:" + colour("fall") + ';';
+        QTest::newRow("flat") << changeStyle(Direction::Flat) << "color:" + colour("flat") + ';';
+        QTest::newRow("high") << cardMetaColour(Priority::High) << colour("metaHigh");
+        QTest::newRow("normal") << cardMetaColour(Priority::Normal) << colour("metaNormal");
+        QTest::newRow("low") << cardMetaColour(Priority::Low) << colour("metaLow");
     }
     void coloursOfDirectionAndPriority()
     {
         QFETCH(QString, style);
         QTEST(style, "expected");
+    }
+
+    // The colours the widgets paint are the look's table's, in both looks.
+    void paletteIsTheLooksTable_data()
+    {
+        QTest::addColumn<Theme>("theme");
+        QTest::newRow("light") << Theme::Light;
+        QTest::newRow("dark") << Theme::Dark;
+    }
+    void paletteIsTheLooksTable()
+    {
+        QFETCH(Theme, theme);
+        const Palette& p = palette(theme);
+        const auto colour = [theme](const char* name) { return QColor(themeColour(theme, name)); };
+        QCOMPARE(p.rise, colour("rise"));
+        QCOMPARE(p.fall, colour("fall"));
+        QCOMPARE(p.flat, colour("flat"));
+        QCOMPARE(p.muted, colour("muted"));
+        QCOMPARE(p.ink, colour("rowInk"));
+        QCOMPARE(p.stale, colour("stale"));
+        QCOMPARE(p.alert, colour("star"));
+        // Whatever the values, a rise stays red, a fall blue and no change
+        // a grey, as Japanese quotes have them.
+        QVERIFY2(p.rise.hslHue() < 15 || p.rise.hslHue() > 345, qPrintable(p.rise.name()));
+        QVERIFY2(p.fall.hslHue() > 195 && p.fall.hslHue() < 235, qPrintable(p.fall.name()));
+        QVERIFY(p.rise.hslSaturationF() > 0.6 && p.fall.hslSaturationF() > 0.6);
+        QVERIFY2(p.flat.hslSaturationF() < 0.3, qPrintable(p.flat.name()));
+    }
+
+    // The dark look's palette for what the sheets do not reach (system
+    // dialogs, the tray's menu) is made of the same table.
+    void applicationPaletteIsTheLooksTable()
+    {
+        const QPalette p = applicationPalette(Theme::Dark);
+        const auto colour = [](const char* name) { return QColor(themeColour(Theme::Dark, name)); };
+        QCOMPARE(p.color(QPalette::Window), colour("backdrop"));
+        QCOMPARE(p.color(QPalette::Base), colour("surface"));
+        QCOMPARE(p.color(QPalette::Text), colour("ink"));
+        QCOMPARE(p.color(QPalette::Dark), colour("shade"));
+        QCOMPARE(p.color(QPalette::Highlight), colour("highlight"));
+        QCOMPARE(p.color(QPalette::HighlightedText), colour("onAccent"));
+        QCOMPARE(p.color(QPalette::Disabled, QPalette::Text), colour("stale"));
     }
 
     // The centres' one sheet colours a card's meta line by its priority
@@ -133,30 +177,32 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QByteArray>("property");
         QTest::addColumn<QVariant>("value");
-        QTest::addColumn<QColor>("colour");
+        QTest::addColumn<QString>("colour"); // of the look's table
         QTest::newRow("high") << "cardMeta" << QByteArray("priority") << QVariant("high")
-                              << QColor("#b42318");
+                              << "metaHigh";
         QTest::newRow("normal") << "cardMeta" << QByteArray("priority") << QVariant("normal")
-                                << QColor("#b54708");
+                                << "metaNormal";
         QTest::newRow("low") << "cardMeta" << QByteArray("priority") << QVariant("low")
-                             << QColor("#175cd3");
+                             << "metaLow";
         QTest::newRow("note") << "centreNote" << QByteArray("failure") << QVariant(false)
-                              << QColor("#667085");
+                              << "muted";
         QTest::newRow("failure") << "centreNote" << QByteArray("failure") << QVariant(true)
-                                 << QColor("#b42318");
+                                 << "error";
     }
     void centreSheetColoursByProperty()
     {
         QFETCH(QString, name);
         QFETCH(QByteArray, property);
         QFETCH(QVariant, value);
+        QFETCH(QString, colour);
         QWidget dialog;
         dialog.setStyleSheet(centreStyleSheet());
         auto* label = new QLabel(&dialog);
         label->setObjectName(name);
         label->setProperty(property.constData(), value);
         label->ensurePolished();
-        QTEST(label->palette().color(QPalette::WindowText), "colour");
+        QCOMPARE(label->palette().color(QPalette::WindowText),
+                 QColor(themeColour(Theme::Light, colour)));
     }
 
     void mainSheetRulesInOrder()
@@ -259,15 +305,18 @@ private slots:
         QVERIFY(!window->grab().isNull());
 
         QCOMPARE(plain->font().pixelSize(), 14);
-        QCOMPARE(plain->palette().color(QPalette::WindowText), QColor(0x14, 0x21, 0x3d));
+        const auto colour = [](const char* name) {
+            return QColor(themeColour(Theme::Light, name));
+        };
+        QCOMPARE(plain->palette().color(QPalette::WindowText), colour("ink"));
         QCOMPARE(price->font().pixelSize(), 24);
         QCOMPARE(price->font().weight(), QFont::Bold);
         QCOMPARE(status->font().pixelSize(), 11);
-        QCOMPARE(status->palette().color(QPalette::WindowText), QColor(0x66, 0x70, 0x85));
+        QCOMPARE(status->palette().color(QPalette::WindowText), colour("muted"));
         QCOMPARE(companyName->font().weight(), QFont::Bold);
-        QCOMPARE(search->palette().color(QPalette::ButtonText), QColor(Qt::white));
+        QCOMPARE(search->palette().color(QPalette::ButtonText), colour("onAccent"));
         QCOMPARE(card->palette().color(QPalette::Disabled, QPalette::ButtonText),
-                 QColor(0x7c, 0x75, 0x5b));
+                 colour("cardOffText"));
     }
 
     // The dialog sheet's rule for every widget gives the body size and ink;
@@ -313,7 +362,8 @@ private slots:
         QVERIFY(!tab.grab().isNull());
         QCOMPARE(tab.button()->font().pixelSize(), 14);
         QCOMPARE(tab.button()->font().weight(), QFont::Bold);
-        QCOMPARE(tab.button()->palette().color(QPalette::ButtonText), QColor(Qt::white));
+        QCOMPARE(tab.button()->palette().color(QPalette::ButtonText),
+                 QColor(themeColour(Theme::Light, "onAccent")));
     }
 };
 
