@@ -1,7 +1,6 @@
 #include "app/application.h"
 
 #include "alerts/feed_poller.h"
-#include "alerts/feed_rules.h"
 #include "company/company_catalog.h"
 #include "core/app_constants.h"
 #include "market/endpoints.h"
@@ -10,14 +9,15 @@
 #include "market/quote_refresher.h"
 #include "market/quote_session.h"
 #include "market/service_client.h"
+#include "platform/autostart_store.h"
 #include "platform/system_events.h"
 #include "platform/system_theme.h"
 #include "shell/centres/centre_controller.h"
 #include "shell/common/page_opener.h"
 #include "shell/quote/quote_panel.h"
 #include "shell/quote/suggestion_popup.h"
+#include "shell/theme/theme_controller.h"
 #include "shell/tray/notifier.h"
-#include "shell/tray/refresh_menu.h"
 #include "shell/tray/tray_controller.h"
 #include "shell/watchlist/csv_transfer.h"
 #include "shell/watchlist/watchlist_controller.h"
@@ -35,7 +35,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QMenu>
 #include <QSessionManager>
 #include <QSettings>
 #include <QTimer>
@@ -48,20 +47,6 @@ namespace {
 // The rows' figures once at start-up, after the first frame, as the feeds'
 // early polls are.
 constexpr int kFirstWatchlistRefreshMs = 600;
-
-// The code of the company on show, so that a restart shows it again.
-const QString kLastCodeKey = QStringLiteral("quote/last_code");
-
-// Which IR items raise a balloon: "all" or "watchlist"; anything else reads
-// as "all".
-const QString kIrScopeKey = QStringLiteral("alerts/ir_scope");
-const QString kIrScopeWatchlist = QStringLiteral("watchlist");
-
-// The look: "system" (follow the desktop), "light" or "dark".
-const QString kThemeKey = QStringLiteral("view/theme");
-// What the desktop preferred when last asked ("dark" or anything else), so
-// that a start on a dark desktop shows its first frame dark already.
-const QString kDesktopThemeKey = QStringLiteral("view/desktop_theme");
 
 } // namespace
 
@@ -78,8 +63,7 @@ QString companiesPath()
 }
 
 Application::Application(const Options& options)
-    : m_clock(options.clock ? options.clock : &QDateTime::currentDateTimeUtc),
-      m_refreshMsPerSecond(options.refreshMsPerSecond > 0 ? options.refreshMsPerSecond : 1000)
+    : m_clock(options.clock ? options.clock : &QDateTime::currentDateTimeUtc)
 {
     m_settings = new QSettings(kSettingsOrganization, kSettingsApplication, this);
     m_client = new market::ServiceClient(nullptr, this);
@@ -98,18 +82,18 @@ Application::Application(const Options& options)
         [companies = m_companies](const QString& code) { return companies->symbolOf(code); }, this);
 
     // The look is chosen before the first widget, so each sheet is set once.
-    m_themeChoice = shell::themeChoiceFromStored(m_settings->value(kThemeKey).toString());
-    m_desktopPrefersDark = m_settings->value(kDesktopThemeKey).toString() == QLatin1String("dark");
-    shell::applyTheme(shell::themeFor(m_themeChoice, m_desktopPrefersDark));
+    m_theme = new shell::ThemeController(*m_settings, this);
     m_systemTheme = new platform::SystemTheme(this);
-    m_systemTheme->assume(m_desktopPrefersDark);
-    connect(m_systemTheme, &platform::SystemTheme::prefersDarkChanged, this,
-            &Application::desktopThemeChanged);
+    m_systemTheme->assume(m_theme->desktopPrefersDark());
 
     m_window = std::make_unique<shell::TickoraWindow>(*m_settings);
-    m_tray = new shell::TrayController(options.systemTrayAvailable, options.autostart, this);
+    if (!options.autostart)
+        m_ownAutostart = platform::makeSystemAutostartStore();
+    m_tray = new shell::TrayController(options.systemTrayAvailable,
+                                       options.autostart ? options.autostart : m_ownAutostart.get(),
+                                       this);
     m_window->setTrayAvailable(m_tray->hasTray());
-    m_notifier = new shell::Notifier(*m_tray, this);
+    m_notifier = new shell::Notifier(*m_tray, m_settings, this);
     m_suggestions = new shell::SuggestionPopup(m_window->panel()->searchInput(),
                                                [this] { return m_companies->master(); });
     m_pages = new shell::PageOpener(this);
@@ -138,8 +122,8 @@ Application::Application(const Options& options)
     wireWatchlist();
     wireTray();
 
-    setRefreshSeconds(
-        market::refreshSecondsFromStored(m_settings->value(market::kRefreshSecondsKey)));
+    m_quotes->keepLastIn(*m_settings);
+    m_refresher->keepChoiceIn(*m_settings, options.refreshMsPerSecond);
     m_refresher->recheck();
     QTimer::singleShot(kFirstWatchlistRefreshMs, m_watchlistController,
                        &shell::WatchlistController::refresh);
@@ -175,16 +159,8 @@ void Application::wireWindow()
             &Application::afterFirstFrame);
     connect(m_window.get(), &shell::TickoraWindow::hiddenToTray, m_notifier,
             &shell::Notifier::hiddenToTray);
-    connect(m_window.get(), &shell::TickoraWindow::menuRequested, this, [this](QPoint at) {
-        QMenu menu(m_window.get());
-        QMenu* refresh = menu.addMenu(QStringLiteral("自動更新"));
-        shell::addRefreshChoices(*refresh, m_refreshSeconds,
-                                 [this](int seconds) { chooseRefreshSeconds(seconds); });
-        QMenu* theme = menu.addMenu(QStringLiteral("テーマ"));
-        shell::addThemeChoices(*theme, m_themeChoice,
-                               [this](shell::ThemeChoice choice) { chooseTheme(choice); });
-        menu.exec(at);
-    });
+    connect(m_window.get(), &shell::TickoraWindow::menuRequested, m_tray,
+            [this](QPoint at) { m_tray->showWindowMenu(m_window.get(), at); });
 #if QT_CONFIG(sessionmanager)
     // At log-off and shutdown the system asks the session to save its data
     // and then ends the process. The window refuses ordinary close requests,
@@ -199,13 +175,7 @@ void Application::afterFirstFrame()
     const company::CompanyMaster* master = m_companies->master();
     m_systemEvents->watch();
     m_systemTheme->start();
-    // The company that was on show comes back, searched as the user would;
-    // a code the master does not list (any more) is passed over.
-    const QString lastCode = m_settings->value(kLastCodeKey).toString();
-    const company::Company* last =
-        master && !lastCode.isEmpty() ? master->byCode(lastCode) : nullptr;
-    if (last && !m_quotes->company())
-        m_quotes->show(*last);
+    m_quotes->showLast(master);
 }
 
 // The search field, its suggestions and the company card.
@@ -247,10 +217,6 @@ void Application::wireQuote()
     connect(panel, &shell::QuotePanel::voteRequested, m_quotes, &market::QuoteSession::sendVote);
     connect(m_quotes, &market::QuoteSession::companyChanged, panel,
             &shell::QuotePanel::showCompany);
-    connect(m_quotes, &market::QuoteSession::companyChanged, this,
-            [this](const company::Company& company) {
-                m_settings->setValue(kLastCodeKey, company.displayCode());
-            });
     connect(m_quotes, &market::QuoteSession::quoteArrived, panel, &shell::QuotePanel::showQuote);
     connect(m_quotes, &market::QuoteSession::quoteFailed, panel,
             &shell::QuotePanel::showQuoteFailure);
@@ -261,17 +227,11 @@ void Application::wireQuote()
             market::tokyoTime(m_clock()).toString(QStringLiteral("HH:mm")));
     });
     // The company on show at a glance, in the tray's and the edge tab's
-    // tooltips; a failed refresh keeps the last figures, as the panel does.
-    connect(m_quotes, &market::QuoteSession::companyChanged, this,
-            [this](const company::Company& company) { showGlance(company.name, nullptr); });
-    connect(m_quotes, &market::QuoteSession::quoteFailed, this, [this] {
-        showGlance(m_quotes->company() ? m_quotes->company()->name : QString(), nullptr);
-    });
-    for (const auto arrived :
-         {&market::QuoteSession::quoteArrived, &market::QuoteSession::refreshArrived})
-        connect(m_quotes, arrived, this, [this](const market::QuoteDisplay& shown) {
-            showGlance(m_quotes->company() ? m_quotes->company()->name : QString(), &shown);
-        });
+    // tooltips.
+    connect(m_quotes, &market::QuoteSession::glanceChanged, m_tray,
+            &shell::TrayController::showGlance);
+    connect(m_quotes, &market::QuoteSession::glanceChanged, m_window->edgeTab(),
+            &shell::EdgeTab::setGlance);
     connect(m_quotes, &market::QuoteSession::voteSummaryArrived, panel,
             &shell::QuotePanel::showVoteSummary);
     connect(m_quotes, &market::QuoteSession::voteSummaryFailed, panel,
@@ -286,30 +246,20 @@ void Application::wireQuote()
 // Both feeds: balloons for what is new, the unread counts, the centres.
 void Application::wireFeeds()
 {
-    m_irWatchlistOnly = m_settings->value(kIrScopeKey).toString() == kIrScopeWatchlist;
-    m_tray->setIrWatchlistOnly(m_irWatchlistOnly);
-    connect(m_feeds, &alerts::FeedPoller::irAnnounced, this, [this](const market::IrItem& item) {
-        const QString code = item.code.toUpper();
-        const bool watched = !code.isEmpty() && m_watchlist->contains(code);
-        if (m_irWatchlistOnly && !watched)
-            return;
-        m_notifier->announceIr(item, m_companies->nameOf(code), watched);
-    });
-    connect(m_tray, &shell::TrayController::irScopeChosen, this, [this](bool watchlistOnly) {
-        m_irWatchlistOnly = watchlistOnly;
-        m_settings->setValue(kIrScopeKey,
-                             watchlistOnly ? kIrScopeWatchlist : QStringLiteral("all"));
-        m_settings->sync();
-    });
+    connect(m_feeds, &alerts::FeedPoller::irAnnounced, m_notifier,
+            [this](const market::IrItem& item) {
+                m_notifier->announceIr(item, m_companies->nameOf(market::irCompanyCode(item)),
+                                       m_watchlist->watches(item));
+            });
+    m_tray->setIrWatchlistOnly(m_notifier->irWatchlistOnly());
+    connect(m_tray, &shell::TrayController::irScopeChosen, m_notifier,
+            &shell::Notifier::setIrWatchlistOnly);
     connect(m_feeds, &alerts::FeedPoller::newsAnnounced, m_notifier,
             &shell::Notifier::announceNews);
-    connect(m_feeds, &alerts::FeedPoller::unreadCountsChanged, this, [this](int ir, int news) {
-        const alerts::BadgeTexts texts = alerts::badgeTexts(ir, news);
-        m_window->showUnreadCounts(texts);
-        m_trayTooltip = texts.trayTooltip;
-        m_tray->setToolTip(trayToolTip());
-        m_tray->setUnreadCount(ir + news);
-    });
+    connect(m_feeds, &alerts::FeedPoller::unreadCountsChanged, m_window.get(),
+            &shell::TickoraWindow::showUnreadCounts);
+    connect(m_feeds, &alerts::FeedPoller::unreadCountsChanged, m_tray,
+            &shell::TrayController::showUnreadCounts);
     connect(m_window->header(), &shell::HeaderBar::bellClicked, m_centres,
             &shell::CentreController::openFromBell);
     connect(m_window->panel(), &shell::QuotePanel::newsRequested, m_centres,
@@ -327,19 +277,17 @@ void Application::wireLive()
             &market::QuoteRefresher::recheck);
     connect(m_refresher, &market::QuoteRefresher::refreshDue, m_watchlistController,
             &shell::WatchlistController::refresh);
-    connect(m_systemEvents, &platform::SystemEvents::resumed, this, &Application::catchUp);
-    connect(m_systemEvents, &platform::SystemEvents::networkReachable, this, &Application::catchUp);
-}
-
-void Application::catchUp()
-{
-    m_refresher->recheck();
-    if (m_refresher->state() == market::MarketState::Open && m_refreshSeconds > 0) {
-        m_quotes->refresh();
-        m_watchlistController->refresh();
+    connect(m_refresher, &market::QuoteRefresher::secondsChanged, m_tray,
+            &shell::TrayController::setRefreshSeconds);
+    connect(m_refresher, &market::QuoteRefresher::secondsChanged, m_watchlistController,
+            &shell::WatchlistController::setRefreshSeconds);
+    // After a wake-up or a reconnection: the quote and both feeds at once.
+    for (const auto event :
+         {&platform::SystemEvents::resumed, &platform::SystemEvents::networkReachable}) {
+        connect(m_systemEvents, event, m_refresher, &market::QuoteRefresher::catchUp);
+        connect(m_systemEvents, event, m_feeds, &alerts::FeedPoller::pollIr);
+        connect(m_systemEvents, event, m_feeds, &alerts::FeedPoller::pollNews);
     }
-    m_feeds->pollIr();
-    m_feeds->pollNews();
 }
 
 // The watchlist: the star, the rows, and crossings as balloons.
@@ -385,18 +333,6 @@ void Application::wireWatchlist()
     connect(m_csv, &shell::CsvTransfer::statusMessage, panel, &shell::QuotePanel::setStatus);
 }
 
-void Application::showGlance(const QString& name, const market::QuoteDisplay* shown)
-{
-    m_glance = name.isEmpty() ? QString() : market::glanceText(name, shown);
-    m_tray->setToolTip(trayToolTip());
-    m_window->edgeTab()->setGlance(m_glance);
-}
-
-QString Application::trayToolTip() const
-{
-    return m_glance.isEmpty() ? m_trayTooltip : m_trayTooltip + u'\n' + m_glance;
-}
-
 void Application::showWatchState()
 {
     m_window->panel()->setWatched(m_watchlist->contains(m_quotes->code()));
@@ -418,48 +354,18 @@ void Application::wireTray()
             m_window->restoreFromAnywhere();
     });
     connect(m_tray, &shell::TrayController::quitRequested, this, &Application::quit);
-    connect(m_tray, &shell::TrayController::refreshSecondsChosen, this,
-            &Application::chooseRefreshSeconds);
+    connect(m_tray, &shell::TrayController::refreshSecondsChosen, m_refresher,
+            &market::QuoteRefresher::chooseSeconds);
     connect(m_tray, &shell::TrayController::autostartSwitched, m_notifier,
             &shell::Notifier::autostartSwitched);
     connect(m_tray, &shell::TrayController::autostartFailed, m_notifier,
             &shell::Notifier::autostartFailed);
-    m_tray->setThemeChoice(m_themeChoice);
-    connect(m_tray, &shell::TrayController::themeChosen, this, &Application::chooseTheme);
-}
-
-void Application::chooseTheme(shell::ThemeChoice choice)
-{
-    m_themeChoice = choice;
-    m_tray->setThemeChoice(choice);
-    m_settings->setValue(kThemeKey, shell::themeChoiceText(choice));
-    m_settings->sync();
-    shell::applyTheme(shell::themeFor(choice, m_desktopPrefersDark));
-}
-
-void Application::desktopThemeChanged(bool prefersDark)
-{
-    if (prefersDark == m_desktopPrefersDark)
-        return;
-    m_desktopPrefersDark = prefersDark;
-    m_settings->setValue(kDesktopThemeKey,
-                         prefersDark ? QStringLiteral("dark") : QStringLiteral("light"));
-    shell::applyTheme(shell::themeFor(m_themeChoice, prefersDark));
-}
-
-void Application::setRefreshSeconds(int seconds)
-{
-    m_refreshSeconds = seconds;
-    m_tray->setRefreshSeconds(seconds);
-    m_refresher->setIntervalMs(seconds * m_refreshMsPerSecond);
-    m_watchlistController->setAutoRefresh(seconds > 0);
-}
-
-void Application::chooseRefreshSeconds(int seconds)
-{
-    setRefreshSeconds(seconds);
-    m_settings->setValue(market::kRefreshSecondsKey, seconds);
-    m_settings->sync();
+    m_tray->setThemeChoice(m_theme->choice());
+    connect(m_tray, &shell::TrayController::themeChosen, m_theme, &shell::ThemeController::choose);
+    connect(m_theme, &shell::ThemeController::choiceChanged, m_tray,
+            &shell::TrayController::setThemeChoice);
+    connect(m_systemTheme, &platform::SystemTheme::prefersDarkChanged, m_theme,
+            &shell::ThemeController::desktopChanged);
 }
 
 void Application::quit()

@@ -36,9 +36,14 @@ QString gainPctText(qint64 gainCents, qint64 costCents);
 // Which way a sum points, for its colour.
 market::Direction directionOf(qint64 cents);
 
-// A held row's second line: "100株 評価損益 +12,300円（+5.54%）", or
-// "100株" while the row has no price.
-QString holdingLine(const Holding& holding, const std::optional<HoldingFigures>& figures);
+// A held row's second line, "100株 評価損益 +12,300円（+5.54%）" or "100株"
+// while the row has no price, with the colour it takes: the gain's
+// direction, flat without a price.
+struct HeldLine {
+    QString text;
+    market::Direction direction = market::Direction::Flat;
+};
+HeldLine heldLine(const Holding& holding, const std::optional<HoldingFigures>& figures);
 
 // The panel's summary of the held rows. A row counts at its price, and a
 // row whose last refresh failed at the price (and change) it had before;

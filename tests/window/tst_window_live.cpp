@@ -84,7 +84,7 @@ class TestWindowLive : public QObject {
     // server while the next test runs.
     void stopRefreshing(app::Application& w)
     {
-        w.setRefreshSeconds(0);
+        w.refresher()->setIntervalMs(0);
         QTRY_VERIFY(!w.quotes()->isRefreshing());
     }
 
@@ -261,7 +261,7 @@ private slots:
         QSettings(kSettingsOrganization, kSettingsApplication)
             .setValue("quote/refresh_seconds", "45"); // no choice
         auto w = makeWindow(true);
-        QCOMPARE(w->refreshSeconds(), 60);
+        QCOMPARE(w->refresher()->seconds(), 60);
         QMenu* refresh = w->tray()->refreshMenu();
         QVERIFY(refresh);
         QCOMPARE(refresh->title(), QStringLiteral("自動更新"));
@@ -280,7 +280,7 @@ private slots:
         QCOMPARE(top.at(4)->menu(), refresh);
 
         refresh->actions().at(4)->trigger(); // 5分
-        QCOMPARE(w->refreshSeconds(), 300);
+        QCOMPARE(w->refresher()->seconds(), 300);
         QCOMPARE(w->refresher()->intervalMs(), 300);
         QCOMPARE(test::storedValue("quote/refresh_seconds").toInt(), 300);
         QCOMPARE(refresh->actions().at(3)->isChecked(), false);
@@ -313,7 +313,7 @@ private slots:
                                 w->window()->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(w->window(), &event);
         QCOMPARE(offered, QStringList({"オフ", "15秒*", "30秒", "1分", "5分"}));
-        QCOMPARE(w->refreshSeconds(), 30);
+        QCOMPARE(w->refresher()->seconds(), 30);
         QCOMPARE(test::storedValue("quote/refresh_seconds").toInt(), 30);
     }
 

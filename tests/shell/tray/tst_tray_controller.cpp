@@ -4,6 +4,7 @@
 #include "balloons.h"
 #include "platform/autostart_store.h"
 #include "shell/tray/app_icon.h"
+#include "shell/tray/autostart_texts.h"
 #ifdef TICKORA_XDG_AUTOSTART
 #include "platform/xdg/xdg_autostart_store.h"
 #endif
@@ -117,7 +118,7 @@ private slots:
         QSignalSpy balloons(&voiced.notifier, &Notifier::balloonShown);
         tray.showBalloon({"t", "x", QSystemTrayIcon::Warning, 100});
         voiced.notifier.hiddenToTray();
-        tray.setToolTip(QStringLiteral("ignored"));
+        tray.showGlance(QStringLiteral("ignored"));
         tray.hideIcon();
         QCOMPARE(balloons.size(), 0);
     }
@@ -300,9 +301,6 @@ private slots:
 
     void withoutAnAutostartStoreOnlyTheCheckMarkChanges()
     {
-#if defined(Q_OS_WIN) || defined(TICKORA_XDG_AUTOSTART)
-        QSKIP("this system has a store of its own");
-#else
         VoicedTray voiced(trayIs(true), nullptr);
         TrayController& tray = voiced.tray;
         QSignalSpy balloons(&voiced.notifier, &Notifier::balloonShown);
@@ -310,7 +308,6 @@ private slots:
         tray.autostartAction()->trigger();
         QVERIFY(tray.autostartAction()->isChecked());
         QCOMPARE(balloons.size(), 0);
-#endif
     }
 
     // The icon is the program's own mark (not a generic one), with the unread
@@ -321,13 +318,13 @@ private slots:
         const QImage plain = tray.icon()->icon().pixmap(32, 32).toImage();
         QVERIFY(!plain.isNull());
         QCOMPARE(plain, tickora::shell::appIcon().pixmap(32, 32).toImage());
-        tray.setUnreadCount(3);
+        tray.showUnreadCounts(1, 2);
         const QImage badged = tray.icon()->icon().pixmap(32, 32).toImage();
         QVERIFY(badged != plain);
         // The badge sits in the lower right corner; the upper left is the mark.
         QCOMPARE(badged.copy(0, 0, 12, 12), plain.copy(0, 0, 12, 12));
         QVERIFY(badged.copy(20, 20, 12, 12) != plain.copy(20, 20, 12, 12));
-        tray.setUnreadCount(0);
+        tray.showUnreadCounts(0, 0);
         QCOMPARE(tray.icon()->icon().pixmap(32, 32).toImage(), plain);
     }
 
@@ -397,6 +394,28 @@ private slots:
         QCOMPARE(chosen.size(), 1); // set by the owner: not a pick
     }
 
+    // The wording of the autostart entry and its balloons, per system.
+    void autostartWording_data()
+    {
+        using tickora::platform::AutostartKind;
+        QTest::addColumn<AutostartKind>("kind");
+        QTest::addColumn<QStringList>("expected"); // entry, on, off
+        QTest::newRow("Run key") << AutostartKind::RunKey
+                                 << QStringList{"Windows起動時に自動起動",
+                                                "Windows起動時の自動起動をONにしました。",
+                                                "Windows起動時の自動起動をOFFにしました。"};
+        QTest::newRow("session logon")
+            << AutostartKind::SessionLogon
+            << QStringList{"ログイン時に自動起動", "ログイン時の自動起動をONにしました。",
+                           "ログイン時の自動起動をOFFにしました。"};
+    }
+    void autostartWording()
+    {
+        QFETCH(tickora::platform::AutostartKind, kind);
+        const auto texts = tickora::shell::autostartTexts(kind);
+        QTEST((QStringList{texts.entry, texts.switchedOn, texts.switchedOff}), "expected");
+    }
+
     void balloonsToolTipAndHidingGoThroughTheIcon()
     {
         VoicedTray voiced(trayIs(true), &m_autostart);
@@ -410,7 +429,7 @@ private slots:
         QCOMPARE(shown.icon, QSystemTrayIcon::Warning);
         QCOMPARE(shown.durationMs, 4000);
 
-        tray.setToolTip(QStringLiteral("ORVI Tickora for Windows｜重要IR 1件 / NEWS 0件"));
+        tray.showUnreadCounts(1, 0);
         QCOMPARE(tray.icon()->toolTip(),
                  QStringLiteral("ORVI Tickora for Windows｜重要IR 1件 / NEWS 0件"));
 
