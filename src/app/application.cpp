@@ -4,8 +4,6 @@
 #include "company/company_catalog.h"
 #include "core/app_constants.h"
 #include "market/endpoints.h"
-#include "market/exchange_calendar.h"
-#include "market/quote.h"
 #include "market/quote_refresher.h"
 #include "market/quote_session.h"
 #include "market/service_client.h"
@@ -14,6 +12,7 @@
 #include "platform/system_theme.h"
 #include "shell/centres/centre_controller.h"
 #include "shell/common/page_opener.h"
+#include "shell/quote/quote_controller.h"
 #include "shell/quote/quote_panel.h"
 #include "shell/quote/suggestion_popup.h"
 #include "shell/theme/theme_controller.h"
@@ -31,10 +30,7 @@
 #include "watchlist/watchlist_quotes.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QSessionManager>
 #include <QSettings>
 #include <QTimer>
@@ -50,21 +46,10 @@ constexpr int kFirstWatchlistRefreshMs = 600;
 
 } // namespace
 
-QString baseDir()
-{
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QString resolved = QFileInfo(dir).canonicalFilePath();
-    return resolved.isEmpty() ? QDir(dir).absolutePath() : resolved;
-}
-
-QString companiesPath()
-{
-    return baseDir() + QStringLiteral("/data/companies.json");
-}
-
 Application::Application(const Options& options)
-    : m_clock(options.clock ? options.clock : &QDateTime::currentDateTimeUtc)
 {
+    const std::function<QDateTime()> clock =
+        options.clock ? options.clock : &QDateTime::currentDateTimeUtc;
     m_settings = new QSettings(kSettingsOrganization, kSettingsApplication, this);
     m_client = new market::ServiceClient(nullptr, this);
     m_client->setLimits(options.requestTimeoutMs, options.requestDeadlineMs);
@@ -72,7 +57,7 @@ Application::Application(const Options& options)
         options.companiesPath.isEmpty() ? companiesPath() : options.companiesPath, this);
     m_feeds = new alerts::FeedPoller(*m_client, *m_settings, this);
     m_quotes = new market::QuoteSession(*m_client, this);
-    m_refresher = new market::QuoteRefresher(*m_quotes, m_clock, this);
+    m_refresher = new market::QuoteRefresher(*m_quotes, clock, this);
     m_systemEvents = new platform::SystemEvents(this);
     m_watchlist = new watchlist::Watchlist(*m_settings, this);
     m_priceAlerts = new watchlist::PriceAlerts(*m_settings, this);
@@ -87,8 +72,7 @@ Application::Application(const Options& options)
     m_systemTheme->assume(m_theme->desktopPrefersDark());
 
     m_window = std::make_unique<shell::TickoraWindow>(*m_settings);
-    if (!options.autostart)
-        m_ownAutostart = platform::makeSystemAutostartStore();
+    m_ownAutostart = options.autostart ? nullptr : platform::makeSystemAutostartStore();
     m_tray = new shell::TrayController(options.systemTrayAvailable,
                                        options.autostart ? options.autostart : m_ownAutostart.get(),
                                        this);
@@ -97,12 +81,11 @@ Application::Application(const Options& options)
     m_suggestions = new shell::SuggestionPopup(m_window->panel()->searchInput(),
                                                [this] { return m_companies->master(); });
     m_pages = new shell::PageOpener(this);
+    m_quoteController =
+        new shell::QuoteController(*m_quotes, *m_companies, *m_watchlist, *m_window->panel(),
+                                   *m_suggestions, *m_pages, clock, this);
     m_centres = new shell::CentreController(*m_feeds, *m_companies, *m_watchlist, *m_window,
                                             *m_pages, this);
-    // A failure to read the master is said before anything asks for it:
-    // a non-empty watchlist asks for its names right away.
-    connect(m_companies, &company::CompanyCatalog::loadFailed, m_window->panel(),
-            [this] { m_window->panel()->setStatus(company::CompanyCatalog::kUnreadableText); });
     m_watchlistController = new shell::WatchlistController(
         *m_watchlist, *m_priceAlerts, *m_holdings, *m_watchlistQuotes, *m_companies,
         *m_window->watchlistPanel(), this);
@@ -115,7 +98,6 @@ Application::Application(const Options& options)
         *m_window, this);
 
     wireWindow();
-    wireSearch();
     wireQuote();
     wireFeeds();
     wireLive();
@@ -178,69 +160,15 @@ void Application::afterFirstFrame()
     m_quotes->showLast(master);
 }
 
-// The search field, its suggestions and the company card.
-void Application::wireSearch()
-{
-    shell::QuotePanel* panel = m_window->panel();
-    connect(panel, &shell::QuotePanel::searchRequested, this, &Application::search);
-    // A chosen suggestion is searched by its code, as if typed.
-    connect(m_suggestions, &shell::SuggestionPopup::codeChosen, this, [this](const QString& code) {
-        m_window->panel()->setSearchText(code);
-        search();
-    });
-    connect(panel, &shell::QuotePanel::cardRequested, this, [this] {
-        const QString code = m_quotes->code();
-        if (!code.isEmpty())
-            m_pages->open(QUrl(market::cardUrl(code), QUrl::StrictMode));
-    });
-    // A page the browser did not take is said where the user looks.
-    connect(m_pages, &shell::PageOpener::failed, panel, &shell::QuotePanel::setStatus);
-}
-
-void Application::search()
-{
-    const auto resolution = m_companies->resolve(m_window->panel()->searchText());
-    if (!resolution.company) {
-        m_window->panel()->setStatus(resolution.message);
-        // What the text may have meant stays a click away, under the
-        // message.
-        m_suggestions->reopen(m_window->panel()->status());
-        return;
-    }
-    m_quotes->show(*resolution.company);
-}
-
-// The company on show: its quote, its refreshes and its vote.
+// The company on show: the tooltips' glance, and a page the browser did not
+// take said where the user looks.
 void Application::wireQuote()
 {
-    shell::QuotePanel* panel = m_window->panel();
-    connect(panel, &shell::QuotePanel::voteRequested, m_quotes, &market::QuoteSession::sendVote);
-    connect(m_quotes, &market::QuoteSession::companyChanged, panel,
-            &shell::QuotePanel::showCompany);
-    connect(m_quotes, &market::QuoteSession::quoteArrived, panel, &shell::QuotePanel::showQuote);
-    connect(m_quotes, &market::QuoteSession::quoteFailed, panel,
-            &shell::QuotePanel::showQuoteFailure);
-    connect(m_quotes, &market::QuoteSession::refreshArrived, panel,
-            &shell::QuotePanel::showRefreshedQuote);
-    connect(m_quotes, &market::QuoteSession::refreshFailed, panel, [this] {
-        m_window->panel()->showRefreshFailure(
-            market::tokyoTime(m_clock()).toString(QStringLiteral("HH:mm")));
-    });
-    // The company on show at a glance, in the tray's and the edge tab's
-    // tooltips.
     connect(m_quotes, &market::QuoteSession::glanceChanged, m_tray,
             &shell::TrayController::showGlance);
     connect(m_quotes, &market::QuoteSession::glanceChanged, m_window->edgeTab(),
             &shell::EdgeTab::setGlance);
-    connect(m_quotes, &market::QuoteSession::voteSummaryArrived, panel,
-            &shell::QuotePanel::showVoteSummary);
-    connect(m_quotes, &market::QuoteSession::voteSummaryFailed, panel,
-            &shell::QuotePanel::showVoteFailure);
-    connect(m_quotes, &market::QuoteSession::voteSending, panel,
-            &shell::QuotePanel::showVoteSending);
-    connect(m_quotes, &market::QuoteSession::voteSent, panel, &shell::QuotePanel::showVoteSent);
-    connect(m_quotes, &market::QuoteSession::voteSendFailed, panel,
-            &shell::QuotePanel::showVoteSendFailure);
+    connect(m_pages, &shell::PageOpener::failed, m_window->panel(), &shell::QuotePanel::setStatus);
 }
 
 // Both feeds: balloons for what is new, the unread counts, the centres.
@@ -294,18 +222,14 @@ void Application::wireLive()
 void Application::wireWatchlist()
 {
     shell::QuotePanel* panel = m_window->panel();
-    connect(panel, &shell::QuotePanel::watchToggled, this,
-            [this] { m_watchlistController->toggle(m_quotes->code()); });
-    connect(m_quotes, &market::QuoteSession::companyChanged, this, &Application::showWatchState);
-    connect(m_watchlistController, &shell::WatchlistController::listChanged, this, [this] {
-        showWatchState();
-        m_window->fitHeightLater();
-    });
-    connect(m_watchlistController, &shell::WatchlistController::companyChosen, this,
-            [this](const QString& code) {
-                m_window->panel()->setSearchText(code);
-                search();
-            });
+    connect(m_quoteController, &shell::QuoteController::watchToggled, m_watchlistController,
+            &shell::WatchlistController::toggle);
+    connect(m_watchlistController, &shell::WatchlistController::listChanged, m_quoteController,
+            &shell::QuoteController::showWatchState);
+    connect(m_watchlistController, &shell::WatchlistController::listChanged, m_window.get(),
+            &shell::TickoraWindow::fitHeightLater);
+    connect(m_watchlistController, &shell::WatchlistController::companyChosen, m_quoteController,
+            &shell::QuoteController::searchCode);
     connect(m_watchlistController, &shell::WatchlistController::statusMessage, panel,
             &shell::QuotePanel::setStatus);
     connect(m_watchlistController, &shell::WatchlistController::removedWithUndo, panel,
@@ -322,20 +246,15 @@ void Application::wireWatchlist()
             &shell::CsvTransfer::exportWithDialog);
     connect(rows, &shell::WatchlistPanel::importRequested, m_csv,
             &shell::CsvTransfer::importWithDialog);
-    connect(m_tray, &shell::TrayController::exportRequested, this, [this] {
-        m_window->restoreFromAnywhere();
-        m_csv->exportWithDialog();
-    });
-    connect(m_tray, &shell::TrayController::importRequested, this, [this] {
-        m_window->restoreFromAnywhere();
-        m_csv->importWithDialog();
-    });
+    // From the tray, the window comes forward first: the dialogs are its.
+    for (const auto request :
+         {&shell::TrayController::exportRequested, &shell::TrayController::importRequested})
+        connect(m_tray, request, m_window.get(), &shell::TickoraWindow::restoreFromAnywhere);
+    connect(m_tray, &shell::TrayController::exportRequested, m_csv,
+            &shell::CsvTransfer::exportWithDialog);
+    connect(m_tray, &shell::TrayController::importRequested, m_csv,
+            &shell::CsvTransfer::importWithDialog);
     connect(m_csv, &shell::CsvTransfer::statusMessage, panel, &shell::QuotePanel::setStatus);
-}
-
-void Application::showWatchState()
-{
-    m_window->panel()->setWatched(m_watchlist->contains(m_quotes->code()));
 }
 
 // The tray: its menu's choices and the autostart switch's outcome.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/paths.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -36,6 +38,7 @@ class CentreController;
 class CsvTransfer;
 class Notifier;
 class PageOpener;
+class QuoteController;
 class SuggestionPopup;
 class ThemeController;
 class TickoraWindow;
@@ -44,11 +47,6 @@ class WatchlistController;
 } // namespace tickora::shell
 
 namespace tickora::app {
-
-// The folder the executable lives in, absolute with links resolved, and the
-// company master inside it.
-QString baseDir();
-QString companiesPath();
 
 // What tests and tools may change about a run; the program uses the
 // defaults.
@@ -112,16 +110,12 @@ public:
 
 private:
     void wireWindow();
-    void wireSearch();
     void wireQuote();
     void wireFeeds();
     void wireLive();
     void wireWatchlist();
     void wireTray();
     void afterFirstFrame();
-    // Resolves the search field's text and shows that company.
-    void search();
-    void showWatchState();
 
     QSettings* m_settings = nullptr;
     market::ServiceClient* m_client = nullptr;
@@ -144,9 +138,9 @@ private:
     shell::WatchlistController* m_watchlistController = nullptr;
     shell::CentreController* m_centres = nullptr;
     shell::PageOpener* m_pages = nullptr;
+    shell::QuoteController* m_quoteController = nullptr;
     shell::CsvTransfer* m_csv = nullptr;
     shell::SuggestionPopup* m_suggestions = nullptr;
-    std::function<QDateTime()> m_clock;
 };
 
 } // namespace tickora::app

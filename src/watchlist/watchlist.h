@@ -48,13 +48,12 @@ public:
     // is refused.
     bool reorder(const QStringList& order);
 
-    // The codes a stored text stands for, by the rules above.
-    static QStringList codesFromText(const QString& text);
-
 signals:
     void changed();
 
 private:
+    // The codes a stored text stands for, by the rules above.
+    static QStringList codesFromText(const QString& text);
     void save();
 
     QSettings& m_settings;

@@ -63,7 +63,6 @@ public:
     // unread total as a badge.
     void showUnreadCounts(int ir, int news);
     void showGlance(const QString& glance);
-    QString toolTip() const;
     // Takes the icon off the tray, as the program ends.
     void hideIcon();
 
@@ -92,6 +91,7 @@ private:
     void build();
     void activated(QSystemTrayIcon::ActivationReason reason);
     void setAutostart(bool enabled);
+    QString toolTip() const;
 
     platform::AutostartStore* m_autostart = nullptr;
     QSystemTrayIcon* m_icon = nullptr;

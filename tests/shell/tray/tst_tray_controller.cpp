@@ -2,6 +2,7 @@
 // constructor's trayAvailable function, autostart goes to a recording
 // store, and pages the desktop would open are caught.
 #include "balloons.h"
+#include "market/ir_item.h"
 #include "platform/autostart_store.h"
 #include "shell/tray/app_icon.h"
 #include "shell/tray/autostart_texts.h"
@@ -16,7 +17,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using tickora::shell::Balloon;
@@ -392,6 +395,66 @@ private slots:
         tray.setThemeChoice(ThemeChoice::Light);
         QCOMPARE(checked(), QStringList{"ライト"});
         QCOMPARE(chosen.size(), 1); // set by the owner: not a pick
+    }
+
+    // The tooltip: the unread counts, then the company on show at a glance
+    // on a line of its own.
+    void theToolTipSaysTheCountsThenTheGlance()
+    {
+        TrayController tray(trayIs(true), &m_autostart);
+        const QString title = QStringLiteral("ORVI Tickora for Windows");
+        const QString glance = QStringLiteral("トヨタ自動車 2,358 -0.69%");
+        tray.showGlance(glance);
+        QCOMPARE(tray.icon()->toolTip(), title + u'\n' + glance);
+        tray.showUnreadCounts(1, 2);
+        QCOMPARE(tray.icon()->toolTip(),
+                 title + QStringLiteral("｜重要IR 1件 / NEWS 2件\n") + glance);
+        tray.showGlance(QString());
+        QCOMPARE(tray.icon()->toolTip(), title + QStringLiteral("｜重要IR 1件 / NEWS 2件"));
+        tray.showUnreadCounts(0, 0);
+        QCOMPARE(tray.icon()->toolTip(), title);
+    }
+
+    // Which IR items raise a balloon: every one, or with the watchlist-only
+    // scope (kept as alerts/ir_scope) only those of watched companies.
+    void theIrScopeDecidesWhichItemsSpeak_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("watchlistOnly");
+        QTest::newRow("nothing stored") << QVariant() << false;
+        QTest::newRow("all") << QVariant("all") << false;
+        QTest::newRow("watchlist") << QVariant("watchlist") << true;
+        QTest::newRow("anything else") << QVariant("Watchlist") << false;
+    }
+    void theIrScopeDecidesWhichItemsSpeak()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, watchlistOnly);
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+        if (stored.isValid())
+            settings.setValue("alerts/ir_scope", stored);
+        TrayController tray(trayIs(true), &m_autostart);
+        Notifier notifier(tray, &settings);
+        QCOMPARE(notifier.irWatchlistOnly(), watchlistOnly);
+        QSignalSpy balloons(&notifier, &Notifier::balloonShown);
+        tickora::market::IrItem item;
+        item.id = QStringLiteral("a");
+        item.title = QStringLiteral("決算");
+        item.code = QStringLiteral("7203");
+        notifier.announceIr(item, QStringLiteral("トヨタ自動車"), true);
+        notifier.announceIr(item, QStringLiteral("トヨタ自動車"), false);
+        QCOMPARE(balloons.size(), watchlistOnly ? 1 : 2);
+        QCOMPARE(balloonAt(balloons, 0).durationMs, Notifier::kWatchedIrMs);
+
+        notifier.setIrWatchlistOnly(!watchlistOnly);
+        QCOMPARE(QSettings(dir.filePath("settings.ini"), QSettings::IniFormat)
+                     .value("alerts/ir_scope")
+                     .toString(),
+                 watchlistOnly ? QStringLiteral("all") : QStringLiteral("watchlist"));
+        balloons.clear();
+        notifier.announceIr(item, QString(), false);
+        QCOMPARE(balloons.size(), watchlistOnly ? 1 : 0);
     }
 
     // The wording of the autostart entry and its balloons, per system.
