@@ -1,23 +1,22 @@
 #include "app/application.h"
 
 #include "alerts/feed_poller.h"
-#include "alerts/feed_rules.h"
 #include "company/company_catalog.h"
 #include "core/app_constants.h"
 #include "market/endpoints.h"
-#include "market/exchange_calendar.h"
-#include "market/quote.h"
 #include "market/quote_refresher.h"
 #include "market/quote_session.h"
 #include "market/service_client.h"
+#include "platform/autostart_store.h"
 #include "platform/system_events.h"
 #include "platform/system_theme.h"
 #include "shell/centres/centre_controller.h"
 #include "shell/common/page_opener.h"
+#include "shell/quote/quote_controller.h"
 #include "shell/quote/quote_panel.h"
 #include "shell/quote/suggestion_popup.h"
+#include "shell/theme/theme_controller.h"
 #include "shell/tray/notifier.h"
-#include "shell/tray/refresh_menu.h"
 #include "shell/tray/tray_controller.h"
 #include "shell/watchlist/csv_transfer.h"
 #include "shell/watchlist/watchlist_controller.h"
@@ -31,11 +30,7 @@
 #include "watchlist/watchlist_quotes.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFileInfo>
 #include <QGuiApplication>
-#include <QLabel>
-#include <QMenu>
 #include <QSessionManager>
 #include <QSettings>
 #include <QTimer>
@@ -49,38 +44,12 @@ namespace {
 // early polls are.
 constexpr int kFirstWatchlistRefreshMs = 600;
 
-// The code of the company on show, so that a restart shows it again.
-const QString kLastCodeKey = QStringLiteral("quote/last_code");
-
-// Which IR items raise a balloon: "all" or "watchlist"; anything else reads
-// as "all".
-const QString kIrScopeKey = QStringLiteral("alerts/ir_scope");
-const QString kIrScopeWatchlist = QStringLiteral("watchlist");
-
-// The look: "system" (follow the desktop), "light" or "dark".
-const QString kThemeKey = QStringLiteral("view/theme");
-// What the desktop preferred when last asked ("dark" or anything else), so
-// that a start on a dark desktop shows its first frame dark already.
-const QString kDesktopThemeKey = QStringLiteral("view/desktop_theme");
-
 } // namespace
 
-QString baseDir()
-{
-    const QString dir = QCoreApplication::applicationDirPath();
-    const QString resolved = QFileInfo(dir).canonicalFilePath();
-    return resolved.isEmpty() ? QDir(dir).absolutePath() : resolved;
-}
-
-QString companiesPath()
-{
-    return baseDir() + QStringLiteral("/data/companies.json");
-}
-
 Application::Application(const Options& options)
-    : m_clock(options.clock ? options.clock : &QDateTime::currentDateTimeUtc),
-      m_refreshMsPerSecond(options.refreshMsPerSecond > 0 ? options.refreshMsPerSecond : 1000)
 {
+    const std::function<QDateTime()> clock =
+        options.clock ? options.clock : &QDateTime::currentDateTimeUtc;
     m_settings = new QSettings(kSettingsOrganization, kSettingsApplication, this);
     m_client = new market::ServiceClient(nullptr, this);
     m_client->setLimits(options.requestTimeoutMs, options.requestDeadlineMs);
@@ -88,7 +57,7 @@ Application::Application(const Options& options)
         options.companiesPath.isEmpty() ? companiesPath() : options.companiesPath, this);
     m_feeds = new alerts::FeedPoller(*m_client, *m_settings, this);
     m_quotes = new market::QuoteSession(*m_client, this);
-    m_refresher = new market::QuoteRefresher(*m_quotes, m_clock, this);
+    m_refresher = new market::QuoteRefresher(*m_quotes, clock, this);
     m_systemEvents = new platform::SystemEvents(this);
     m_watchlist = new watchlist::Watchlist(*m_settings, this);
     m_priceAlerts = new watchlist::PriceAlerts(*m_settings, this);
@@ -98,27 +67,25 @@ Application::Application(const Options& options)
         [companies = m_companies](const QString& code) { return companies->symbolOf(code); }, this);
 
     // The look is chosen before the first widget, so each sheet is set once.
-    m_themeChoice = shell::themeChoiceFromStored(m_settings->value(kThemeKey).toString());
-    m_desktopPrefersDark = m_settings->value(kDesktopThemeKey).toString() == QLatin1String("dark");
-    shell::applyTheme(shell::themeFor(m_themeChoice, m_desktopPrefersDark));
+    m_theme = new shell::ThemeController(*m_settings, this);
     m_systemTheme = new platform::SystemTheme(this);
-    m_systemTheme->assume(m_desktopPrefersDark);
-    connect(m_systemTheme, &platform::SystemTheme::prefersDarkChanged, this,
-            &Application::desktopThemeChanged);
+    m_systemTheme->assume(m_theme->desktopPrefersDark());
 
     m_window = std::make_unique<shell::TickoraWindow>(*m_settings);
-    m_tray = new shell::TrayController(options.systemTrayAvailable, options.autostart, this);
+    m_ownAutostart = options.autostart ? nullptr : platform::makeSystemAutostartStore();
+    m_tray = new shell::TrayController(options.systemTrayAvailable,
+                                       options.autostart ? options.autostart : m_ownAutostart.get(),
+                                       this);
     m_window->setTrayAvailable(m_tray->hasTray());
-    m_notifier = new shell::Notifier(*m_tray, this);
+    m_notifier = new shell::Notifier(*m_tray, m_settings, this);
     m_suggestions = new shell::SuggestionPopup(m_window->panel()->searchInput(),
                                                [this] { return m_companies->master(); });
     m_pages = new shell::PageOpener(this);
+    m_quoteController =
+        new shell::QuoteController(*m_quotes, *m_companies, *m_watchlist, *m_window->panel(),
+                                   *m_suggestions, *m_pages, clock, this);
     m_centres = new shell::CentreController(*m_feeds, *m_companies, *m_watchlist, *m_window,
                                             *m_pages, this);
-    // A failure to read the master is said before anything asks for it:
-    // a non-empty watchlist asks for its names right away.
-    connect(m_companies, &company::CompanyCatalog::loadFailed, m_window->panel(),
-            [this] { m_window->panel()->setStatus(company::CompanyCatalog::kUnreadableText); });
     m_watchlistController = new shell::WatchlistController(
         *m_watchlist, *m_priceAlerts, *m_holdings, *m_watchlistQuotes, *m_companies,
         *m_window->watchlistPanel(), this);
@@ -131,15 +98,14 @@ Application::Application(const Options& options)
         *m_window, this);
 
     wireWindow();
-    wireSearch();
     wireQuote();
     wireFeeds();
     wireLive();
     wireWatchlist();
     wireTray();
 
-    setRefreshSeconds(
-        market::refreshSecondsFromStored(m_settings->value(market::kRefreshSecondsKey)));
+    m_quotes->keepLastIn(*m_settings);
+    m_refresher->keepChoiceIn(*m_settings, options.refreshMsPerSecond);
     m_refresher->recheck();
     QTimer::singleShot(kFirstWatchlistRefreshMs, m_watchlistController,
                        &shell::WatchlistController::refresh);
@@ -175,16 +141,8 @@ void Application::wireWindow()
             &Application::afterFirstFrame);
     connect(m_window.get(), &shell::TickoraWindow::hiddenToTray, m_notifier,
             &shell::Notifier::hiddenToTray);
-    connect(m_window.get(), &shell::TickoraWindow::menuRequested, this, [this](QPoint at) {
-        QMenu menu(m_window.get());
-        QMenu* refresh = menu.addMenu(QStringLiteral("自動更新"));
-        shell::addRefreshChoices(*refresh, m_refreshSeconds,
-                                 [this](int seconds) { chooseRefreshSeconds(seconds); });
-        QMenu* theme = menu.addMenu(QStringLiteral("テーマ"));
-        shell::addThemeChoices(*theme, m_themeChoice,
-                               [this](shell::ThemeChoice choice) { chooseTheme(choice); });
-        menu.exec(at);
-    });
+    connect(m_window.get(), &shell::TickoraWindow::menuRequested, m_tray,
+            [this](QPoint at) { m_tray->showWindowMenu(m_window.get(), at); });
 #if QT_CONFIG(sessionmanager)
     // At log-off and shutdown the system asks the session to save its data
     // and then ends the process. The window refuses ordinary close requests,
@@ -199,117 +157,37 @@ void Application::afterFirstFrame()
     const company::CompanyMaster* master = m_companies->master();
     m_systemEvents->watch();
     m_systemTheme->start();
-    // The company that was on show comes back, searched as the user would;
-    // a code the master does not list (any more) is passed over.
-    const QString lastCode = m_settings->value(kLastCodeKey).toString();
-    const company::Company* last =
-        master && !lastCode.isEmpty() ? master->byCode(lastCode) : nullptr;
-    if (last && !m_quotes->company())
-        m_quotes->show(*last);
+    m_quotes->showLast(master);
 }
 
-// The search field, its suggestions and the company card.
-void Application::wireSearch()
-{
-    shell::QuotePanel* panel = m_window->panel();
-    connect(panel, &shell::QuotePanel::searchRequested, this, &Application::search);
-    // A chosen suggestion is searched by its code, as if typed.
-    connect(m_suggestions, &shell::SuggestionPopup::codeChosen, this, [this](const QString& code) {
-        m_window->panel()->setSearchText(code);
-        search();
-    });
-    connect(panel, &shell::QuotePanel::cardRequested, this, [this] {
-        const QString code = m_quotes->code();
-        if (!code.isEmpty())
-            m_pages->open(QUrl(market::cardUrl(code), QUrl::StrictMode));
-    });
-    // A page the browser did not take is said where the user looks.
-    connect(m_pages, &shell::PageOpener::failed, panel, &shell::QuotePanel::setStatus);
-}
-
-void Application::search()
-{
-    const auto resolution = m_companies->resolve(m_window->panel()->searchText());
-    if (!resolution.company) {
-        m_window->panel()->setStatus(resolution.message);
-        // What the text may have meant stays a click away, under the
-        // message.
-        m_suggestions->reopen(m_window->panel()->status());
-        return;
-    }
-    m_quotes->show(*resolution.company);
-}
-
-// The company on show: its quote, its refreshes and its vote.
+// The company on show: the tooltips' glance, and a page the browser did not
+// take said where the user looks.
 void Application::wireQuote()
 {
-    shell::QuotePanel* panel = m_window->panel();
-    connect(panel, &shell::QuotePanel::voteRequested, m_quotes, &market::QuoteSession::sendVote);
-    connect(m_quotes, &market::QuoteSession::companyChanged, panel,
-            &shell::QuotePanel::showCompany);
-    connect(m_quotes, &market::QuoteSession::companyChanged, this,
-            [this](const company::Company& company) {
-                m_settings->setValue(kLastCodeKey, company.displayCode());
-            });
-    connect(m_quotes, &market::QuoteSession::quoteArrived, panel, &shell::QuotePanel::showQuote);
-    connect(m_quotes, &market::QuoteSession::quoteFailed, panel,
-            &shell::QuotePanel::showQuoteFailure);
-    connect(m_quotes, &market::QuoteSession::refreshArrived, panel,
-            &shell::QuotePanel::showRefreshedQuote);
-    connect(m_quotes, &market::QuoteSession::refreshFailed, panel, [this] {
-        m_window->panel()->showRefreshFailure(
-            market::tokyoTime(m_clock()).toString(QStringLiteral("HH:mm")));
-    });
-    // The company on show at a glance, in the tray's and the edge tab's
-    // tooltips; a failed refresh keeps the last figures, as the panel does.
-    connect(m_quotes, &market::QuoteSession::companyChanged, this,
-            [this](const company::Company& company) { showGlance(company.name, nullptr); });
-    connect(m_quotes, &market::QuoteSession::quoteFailed, this, [this] {
-        showGlance(m_quotes->company() ? m_quotes->company()->name : QString(), nullptr);
-    });
-    for (const auto arrived :
-         {&market::QuoteSession::quoteArrived, &market::QuoteSession::refreshArrived})
-        connect(m_quotes, arrived, this, [this](const market::QuoteDisplay& shown) {
-            showGlance(m_quotes->company() ? m_quotes->company()->name : QString(), &shown);
-        });
-    connect(m_quotes, &market::QuoteSession::voteSummaryArrived, panel,
-            &shell::QuotePanel::showVoteSummary);
-    connect(m_quotes, &market::QuoteSession::voteSummaryFailed, panel,
-            &shell::QuotePanel::showVoteFailure);
-    connect(m_quotes, &market::QuoteSession::voteSending, panel,
-            &shell::QuotePanel::showVoteSending);
-    connect(m_quotes, &market::QuoteSession::voteSent, panel, &shell::QuotePanel::showVoteSent);
-    connect(m_quotes, &market::QuoteSession::voteSendFailed, panel,
-            &shell::QuotePanel::showVoteSendFailure);
+    connect(m_quotes, &market::QuoteSession::glanceChanged, m_tray,
+            &shell::TrayController::showGlance);
+    connect(m_quotes, &market::QuoteSession::glanceChanged, m_window->edgeTab(),
+            &shell::EdgeTab::setGlance);
+    connect(m_pages, &shell::PageOpener::failed, m_window->panel(), &shell::QuotePanel::setStatus);
 }
 
 // Both feeds: balloons for what is new, the unread counts, the centres.
 void Application::wireFeeds()
 {
-    m_irWatchlistOnly = m_settings->value(kIrScopeKey).toString() == kIrScopeWatchlist;
-    m_tray->setIrWatchlistOnly(m_irWatchlistOnly);
-    connect(m_feeds, &alerts::FeedPoller::irAnnounced, this, [this](const market::IrItem& item) {
-        const QString code = item.code.toUpper();
-        const bool watched = !code.isEmpty() && m_watchlist->contains(code);
-        if (m_irWatchlistOnly && !watched)
-            return;
-        m_notifier->announceIr(item, m_companies->nameOf(code), watched);
-    });
-    connect(m_tray, &shell::TrayController::irScopeChosen, this, [this](bool watchlistOnly) {
-        m_irWatchlistOnly = watchlistOnly;
-        m_settings->setValue(kIrScopeKey,
-                             watchlistOnly ? kIrScopeWatchlist : QStringLiteral("all"));
-        m_settings->sync();
-    });
+    connect(m_feeds, &alerts::FeedPoller::irAnnounced, m_notifier,
+            [this](const market::IrItem& item) {
+                m_notifier->announceIr(item, m_companies->nameOf(market::irCompanyCode(item)),
+                                       m_watchlist->watches(item));
+            });
+    m_tray->setIrWatchlistOnly(m_notifier->irWatchlistOnly());
+    connect(m_tray, &shell::TrayController::irScopeChosen, m_notifier,
+            &shell::Notifier::setIrWatchlistOnly);
     connect(m_feeds, &alerts::FeedPoller::newsAnnounced, m_notifier,
             &shell::Notifier::announceNews);
-    connect(m_feeds, &alerts::FeedPoller::unreadCountsChanged, this, [this](int ir, int news) {
-        const alerts::BadgeTexts texts = alerts::badgeTexts(ir, news);
-        m_window->showUnreadCounts(texts);
-        m_trayTooltip = texts.trayTooltip;
-        m_tray->setToolTip(trayToolTip());
-        m_tray->setUnreadCount(ir + news);
-    });
+    connect(m_feeds, &alerts::FeedPoller::unreadCountsChanged, m_window.get(),
+            &shell::TickoraWindow::showUnreadCounts);
+    connect(m_feeds, &alerts::FeedPoller::unreadCountsChanged, m_tray,
+            &shell::TrayController::showUnreadCounts);
     connect(m_window->header(), &shell::HeaderBar::bellClicked, m_centres,
             &shell::CentreController::openFromBell);
     connect(m_window->panel(), &shell::QuotePanel::newsRequested, m_centres,
@@ -327,37 +205,31 @@ void Application::wireLive()
             &market::QuoteRefresher::recheck);
     connect(m_refresher, &market::QuoteRefresher::refreshDue, m_watchlistController,
             &shell::WatchlistController::refresh);
-    connect(m_systemEvents, &platform::SystemEvents::resumed, this, &Application::catchUp);
-    connect(m_systemEvents, &platform::SystemEvents::networkReachable, this, &Application::catchUp);
-}
-
-void Application::catchUp()
-{
-    m_refresher->recheck();
-    if (m_refresher->state() == market::MarketState::Open && m_refreshSeconds > 0) {
-        m_quotes->refresh();
-        m_watchlistController->refresh();
+    connect(m_refresher, &market::QuoteRefresher::secondsChanged, m_tray,
+            &shell::TrayController::setRefreshSeconds);
+    connect(m_refresher, &market::QuoteRefresher::secondsChanged, m_watchlistController,
+            &shell::WatchlistController::setRefreshSeconds);
+    // After a wake-up or a reconnection: the quote and both feeds at once.
+    for (const auto event :
+         {&platform::SystemEvents::resumed, &platform::SystemEvents::networkReachable}) {
+        connect(m_systemEvents, event, m_refresher, &market::QuoteRefresher::catchUp);
+        connect(m_systemEvents, event, m_feeds, &alerts::FeedPoller::pollIr);
+        connect(m_systemEvents, event, m_feeds, &alerts::FeedPoller::pollNews);
     }
-    m_feeds->pollIr();
-    m_feeds->pollNews();
 }
 
 // The watchlist: the star, the rows, and crossings as balloons.
 void Application::wireWatchlist()
 {
     shell::QuotePanel* panel = m_window->panel();
-    connect(panel, &shell::QuotePanel::watchToggled, this,
-            [this] { m_watchlistController->toggle(m_quotes->code()); });
-    connect(m_quotes, &market::QuoteSession::companyChanged, this, &Application::showWatchState);
-    connect(m_watchlistController, &shell::WatchlistController::listChanged, this, [this] {
-        showWatchState();
-        m_window->fitHeightLater();
-    });
-    connect(m_watchlistController, &shell::WatchlistController::companyChosen, this,
-            [this](const QString& code) {
-                m_window->panel()->setSearchText(code);
-                search();
-            });
+    connect(m_quoteController, &shell::QuoteController::watchToggled, m_watchlistController,
+            &shell::WatchlistController::toggle);
+    connect(m_watchlistController, &shell::WatchlistController::listChanged, m_quoteController,
+            &shell::QuoteController::showWatchState);
+    connect(m_watchlistController, &shell::WatchlistController::listChanged, m_window.get(),
+            &shell::TickoraWindow::fitHeightLater);
+    connect(m_watchlistController, &shell::WatchlistController::companyChosen, m_quoteController,
+            &shell::QuoteController::searchCode);
     connect(m_watchlistController, &shell::WatchlistController::statusMessage, panel,
             &shell::QuotePanel::setStatus);
     connect(m_watchlistController, &shell::WatchlistController::removedWithUndo, panel,
@@ -374,32 +246,15 @@ void Application::wireWatchlist()
             &shell::CsvTransfer::exportWithDialog);
     connect(rows, &shell::WatchlistPanel::importRequested, m_csv,
             &shell::CsvTransfer::importWithDialog);
-    connect(m_tray, &shell::TrayController::exportRequested, this, [this] {
-        m_window->restoreFromAnywhere();
-        m_csv->exportWithDialog();
-    });
-    connect(m_tray, &shell::TrayController::importRequested, this, [this] {
-        m_window->restoreFromAnywhere();
-        m_csv->importWithDialog();
-    });
+    // From the tray, the window comes forward first: the dialogs are its.
+    for (const auto request :
+         {&shell::TrayController::exportRequested, &shell::TrayController::importRequested})
+        connect(m_tray, request, m_window.get(), &shell::TickoraWindow::restoreFromAnywhere);
+    connect(m_tray, &shell::TrayController::exportRequested, m_csv,
+            &shell::CsvTransfer::exportWithDialog);
+    connect(m_tray, &shell::TrayController::importRequested, m_csv,
+            &shell::CsvTransfer::importWithDialog);
     connect(m_csv, &shell::CsvTransfer::statusMessage, panel, &shell::QuotePanel::setStatus);
-}
-
-void Application::showGlance(const QString& name, const market::QuoteDisplay* shown)
-{
-    m_glance = name.isEmpty() ? QString() : market::glanceText(name, shown);
-    m_tray->setToolTip(trayToolTip());
-    m_window->edgeTab()->setGlance(m_glance);
-}
-
-QString Application::trayToolTip() const
-{
-    return m_glance.isEmpty() ? m_trayTooltip : m_trayTooltip + u'\n' + m_glance;
-}
-
-void Application::showWatchState()
-{
-    m_window->panel()->setWatched(m_watchlist->contains(m_quotes->code()));
 }
 
 // The tray: its menu's choices and the autostart switch's outcome.
@@ -418,48 +273,18 @@ void Application::wireTray()
             m_window->restoreFromAnywhere();
     });
     connect(m_tray, &shell::TrayController::quitRequested, this, &Application::quit);
-    connect(m_tray, &shell::TrayController::refreshSecondsChosen, this,
-            &Application::chooseRefreshSeconds);
+    connect(m_tray, &shell::TrayController::refreshSecondsChosen, m_refresher,
+            &market::QuoteRefresher::chooseSeconds);
     connect(m_tray, &shell::TrayController::autostartSwitched, m_notifier,
             &shell::Notifier::autostartSwitched);
     connect(m_tray, &shell::TrayController::autostartFailed, m_notifier,
             &shell::Notifier::autostartFailed);
-    m_tray->setThemeChoice(m_themeChoice);
-    connect(m_tray, &shell::TrayController::themeChosen, this, &Application::chooseTheme);
-}
-
-void Application::chooseTheme(shell::ThemeChoice choice)
-{
-    m_themeChoice = choice;
-    m_tray->setThemeChoice(choice);
-    m_settings->setValue(kThemeKey, shell::themeChoiceText(choice));
-    m_settings->sync();
-    shell::applyTheme(shell::themeFor(choice, m_desktopPrefersDark));
-}
-
-void Application::desktopThemeChanged(bool prefersDark)
-{
-    if (prefersDark == m_desktopPrefersDark)
-        return;
-    m_desktopPrefersDark = prefersDark;
-    m_settings->setValue(kDesktopThemeKey,
-                         prefersDark ? QStringLiteral("dark") : QStringLiteral("light"));
-    shell::applyTheme(shell::themeFor(m_themeChoice, prefersDark));
-}
-
-void Application::setRefreshSeconds(int seconds)
-{
-    m_refreshSeconds = seconds;
-    m_tray->setRefreshSeconds(seconds);
-    m_refresher->setIntervalMs(seconds * m_refreshMsPerSecond);
-    m_watchlistController->setAutoRefresh(seconds > 0);
-}
-
-void Application::chooseRefreshSeconds(int seconds)
-{
-    setRefreshSeconds(seconds);
-    m_settings->setValue(market::kRefreshSecondsKey, seconds);
-    m_settings->sync();
+    m_tray->setThemeChoice(m_theme->choice());
+    connect(m_tray, &shell::TrayController::themeChosen, m_theme, &shell::ThemeController::choose);
+    connect(m_theme, &shell::ThemeController::choiceChanged, m_tray,
+            &shell::TrayController::setThemeChoice);
+    connect(m_systemTheme, &platform::SystemTheme::prefersDarkChanged, m_theme,
+            &shell::ThemeController::desktopChanged);
 }
 
 void Application::quit()

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "core/app_constants.h"
-#include "shell/theme/style.h"
+#include "app/paths.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -21,7 +20,6 @@ class CompanyCatalog;
 namespace tickora::market {
 class QuoteRefresher;
 class QuoteSession;
-struct QuoteDisplay;
 class ServiceClient;
 } // namespace tickora::market
 namespace tickora::watchlist {
@@ -40,18 +38,15 @@ class CentreController;
 class CsvTransfer;
 class Notifier;
 class PageOpener;
+class QuoteController;
 class SuggestionPopup;
+class ThemeController;
 class TickoraWindow;
 class TrayController;
 class WatchlistController;
 } // namespace tickora::shell
 
 namespace tickora::app {
-
-// The folder the executable lives in, absolute with links resolved, and the
-// company master inside it.
-QString baseDir();
-QString companiesPath();
 
 // What tests and tools may change about a run; the program uses the
 // defaults.
@@ -94,33 +89,20 @@ public:
     // what log-off and shutdown do.
     void quit();
 
-    // The refresh interval the user chose, in seconds (0: off); kept in the
-    // settings.
-    int refreshSeconds() const { return m_refreshSeconds; }
-    void setRefreshSeconds(int seconds);
-
-    // The look the user chose (kept as view/theme) and what the desktop
-    // prefers; a change restyles every open window at once.
-    shell::ThemeChoice themeChoice() const { return m_themeChoice; }
-    void chooseTheme(shell::ThemeChoice choice);
-    void desktopThemeChanged(bool prefersDark);
-
     // The parts, for tests and tools.
     shell::TickoraWindow* window() const { return m_window.get(); }
     market::ServiceClient* client() const { return m_client; }
-    company::CompanyCatalog* companies() const { return m_companies; }
     alerts::FeedPoller* feeds() const { return m_feeds; }
     market::QuoteSession* quotes() const { return m_quotes; }
     market::QuoteRefresher* refresher() const { return m_refresher; }
     platform::SystemEvents* systemEvents() const { return m_systemEvents; }
-    platform::SystemTheme* systemTheme() const { return m_systemTheme; }
+    shell::ThemeController* theme() const { return m_theme; }
     watchlist::Watchlist* watchlist() const { return m_watchlist; }
     watchlist::PriceAlerts* priceAlerts() const { return m_priceAlerts; }
     watchlist::Holdings* holdings() const { return m_holdings; }
     watchlist::WatchlistQuotes* watchlistQuotes() const { return m_watchlistQuotes; }
     shell::WatchlistController* watchlistController() const { return m_watchlistController; }
     shell::CentreController* centres() const { return m_centres; }
-    shell::PageOpener* pages() const { return m_pages; }
     shell::CsvTransfer* csv() const { return m_csv; }
     shell::Notifier* notifier() const { return m_notifier; }
     shell::TrayController* tray() const { return m_tray; }
@@ -128,22 +110,12 @@ public:
 
 private:
     void wireWindow();
-    void wireSearch();
     void wireQuote();
     void wireFeeds();
     void wireLive();
     void wireWatchlist();
     void wireTray();
     void afterFirstFrame();
-    // Resolves the search field's text and shows that company.
-    void search();
-    // The user's pick: applied and stored.
-    void chooseRefreshSeconds(int seconds);
-    // After a wake-up or a reconnection: the quote and both feeds at once.
-    void catchUp();
-    void showWatchState();
-    void showGlance(const QString& name, const market::QuoteDisplay* shown);
-    QString trayToolTip() const;
 
     QSettings* m_settings = nullptr;
     market::ServiceClient* m_client = nullptr;
@@ -153,6 +125,9 @@ private:
     market::QuoteRefresher* m_refresher = nullptr;
     platform::SystemEvents* m_systemEvents = nullptr;
     platform::SystemTheme* m_systemTheme = nullptr;
+    shell::ThemeController* m_theme = nullptr;
+    // This system's own autostart store, when the options bring none.
+    std::unique_ptr<platform::AutostartStore> m_ownAutostart;
     watchlist::Watchlist* m_watchlist = nullptr;
     watchlist::PriceAlerts* m_priceAlerts = nullptr;
     watchlist::Holdings* m_holdings = nullptr;
@@ -163,19 +138,9 @@ private:
     shell::WatchlistController* m_watchlistController = nullptr;
     shell::CentreController* m_centres = nullptr;
     shell::PageOpener* m_pages = nullptr;
+    shell::QuoteController* m_quoteController = nullptr;
     shell::CsvTransfer* m_csv = nullptr;
     shell::SuggestionPopup* m_suggestions = nullptr;
-    std::function<QDateTime()> m_clock;
-    int m_refreshMsPerSecond = 1000;
-    int m_refreshSeconds = 0;
-    // IR balloons only for companies on the watchlist (the unread counts and
-    // the centre still cover every item).
-    bool m_irWatchlistOnly = false;
-    shell::ThemeChoice m_themeChoice = shell::ThemeChoice::System;
-    bool m_desktopPrefersDark = false;
-    // The tray's tooltip: the unread counts, then the company on show.
-    QString m_trayTooltip = kWindowTitle;
-    QString m_glance;
 };
 
 } // namespace tickora::app

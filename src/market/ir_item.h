@@ -22,6 +22,13 @@ struct IrItem {
     std::optional<core::Json> score;
 };
 
+// The code of the company an item is about as the master and the watchlist
+// write codes (upper case); empty when the item names none.
+inline QString irCompanyCode(const IrItem& item)
+{
+    return item.code.toUpper();
+}
+
 // The ID of a raw item: the text of the first of id, ir_id, key with a
 // value; otherwise the raw code, title, publishedAt and url (each empty
 // without a value) joined with "|", e.g. "7203.T|Q||", or the empty text

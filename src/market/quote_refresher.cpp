@@ -2,6 +2,7 @@
 
 #include "market/quote_session.h"
 
+#include <QSettings>
 #include <QTimer>
 #include <QVariant>
 #include <algorithm>
@@ -60,6 +61,29 @@ void QuoteRefresher::setIntervalMs(int ms)
         recheck();
 }
 
+void QuoteRefresher::keepChoiceIn(QSettings& settings, int msPerSecond)
+{
+    m_settings = &settings;
+    m_msPerSecond = msPerSecond > 0 ? msPerSecond : 1000;
+    applySeconds(refreshSecondsFromStored(settings.value(kRefreshSecondsKey)));
+}
+
+void QuoteRefresher::chooseSeconds(int seconds)
+{
+    applySeconds(seconds);
+    if (!m_settings)
+        return;
+    m_settings->setValue(kRefreshSecondsKey, seconds);
+    m_settings->sync();
+}
+
+void QuoteRefresher::applySeconds(int seconds)
+{
+    m_seconds = seconds;
+    setIntervalMs(seconds * m_msPerSecond);
+    emit secondsChanged(seconds);
+}
+
 bool QuoteRefresher::isRefreshing() const
 {
     return m_refreshTimer->isActive();
@@ -94,6 +118,13 @@ void QuoteRefresher::recheck()
     // early wake-up then waits the rest instead of looking again at once.
     m_wakeUpTimer->setTimerType(wait > kPreciseWaitMs ? Qt::VeryCoarseTimer : Qt::PreciseTimer);
     m_wakeUpTimer->start(int(wait > kPreciseWaitMs ? wait - kPreciseWaitMs / 2 : wait));
+}
+
+void QuoteRefresher::catchUp()
+{
+    recheck();
+    if (state() == MarketState::Open && m_intervalMs > 0)
+        refreshNow();
 }
 
 void QuoteRefresher::refreshNow()

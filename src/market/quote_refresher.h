@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class QSettings;
 class QTimer;
 class QVariant;
 
@@ -48,12 +49,24 @@ public:
     void setIntervalMs(int ms);
     int intervalMs() const { return m_intervalMs; }
 
+    // The interval the user chose, in seconds (0: off), kept in `settings`
+    // under kRefreshSecondsKey: read here and applied, and written with
+    // each choice. One of those seconds lasts `msPerSecond` (tests shorten
+    // it). `settings` is not owned and must outlive the refresher.
+    void keepChoiceIn(QSettings& settings, int msPerSecond = 1000);
+    // The user's pick: applied and stored.
+    void chooseSeconds(int seconds);
+    int seconds() const { return m_seconds; }
+
     // Looks at the clock: follows a change of the market state (a close
     // brings one last refresh), starts or stops the refreshes, and sets
     // the wake-up for the next change. Call it after a resume from sleep
     // and whenever the clock may have jumped; it sends nothing by itself
     // outside a close.
     void recheck();
+    // After a wake-up or a reconnection: recheck(), and during a session
+    // with the refreshes on, one refresh at once.
+    void catchUp();
 
     MarketState state() const { return m_state.value_or(MarketState::Holiday); }
     bool isRefreshing() const;
@@ -67,15 +80,21 @@ signals:
     // Time for a refresh (each interval and after a close), whether or not
     // a company is on show; other live figures follow it.
     void refreshDue();
+    // The user's interval was read or chosen.
+    void secondsChanged(int seconds);
 
 private:
     void refreshNow();
+    void applySeconds(int seconds);
 
     QuoteSession& m_session;
     Clock m_clock;
     QTimer* m_refreshTimer = nullptr;
     QTimer* m_wakeUpTimer = nullptr;
     int m_intervalMs = 60000;
+    QSettings* m_settings = nullptr;
+    int m_msPerSecond = 1000;
+    int m_seconds = kDefaultRefreshSeconds;
     std::optional<MarketState> m_state;
     QDateTime m_wakeUpAt;
 };

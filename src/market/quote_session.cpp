@@ -1,13 +1,50 @@
 #include "market/quote_session.h"
 
+#include "company/company_master.h"
 #include "market/service_client.h"
 #include "market/vote.h"
 
+#include <QSettings>
+
 namespace tickora::market {
+
+namespace {
+
+// The code of the company on show, so that a restart shows it again.
+const QString kLastCodeKey = QStringLiteral("quote/last_code");
+
+} // namespace
 
 QuoteSession::QuoteSession(ServiceClient& client, QObject* parent)
     : QObject(parent), m_client(client)
 {
+    connect(this, &QuoteSession::companyChanged, this, [this] { showGlance(nullptr); });
+    connect(this, &QuoteSession::quoteFailed, this, [this] { showGlance(nullptr); });
+    for (const auto arrived : {&QuoteSession::quoteArrived, &QuoteSession::refreshArrived})
+        connect(this, arrived, this, [this](const QuoteDisplay& shown) { showGlance(&shown); });
+}
+
+void QuoteSession::showGlance(const QuoteDisplay* shown)
+{
+    const QString name = m_company ? m_company->name : QString();
+    emit glanceChanged(name.isEmpty() ? QString() : glanceText(name, shown));
+}
+
+void QuoteSession::keepLastIn(QSettings& settings)
+{
+    m_settings = &settings;
+    connect(this, &QuoteSession::companyChanged, this, [this](const company::Company& company) {
+        m_settings->setValue(kLastCodeKey, company.displayCode());
+    });
+}
+
+void QuoteSession::showLast(const company::CompanyMaster* master)
+{
+    const QString lastCode = m_settings ? m_settings->value(kLastCodeKey).toString() : QString();
+    const company::Company* last =
+        master && !lastCode.isEmpty() ? master->byCode(lastCode) : nullptr;
+    if (last && !m_company)
+        show(*last);
 }
 
 QString QuoteSession::code() const

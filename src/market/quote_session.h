@@ -7,6 +7,12 @@
 #include <functional>
 #include <optional>
 
+class QSettings;
+
+namespace tickora::company {
+class CompanyMaster;
+}
+
 namespace tickora::market {
 
 class ServiceClient;
@@ -43,6 +49,14 @@ public:
     QString code() const;
     bool isQuotePending() const { return m_quotePending; }
 
+    // The company on show is kept in `settings` (as quote/last_code), so
+    // that a restart shows it again; not owned, must outlive the session.
+    void keepLastIn(QSettings& settings);
+    // Shows the company kept last, searched as the user would, unless a
+    // company is on show already; a code `master` does not list (any more)
+    // is passed over.
+    void showLast(const company::CompanyMaster* master);
+
 signals:
     // A company has become the one on show; its requests are on their way.
     void companyChanged(const tickora::company::Company& company);
@@ -58,8 +72,12 @@ signals:
     void voteSending();
     void voteSent();
     void voteSendFailed(const QString& reason, bool votingOpen);
+    // The company on show at a glance (see glanceText), for the tooltips;
+    // empty without a name. A failed refresh keeps the last figures.
+    void glanceChanged(const QString& glance);
 
 private:
+    void showGlance(const QuoteDisplay* shown);
     void fetchVote(const QString& forCode);
     // Sends the quote request of the company on show as the newest one;
     // `done` gets the display or the failure unless a newer request has
@@ -68,6 +86,7 @@ private:
                       std::function<void()> always);
 
     ServiceClient& m_client;
+    QSettings* m_settings = nullptr;
     std::optional<company::Company> m_company;
     // Serial of the newest quote request; replies of older ones are dropped.
     quint64 m_quoteSerial = 0;

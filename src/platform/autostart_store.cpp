@@ -37,17 +37,6 @@ QString ownStartupCommand()
 #endif
 }
 
-AutostartTexts autostartTexts(AutostartKind kind)
-{
-    if (kind == AutostartKind::SessionLogon)
-        return {QStringLiteral("ログイン時に自動起動"),
-                QStringLiteral("ログイン時の自動起動をONにしました。"),
-                QStringLiteral("ログイン時の自動起動をOFFにしました。")};
-    return {QStringLiteral("Windows起動時に自動起動"),
-            QStringLiteral("Windows起動時の自動起動をONにしました。"),
-            QStringLiteral("Windows起動時の自動起動をOFFにしました。")};
-}
-
 AutostartKind systemAutostartKind()
 {
 #if defined(TICKORA_XDG_AUTOSTART)

@@ -35,16 +35,9 @@ QString startupCommand(const QString& nativeExecutablePath);
 // store keeps: startupCommand() on Windows, an Exec value elsewhere.
 QString ownStartupCommand();
 
-// What the tray says about autostart: the menu entry and the balloons after
-// a switch. Windows starts the program with the system, the freedesktop
-// desktops with the user's session.
-struct AutostartTexts {
-    QString entry;
-    QString switchedOn;
-    QString switchedOff;
-};
+// How this system starts programs by themselves: Windows with the system
+// (the Run key), the freedesktop desktops with the user's session.
 enum class AutostartKind { RunKey, SessionLogon };
-AutostartTexts autostartTexts(AutostartKind kind);
 // The kind of this system.
 AutostartKind systemAutostartKind();
 

@@ -97,12 +97,14 @@ QString currentPriceText(std::optional<double> price)
     return QStringLiteral("現在値 ") + (price ? core::formatPrice(*price) + u'円' : core::kNoValue);
 }
 
-QString holdingLine(const Holding& holding, const std::optional<HoldingFigures>& figures)
+HeldLine heldLine(const Holding& holding, const std::optional<HoldingFigures>& figures)
 {
-    QString line = grouped(holding.shares) + u'株';
-    if (figures)
-        line += QStringLiteral(" 評価損益 ") + signedYenText(figures->gainCents) + u'（' +
-                gainPctText(figures->gainCents, figures->costCents) + u'）';
+    HeldLine line{grouped(holding.shares) + u'株'};
+    if (figures) {
+        line.text += QStringLiteral(" 評価損益 ") + signedYenText(figures->gainCents) + u'（' +
+                     gainPctText(figures->gainCents, figures->costCents) + u'）';
+        line.direction = directionOf(figures->gainCents);
+    }
     return line;
 }
 

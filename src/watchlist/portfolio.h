@@ -35,9 +35,14 @@ market::Direction directionOf(qint64 cents);
 // "現在値 2,358円", or "現在値 --" while it has none.
 QString currentPriceText(std::optional<double> price);
 
-// A held row's second line: "100株 評価損益 +12,300円（+5.54%）", or
-// "100株" while the row has no price.
-QString holdingLine(const Holding& holding, const std::optional<HoldingFigures>& figures);
+// A held row's second line, "100株 評価損益 +12,300円（+5.54%）" or "100株"
+// while the row has no price, with the colour it takes: the gain's
+// direction, flat without a price.
+struct HeldLine {
+    QString text;
+    market::Direction direction = market::Direction::Flat;
+};
+HeldLine heldLine(const Holding& holding, const std::optional<HoldingFigures>& figures);
 
 // The panel's summary of the held rows. A row counts at its price, and a
 // row whose last refresh failed at the price (and change) it had before;

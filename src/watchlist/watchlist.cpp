@@ -2,6 +2,7 @@
 
 #include "alerts/id_set_store.h"
 #include "core/json_text.h"
+#include "market/ir_item.h"
 
 #include <QSettings>
 
@@ -93,6 +94,12 @@ void readStoredCompanies(
         if (!code.isEmpty() && it.value().is_object() && take(code, it.value()))
             ++kept;
     }
+}
+
+bool Watchlist::watches(const market::IrItem& item) const
+{
+    const QString code = market::irCompanyCode(item);
+    return !code.isEmpty() && contains(code);
 }
 
 } // namespace tickora::watchlist

@@ -8,6 +8,10 @@
 
 class QSettings;
 
+namespace tickora::market {
+struct IrItem;
+}
+
 namespace tickora::watchlist {
 
 // The companies the user follows beside the one on show: up to 20 codes in
@@ -27,6 +31,9 @@ public:
 
     const QStringList& codes() const { return m_codes; }
     bool contains(const QString& code) const { return m_codes.contains(code); }
+    // Whether an IR item is about a company on the list: its balloon is
+    // marked and stays longer, and its card is marked in the centre.
+    bool watches(const market::IrItem& item) const;
     bool isEmpty() const { return m_codes.isEmpty(); }
 
     enum class Added { Yes, AlreadyThere, Full };
@@ -41,13 +48,12 @@ public:
     // is refused.
     bool reorder(const QStringList& order);
 
-    // The codes a stored text stands for, by the rules above.
-    static QStringList codesFromText(const QString& text);
-
 signals:
     void changed();
 
 private:
+    // The codes a stored text stands for, by the rules above.
+    static QStringList codesFromText(const QString& text);
     void save();
 
     QSettings& m_settings;

@@ -58,27 +58,6 @@ private slots:
         QVERIFY(!store);
 #endif
     }
-
-    void texts_data()
-    {
-        using tickora::platform::AutostartKind;
-        QTest::addColumn<AutostartKind>("kind");
-        QTest::addColumn<QStringList>("expected"); // entry, on, off
-        QTest::newRow("Run key") << AutostartKind::RunKey
-                                 << QStringList{"Windows起動時に自動起動",
-                                                "Windows起動時の自動起動をONにしました。",
-                                                "Windows起動時の自動起動をOFFにしました。"};
-        QTest::newRow("session logon")
-            << AutostartKind::SessionLogon
-            << QStringList{"ログイン時に自動起動", "ログイン時の自動起動をONにしました。",
-                           "ログイン時の自動起動をOFFにしました。"};
-    }
-    void texts()
-    {
-        QFETCH(tickora::platform::AutostartKind, kind);
-        const auto texts = tickora::platform::autostartTexts(kind);
-        QTEST((QStringList{texts.entry, texts.switchedOn, texts.switchedOff}), "expected");
-    }
 };
 
 QTEST_GUILESS_MAIN(TestAutostartStore)

@@ -297,7 +297,8 @@ private slots:
     {
         const QString path = autostartDir() + QStringLiteral("/orvi-tickora.desktop");
         {
-            tickora::test::VoicedTray voiced([] { return true; }, nullptr);
+            const auto store = tickora::platform::makeSystemAutostartStore();
+            tickora::test::VoicedTray voiced([] { return true; }, store.get());
             TrayController& tray = voiced.tray;
             QCOMPARE(tray.autostartAction()->text(), QStringLiteral("ログイン時に自動起動"));
             QVERIFY(!tray.autostartAction()->isChecked());
@@ -307,7 +308,8 @@ private slots:
             QCOMPARE(tickora::test::balloonAt(balloons, 0).text,
                      QStringLiteral("ログイン時の自動起動をONにしました。"));
         }
-        TrayController again([] { return true; }, nullptr);
+        const auto store = tickora::platform::makeSystemAutostartStore();
+        TrayController again([] { return true; }, store.get());
         QVERIFY(again.autostartAction()->isChecked()); // read back at the next start
         again.autostartAction()->trigger();
         QVERIFY(!QFile::exists(path));
@@ -319,7 +321,8 @@ private slots:
         const QByteArray foreign = "[Desktop Entry]\nType=Application\nExec=/usr/bin/xterm\n";
         QVERIFY(QDir().mkpath(autostartDir()));
         QVERIFY(writeFile(path, foreign));
-        TrayController tray([] { return true; }, nullptr);
+        const auto system = tickora::platform::makeSystemAutostartStore();
+        TrayController tray([] { return true; }, system.get());
         QVERIFY(!tray.autostartAction()->isChecked());
         QCOMPARE(readAll(path), foreign);
         tray.autostartAction()->trigger(); // the user's click replaces it
@@ -333,7 +336,8 @@ private slots:
         QVERIFY(writeFile(blocked, "x"));
         const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
         qputenv("XDG_CONFIG_HOME", blocked.toUtf8());
-        tickora::test::VoicedTray voiced([] { return true; }, nullptr);
+        const auto store = tickora::platform::makeSystemAutostartStore();
+        tickora::test::VoicedTray voiced([] { return true; }, store.get());
         TrayController& tray = voiced.tray;
         qputenv("XDG_CONFIG_HOME", saved);
         QSignalSpy balloons(&voiced.notifier, &tickora::shell::Notifier::balloonShown);

@@ -161,8 +161,10 @@ private slots:
         QCOMPARE(t->costCents, qint64(23456700));
         QCOMPARE(t->gainCents, qint64(123300));
         QCOMPARE(*t->todayCents, qint64(-165000));
-        QCOMPARE(holdingLine(toyota, t), QStringLiteral("100株 評価損益 +1,233円（+0.53%）"));
-        QCOMPARE(holdingLine(toyota, std::nullopt), QStringLiteral("100株"));
+        QCOMPARE(heldLine(toyota, t).text, QStringLiteral("100株 評価損益 +1,233円（+0.53%）"));
+        QCOMPARE(heldLine(toyota, t).direction, tickora::market::Direction::Rise);
+        QCOMPARE(heldLine(toyota, std::nullopt).text, QStringLiteral("100株"));
+        QCOMPARE(heldLine(toyota, std::nullopt).direction, tickora::market::Direction::Flat);
     }
 
     // The summary of three holdings, worked out by hand, as each row

@@ -85,7 +85,7 @@ class TestWindowLive : public QObject {
     // server while the next test runs.
     void stopRefreshing(app::Application& w)
     {
-        w.setRefreshSeconds(0);
+        w.refresher()->setIntervalMs(0);
         QTRY_VERIFY(!w.quotes()->isRefreshing());
     }
 
@@ -262,7 +262,7 @@ private slots:
         QSettings(kSettingsOrganization, kSettingsApplication)
             .setValue("quote/refresh_seconds", "45"); // no choice
         auto w = makeWindow(true);
-        QCOMPARE(w->refreshSeconds(), 60);
+        QCOMPARE(w->refresher()->seconds(), 60);
         QMenu* refresh = w->tray()->refreshMenu();
         QVERIFY(refresh);
         QCOMPARE(refresh->title(), QStringLiteral("自動更新"));
@@ -285,7 +285,7 @@ private slots:
                      1);
 
         tickora::test::menuEntry(refresh, QStringLiteral("5分"))->trigger();
-        QCOMPARE(w->refreshSeconds(), 300);
+        QCOMPARE(w->refresher()->seconds(), 300);
         QCOMPARE(w->refresher()->intervalMs(), 300);
         QCOMPARE(test::storedValue("quote/refresh_seconds").toInt(), 300);
         QCOMPARE(tickora::test::menuEntry(refresh, QStringLiteral("1分"))->isChecked(), false);
@@ -318,7 +318,7 @@ private slots:
                                 w->window()->mapToGlobal(QPoint(10, 10)));
         QApplication::sendEvent(w->window(), &event);
         QCOMPARE(offered, QStringList({"オフ", "15秒*", "30秒", "1分", "5分"}));
-        QCOMPARE(w->refreshSeconds(), 30);
+        QCOMPARE(w->refresher()->seconds(), 30);
         QCOMPARE(test::storedValue("quote/refresh_seconds").toInt(), 30);
     }
 

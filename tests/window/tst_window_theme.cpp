@@ -8,6 +8,7 @@
 #include "shell/quote/quote_panel.h"
 #include "shell/quote/suggestion_popup.h"
 #include "shell/theme/style.h"
+#include "shell/theme/theme_controller.h"
 #include "shell/tray/tray_controller.h"
 #include "shell/window/edge_tab.h"
 #include "shell/window/tickora_window.h"
@@ -112,7 +113,7 @@ private slots:
         {
             auto w = makeWindow();
             QVERIFY(showSettled(*w));
-            QCOMPARE(w->themeChoice(), ThemeChoice::System);
+            QCOMPARE(w->theme()->choice(), ThemeChoice::System);
             Application* app = w.get();
             // The centre runs its own loop; the switches happen while it is
             // open, and it is closed after them.
@@ -167,9 +168,9 @@ private slots:
             store("view/theme", stored);
         auto w = makeWindow();
         QVERIFY(showSettled(*w));
-        w->desktopThemeChanged(true);
+        w->theme()->desktopChanged(true);
         expectLook(*w, nullptr, onDarkDesktop);
-        w->desktopThemeChanged(false);
+        w->theme()->desktopChanged(false);
         expectLook(*w, nullptr, stored == "dark" ? Theme::Dark : Theme::Light);
     }
 
@@ -180,7 +181,7 @@ private slots:
     {
         {
             auto w = makeWindow();
-            w->desktopThemeChanged(true);
+            w->theme()->desktopChanged(true);
         }
         tickora::shell::applyTheme(Theme::Light);
         auto w = makeWindow();

@@ -48,11 +48,10 @@ void CentreController::openIrCentre()
         dialog->showNote(kIrCentre.emptyText);
     } else {
         QList<alerts::CardContent> cards;
-        for (qsizetype i = 0; i < items.size() && i < alerts::kIrCentreMaxCards; ++i) {
-            const QString code = items[i].code.toUpper();
-            cards.append(alerts::irCard(items[i], m_companies.nameOf(code),
-                                        !code.isEmpty() && m_watchlist.contains(code)));
-        }
+        for (qsizetype i = 0; i < items.size() && i < alerts::kIrCentreMaxCards; ++i)
+            cards.append(alerts::irCard(items[i],
+                                        m_companies.nameOf(market::irCompanyCode(items[i])),
+                                        m_watchlist.watches(items[i])));
         dialog->showCards(cards);
     }
 

@@ -2,13 +2,38 @@
 
 #include "alerts/announcement.h"
 #include "core/app_constants.h"
-#include "platform/autostart_store.h"
+#include "shell/tray/autostart_texts.h"
 #include "shell/tray/tray_controller.h"
 #include "watchlist/price_alerts.h"
 
+#include <QSettings>
+
 namespace tickora::shell {
 
-Notifier::Notifier(TrayController& tray, QObject* parent) : QObject(parent), m_tray(tray) {}
+namespace {
+
+// Which IR items raise a balloon: "all" or "watchlist"; anything else reads
+// as "all".
+const QString kIrScopeKey = QStringLiteral("alerts/ir_scope");
+const QString kIrScopeWatchlist = QStringLiteral("watchlist");
+
+} // namespace
+
+Notifier::Notifier(TrayController& tray, QSettings* settings, QObject* parent)
+    : QObject(parent), m_tray(tray), m_settings(settings)
+{
+    if (m_settings)
+        m_irWatchlistOnly = m_settings->value(kIrScopeKey).toString() == kIrScopeWatchlist;
+}
+
+void Notifier::setIrWatchlistOnly(bool watchlistOnly)
+{
+    m_irWatchlistOnly = watchlistOnly;
+    if (!m_settings)
+        return;
+    m_settings->setValue(kIrScopeKey, watchlistOnly ? kIrScopeWatchlist : QStringLiteral("all"));
+    m_settings->sync();
+}
 
 void Notifier::show(const Balloon& balloon)
 {
@@ -20,6 +45,8 @@ void Notifier::show(const Balloon& balloon)
 
 void Notifier::announceIr(const market::IrItem& item, const QString& name, bool watched)
 {
+    if (m_irWatchlistOnly && !watched)
+        return;
     show({kIrTitle, alerts::irBalloonText(item, name, watched), QSystemTrayIcon::Warning,
           watched ? kWatchedIrMs : kIrMs});
 }
@@ -46,8 +73,7 @@ void Notifier::hiddenToTray()
 
 void Notifier::autostartSwitched(bool enabled)
 {
-    const platform::AutostartTexts texts =
-        platform::autostartTexts(platform::systemAutostartKind());
+    const AutostartTexts texts = autostartTexts(platform::systemAutostartKind());
     show({kAppShortName, enabled ? texts.switchedOn : texts.switchedOff,
           QSystemTrayIcon::Information, kAutostartMs});
 }

@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+class QSettings;
+
 namespace tickora::market {
 struct IrItem;
 struct NewsItem;
@@ -23,12 +25,20 @@ class TrayController;
 class Notifier : public QObject {
     Q_OBJECT
 public:
-    // `tray` is not owned and must outlive the notifier.
-    explicit Notifier(TrayController& tray, QObject* parent = nullptr);
+    // `tray` is not owned and must outlive the notifier; so must
+    // `settings`, where the IR balloons' scope is kept (none: every item).
+    explicit Notifier(TrayController& tray, QSettings* settings = nullptr,
+                      QObject* parent = nullptr);
 
     // `name` is the company's name from the master (empty when unlisted);
-    // a `watched` company's item is marked and stays longer.
+    // a `watched` company's item is marked and stays longer. With the
+    // watchlist-only scope, only those are announced.
     void announceIr(const tickora::market::IrItem& item, const QString& name, bool watched);
+    // IR balloons for every item, or only for companies on the watchlist
+    // (the unread counts and the centre still cover every item); a change
+    // is stored at once.
+    bool irWatchlistOnly() const { return m_irWatchlistOnly; }
+    void setIrWatchlistOnly(bool watchlistOnly);
     void announceNews(const tickora::market::NewsItem& item);
     // `name` is the company's name from the master, empty when unlisted.
     void announceCrossing(const tickora::watchlist::Crossing& crossing, const QString& name);
@@ -58,6 +68,8 @@ private:
     void show(const Balloon& balloon);
 
     TrayController& m_tray;
+    QSettings* m_settings = nullptr;
+    bool m_irWatchlistOnly = false;
 };
 
 } // namespace tickora::shell

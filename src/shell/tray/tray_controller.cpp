@@ -1,30 +1,23 @@
 #include "shell/tray/tray_controller.h"
 
+#include "alerts/feed_rules.h"
 #include "core/app_constants.h"
-#include "market/endpoints.h"
 #include "platform/autostart_store.h"
 #include "shell/common/choice_menu.h"
 #include "shell/tray/app_icon.h"
+#include "shell/tray/autostart_texts.h"
 #include "shell/tray/refresh_menu.h"
 
 #include <QAction>
 #include <QActionGroup>
-#include <QApplication>
 #include <QMenu>
-#include <QUrl>
 
 namespace tickora::shell {
 
 TrayController::TrayController(std::function<bool()> trayAvailable,
                                platform::AutostartStore* autostart, QObject* parent)
-    : QObject(parent)
+    : QObject(parent), m_autostart(autostart), m_unreadText(kWindowTitle)
 {
-    if (autostart) {
-        m_autostart = autostart;
-    } else {
-        m_ownAutostart = platform::makeSystemAutostartStore();
-        m_autostart = m_ownAutostart.get();
-    }
     const bool available =
         trayAvailable ? trayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
     if (available)
@@ -36,7 +29,7 @@ TrayController::~TrayController() = default;
 void TrayController::build()
 {
     m_icon = new QSystemTrayIcon(appIconWithBadge(m_unread), this);
-    m_icon->setToolTip(kWindowTitle);
+    m_icon->setToolTip(toolTip());
 
     m_ownMenu = std::make_unique<QMenu>();
     m_menu = m_ownMenu.get();
@@ -65,8 +58,7 @@ void TrayController::build()
     connect(m_menu->addAction(QStringLiteral("CSVから読み込む…")), &QAction::triggered, this,
             &TrayController::importRequested);
     m_menu->addSeparator();
-    m_autostartAction =
-        m_menu->addAction(platform::autostartTexts(platform::systemAutostartKind()).entry);
+    m_autostartAction = m_menu->addAction(autostartTexts(platform::systemAutostartKind()).entry);
     m_autostartAction->setCheckable(true);
     // The initial state is set before the handler is connected, so reading
     // it never writes anything.
@@ -115,19 +107,40 @@ void TrayController::showBalloon(const Balloon& balloon)
     m_icon->showMessage(balloon.title, balloon.text, balloon.icon, balloon.durationMs);
 }
 
-void TrayController::setUnreadCount(int count)
+void TrayController::showUnreadCounts(int ir, int news)
 {
-    if (count == m_unread)
-        return;
-    m_unread = count;
+    m_unreadText = alerts::badgeTexts(ir, news).trayTooltip;
     if (m_icon)
-        m_icon->setIcon(appIconWithBadge(count));
+        m_icon->setToolTip(toolTip());
+    if (ir + news == m_unread)
+        return;
+    m_unread = ir + news;
+    if (m_icon)
+        m_icon->setIcon(appIconWithBadge(m_unread));
 }
 
-void TrayController::setToolTip(const QString& text)
+void TrayController::showGlance(const QString& glance)
 {
+    m_glance = glance;
     if (m_icon)
-        m_icon->setToolTip(text);
+        m_icon->setToolTip(toolTip());
+}
+
+QString TrayController::toolTip() const
+{
+    return m_glance.isEmpty() ? m_unreadText : m_unreadText + u'\n' + m_glance;
+}
+
+void TrayController::showWindowMenu(QWidget* window, QPoint globalPos)
+{
+    QMenu menu(window);
+    QMenu* refresh = menu.addMenu(QStringLiteral("自動更新"));
+    addRefreshChoices(*refresh, m_refreshSeconds,
+                      [this](int seconds) { emit refreshSecondsChosen(seconds); });
+    QMenu* theme = menu.addMenu(QStringLiteral("テーマ"));
+    addThemeChoices(*theme, m_themeChoice,
+                    [this](ThemeChoice choice) { emit themeChosen(choice); });
+    menu.exec(globalPos);
 }
 
 void TrayController::hideIcon()

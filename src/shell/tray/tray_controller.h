@@ -4,6 +4,7 @@
 #include "shell/tray/balloon.h"
 
 #include <QObject>
+#include <QPoint>
 #include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
@@ -11,6 +12,7 @@
 class QAction;
 class QActionGroup;
 class QMenu;
+class QWidget;
 
 namespace tickora::platform {
 class AutostartStore;
@@ -21,14 +23,16 @@ namespace tickora::shell {
 // The program's presence in the system tray: the icon with its tooltip and
 // menu, the balloons it is given to show, and the autostart entry. What the
 // user picks from the menu goes out as signals; switching autostart is
-// handled here, and the outcome of a switch goes out as a signal. Without a tray on the desktop
-// there is no icon, no menu and no balloon, and nothing reads the autostart store.
+// handled here with the store it is given, and the outcome of a switch goes
+// out as a signal. Without a tray on the desktop there is no icon, no menu
+// and no balloon, and nothing reads the autostart store; the window's own
+// menu then offers the refresh and theme choices.
 class TrayController : public QObject {
     Q_OBJECT
 public:
     // `trayAvailable` decides whether to build a tray at all (empty: ask
     // the system). `autostart` is where the autostart switch is kept (null:
-    // this system's own store, which outside Windows is none); not owned.
+    // none, and the switch changes only its check mark); not owned.
     TrayController(std::function<bool()> trayAvailable, platform::AutostartStore* autostart,
                    QObject* parent = nullptr);
     ~TrayController() override;
@@ -53,11 +57,18 @@ public:
     // Shows a balloon through the icon; without a tray, nothing. What a
     // balloon says is the notifier's.
     void showBalloon(const tickora::shell::Balloon& balloon);
-    void setToolTip(const QString& text);
-    // The icon is the program's mark, with the unread total as a badge.
-    void setUnreadCount(int count);
+    // The tooltip says the unread counts (the badge texts' tray line), then
+    // the company on show at a glance on a line of its own ("トヨタ自動車
+    // 2,358 -0.69%"; empty: none). The icon is the program's mark, with the
+    // unread total as a badge.
+    void showUnreadCounts(int ir, int news);
+    void showGlance(const QString& glance);
     // Takes the icon off the tray, as the program ends.
     void hideIcon();
+
+    // The window's own menu where there is no tray: the same refresh and
+    // theme choices as the tray's, heard through the same signals.
+    void showWindowMenu(QWidget* window, QPoint globalPos);
 
 signals:
     void openRequested();
@@ -80,8 +91,8 @@ private:
     void build();
     void activated(QSystemTrayIcon::ActivationReason reason);
     void setAutostart(bool enabled);
+    QString toolTip() const;
 
-    std::unique_ptr<platform::AutostartStore> m_ownAutostart;
     platform::AutostartStore* m_autostart = nullptr;
     QSystemTrayIcon* m_icon = nullptr;
     std::unique_ptr<QMenu> m_ownMenu;
@@ -99,6 +110,8 @@ private:
     ThemeChoice m_themeChoice = ThemeChoice::System;
     int m_refreshSeconds = 60;
     int m_unread = 0;
+    QString m_unreadText;
+    QString m_glance;
 };
 
 } // namespace tickora::shell

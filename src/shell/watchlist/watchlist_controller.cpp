@@ -49,10 +49,9 @@ WatchlistController::WatchlistController(watchlist::Watchlist& list, watchlist::
                 // A held row's second line changes with its figures, in the
                 // same step; the summary follows once the batch is in.
                 if (const auto holding = m_holdings.of(code)) {
-                    const auto figures = watchlist::holdingFigures(*holding, reading);
-                    m_panel.showQuote(code, reading, watchlist::holdingLine(*holding, figures),
-                                      figures ? watchlist::directionOf(figures->gainCents)
-                                              : market::Direction::Flat);
+                    const watchlist::HeldLine line =
+                        watchlist::heldLine(*holding, watchlist::holdingFigures(*holding, reading));
+                    m_panel.showQuote(code, reading, line.text, line.direction);
                 } else {
                     m_panel.showQuote(code, reading);
                 }
@@ -141,10 +140,10 @@ void WatchlistController::refresh()
         m_quotes.refreshAll();
 }
 
-void WatchlistController::setAutoRefresh(bool on)
+void WatchlistController::setRefreshSeconds(int seconds)
 {
-    m_autoRefresh = on;
-    m_panel.setRefreshOffered(!on);
+    m_autoRefresh = seconds > 0;
+    m_panel.setRefreshOffered(!m_autoRefresh);
 }
 
 std::optional<double> WatchlistController::lastPrice(const QString& code) const
@@ -203,9 +202,8 @@ void WatchlistController::showHolding(const QString& code)
     const auto reading = m_readings.constFind(code);
     const auto figures =
         reading == m_readings.cend() ? std::nullopt : watchlist::holdingFigures(*holding, *reading);
-    m_panel.setHolding(code, watchlist::holdingLine(*holding, figures),
-                       figures ? watchlist::directionOf(figures->gainCents)
-                               : market::Direction::Flat);
+    const watchlist::HeldLine line = watchlist::heldLine(*holding, figures);
+    m_panel.setHolding(code, line.text, line.direction);
 }
 
 void WatchlistController::showSummary()

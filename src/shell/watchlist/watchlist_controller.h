@@ -46,9 +46,10 @@ public:
     // Puts the last removed row back in its place, with its levels.
     void undoRemove();
     void refresh();
-    // Whether the rows refresh by themselves; without, a row's menu offers
-    // to refresh it and the alert dialog says when levels are checked.
-    void setAutoRefresh(bool on);
+    // How often the rows refresh by themselves, in seconds; 0: never, and a
+    // row's menu then offers to refresh it and the alert dialog says when
+    // levels are checked.
+    void setRefreshSeconds(int seconds);
     // Opens the alert dialog of a listed company, modally.
     void editAlert(const QString& code);
     // Opens the holding dialog of a listed company, modally.

@@ -129,8 +129,9 @@ void TickoraWindow::paintEvent(QPaintEvent* event)
     QTimer::singleShot(0, this, &TickoraWindow::firstFrameShown);
 }
 
-void TickoraWindow::showUnreadCounts(const alerts::BadgeTexts& texts)
+void TickoraWindow::showUnreadCounts(int ir, int news)
 {
+    const alerts::BadgeTexts texts = alerts::badgeTexts(ir, news);
     m_header->setBell(texts.bellText, texts.bellTooltip, texts.bellAccessibleName);
     m_edgeTab->setUnreadCount(texts.edgeTabCount);
     m_panel->setNewsButtonText(texts.newsButtonText);

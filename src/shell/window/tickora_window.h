@@ -8,10 +8,6 @@ class QFrame;
 class QScrollArea;
 class QSettings;
 
-namespace tickora::alerts {
-struct BadgeTexts;
-}
-
 namespace tickora::shell {
 
 class EdgeTab;
@@ -44,8 +40,9 @@ public:
     // next close request goes through.
     void prepareToQuit();
 
-    // The unread counts on the bell, the edge tab and the news button.
-    void showUnreadCounts(const alerts::BadgeTexts& texts);
+    // The unread counts on the bell, the edge tab and the news button, as
+    // alerts::badgeTexts writes them.
+    void showUnreadCounts(int ir, int news);
     // Takes the height of what it shows, never more than its screen holds:
     // the watchlist gets the whole rows that are left and scrolls beyond
     // them; when even one row leaves the window taller than the screen,

@@ -2,9 +2,11 @@
 // constructor's trayAvailable function, autostart goes to a recording
 // store, and pages the desktop would open are caught.
 #include "balloons.h"
+#include "market/ir_item.h"
 #include "menus.h"
 #include "platform/autostart_store.h"
 #include "shell/tray/app_icon.h"
+#include "shell/tray/autostart_texts.h"
 #ifdef TICKORA_XDG_AUTOSTART
 #include "platform/xdg/xdg_autostart_store.h"
 #endif
@@ -16,7 +18,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QMenu>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using tickora::shell::Balloon;
@@ -114,7 +118,7 @@ private slots:
         QSignalSpy balloons(&voiced.notifier, &Notifier::balloonShown);
         tray.showBalloon({"t", "x", QSystemTrayIcon::Warning, 100});
         voiced.notifier.hiddenToTray();
-        tray.setToolTip(QStringLiteral("ignored"));
+        tray.showGlance(QStringLiteral("ignored"));
         tray.hideIcon();
         QCOMPARE(balloons.size(), 0);
     }
@@ -297,9 +301,6 @@ private slots:
 
     void withoutAnAutostartStoreOnlyTheCheckMarkChanges()
     {
-#if defined(Q_OS_WIN) || defined(TICKORA_XDG_AUTOSTART)
-        QSKIP("this system has a store of its own");
-#else
         VoicedTray voiced(trayIs(true), nullptr);
         TrayController& tray = voiced.tray;
         QSignalSpy balloons(&voiced.notifier, &Notifier::balloonShown);
@@ -307,7 +308,6 @@ private slots:
         tray.autostartAction()->trigger();
         QVERIFY(tray.autostartAction()->isChecked());
         QCOMPARE(balloons.size(), 0);
-#endif
     }
 
     // The icon is the program's own mark (not a generic one), with the unread
@@ -318,13 +318,13 @@ private slots:
         const QImage plain = tray.icon()->icon().pixmap(32, 32).toImage();
         QVERIFY(!plain.isNull());
         QCOMPARE(plain, tickora::shell::appIcon().pixmap(32, 32).toImage());
-        tray.setUnreadCount(3);
+        tray.showUnreadCounts(1, 2);
         const QImage badged = tray.icon()->icon().pixmap(32, 32).toImage();
         QVERIFY(badged != plain);
         // The badge sits in the lower right corner; the upper left is the mark.
         QCOMPARE(badged.copy(0, 0, 12, 12), plain.copy(0, 0, 12, 12));
         QVERIFY(badged.copy(20, 20, 12, 12) != plain.copy(20, 20, 12, 12));
-        tray.setUnreadCount(0);
+        tray.showUnreadCounts(0, 0);
         QCOMPARE(tray.icon()->icon().pixmap(32, 32).toImage(), plain);
     }
 
@@ -397,6 +397,88 @@ private slots:
         QCOMPARE(chosen.size(), 1); // set by the owner: not a pick
     }
 
+    // The tooltip: the unread counts, then the company on show at a glance
+    // on a line of its own.
+    void theToolTipSaysTheCountsThenTheGlance()
+    {
+        TrayController tray(trayIs(true), &m_autostart);
+        const QString title = QStringLiteral("ORVI Tickora for Windows");
+        const QString glance = QStringLiteral("トヨタ自動車 2,358 -0.69%");
+        tray.showGlance(glance);
+        QCOMPARE(tray.icon()->toolTip(), title + u'\n' + glance);
+        tray.showUnreadCounts(1, 2);
+        QCOMPARE(tray.icon()->toolTip(),
+                 title + QStringLiteral("｜重要IR 1件 / NEWS 2件\n") + glance);
+        tray.showGlance(QString());
+        QCOMPARE(tray.icon()->toolTip(), title + QStringLiteral("｜重要IR 1件 / NEWS 2件"));
+        tray.showUnreadCounts(0, 0);
+        QCOMPARE(tray.icon()->toolTip(), title);
+    }
+
+    // Which IR items raise a balloon: every one, or with the watchlist-only
+    // scope (kept as alerts/ir_scope) only those of watched companies.
+    void theIrScopeDecidesWhichItemsSpeak_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<bool>("watchlistOnly");
+        QTest::newRow("nothing stored") << QVariant() << false;
+        QTest::newRow("all") << QVariant("all") << false;
+        QTest::newRow("watchlist") << QVariant("watchlist") << true;
+        QTest::newRow("anything else") << QVariant("Watchlist") << false;
+    }
+    void theIrScopeDecidesWhichItemsSpeak()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(bool, watchlistOnly);
+        QTemporaryDir dir;
+        QSettings settings(dir.filePath("settings.ini"), QSettings::IniFormat);
+        if (stored.isValid())
+            settings.setValue("alerts/ir_scope", stored);
+        TrayController tray(trayIs(true), &m_autostart);
+        Notifier notifier(tray, &settings);
+        QCOMPARE(notifier.irWatchlistOnly(), watchlistOnly);
+        QSignalSpy balloons(&notifier, &Notifier::balloonShown);
+        tickora::market::IrItem item;
+        item.id = QStringLiteral("a");
+        item.title = QStringLiteral("決算");
+        item.code = QStringLiteral("7203");
+        notifier.announceIr(item, QStringLiteral("トヨタ自動車"), true);
+        notifier.announceIr(item, QStringLiteral("トヨタ自動車"), false);
+        QCOMPARE(balloons.size(), watchlistOnly ? 1 : 2);
+        QCOMPARE(balloonAt(balloons, 0).durationMs, Notifier::kWatchedIrMs);
+
+        notifier.setIrWatchlistOnly(!watchlistOnly);
+        QCOMPARE(QSettings(dir.filePath("settings.ini"), QSettings::IniFormat)
+                     .value("alerts/ir_scope")
+                     .toString(),
+                 watchlistOnly ? QStringLiteral("all") : QStringLiteral("watchlist"));
+        balloons.clear();
+        notifier.announceIr(item, QString(), false);
+        QCOMPARE(balloons.size(), watchlistOnly ? 1 : 0);
+    }
+
+    // The wording of the autostart entry and its balloons, per system.
+    void autostartWording_data()
+    {
+        using tickora::platform::AutostartKind;
+        QTest::addColumn<AutostartKind>("kind");
+        QTest::addColumn<QStringList>("expected"); // entry, on, off
+        QTest::newRow("Run key") << AutostartKind::RunKey
+                                 << QStringList{"Windows起動時に自動起動",
+                                                "Windows起動時の自動起動をONにしました。",
+                                                "Windows起動時の自動起動をOFFにしました。"};
+        QTest::newRow("session logon")
+            << AutostartKind::SessionLogon
+            << QStringList{"ログイン時に自動起動", "ログイン時の自動起動をONにしました。",
+                           "ログイン時の自動起動をOFFにしました。"};
+    }
+    void autostartWording()
+    {
+        QFETCH(tickora::platform::AutostartKind, kind);
+        const auto texts = tickora::shell::autostartTexts(kind);
+        QTEST((QStringList{texts.entry, texts.switchedOn, texts.switchedOff}), "expected");
+    }
+
     void balloonsToolTipAndHidingGoThroughTheIcon()
     {
         VoicedTray voiced(trayIs(true), &m_autostart);
@@ -410,7 +492,7 @@ private slots:
         QCOMPARE(shown.icon, QSystemTrayIcon::Warning);
         QCOMPARE(shown.durationMs, 4000);
 
-        tray.setToolTip(QStringLiteral("ORVI Tickora for Windows｜重要IR 1件 / NEWS 0件"));
+        tray.showUnreadCounts(1, 0);
         QCOMPARE(tray.icon()->toolTip(),
                  QStringLiteral("ORVI Tickora for Windows｜重要IR 1件 / NEWS 0件"));
 
