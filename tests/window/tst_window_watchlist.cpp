@@ -253,6 +253,42 @@ private slots:
         QCOMPARE(test::storedText("watchlist/codes"), QStringLiteral("[\"6758\"]"));
     }
 
+    // Levels that cross (a lower level at or over the upper one) cannot be
+    // set: the dialog says so as they are typed, instead of how each would
+    // wait, and takes it back once they no longer cross.
+    void crossedLevelsAreSaidAsTyped_data()
+    {
+        QTest::addColumn<QString>("upper");
+        QTest::addColumn<QString>("lower");
+        QTest::addColumn<bool>("crossed");
+        QTest::newRow("lower over upper") << "300"
+                                          << "400" << true;
+        QTest::newRow("lower at upper") << "350"
+                                        << "350" << true;
+        QTest::newRow("apart") << "400"
+                               << "300" << false;
+        QTest::newRow("upper only") << "300"
+                                    << "" << false;
+        QTest::newRow("upper unreadable") << "abc"
+                                          << "400" << false;
+    }
+
+    void crossedLevelsAreSaidAsTyped()
+    {
+        QFETCH(QString, upper);
+        QFETCH(QString, lower);
+        QFETCH(bool, crossed);
+        const QString crossedText = QStringLiteral("下限は上限より小さくしてください。");
+        shell::PriceAlertDialog dialog(QStringLiteral("7203 トヨタ自動車"), 350.0, std::nullopt);
+        dialog.upperField()->setText(upper);
+        dialog.lowerField()->setText(lower);
+        QCOMPARE(dialog.message()->text(), crossed ? crossedText : QString());
+        if (crossed)
+            QVERIFY(dialog.waiting()->isHidden());
+        dialog.lowerField()->setText(QStringLiteral("100"));
+        QCOMPARE(dialog.message()->text(), QString());
+    }
+
     // A level the price already stands at or past is stored waiting; the
     // dialog says so while the user types, before anything is set, and
     // follows a refresh that comes while it is open.

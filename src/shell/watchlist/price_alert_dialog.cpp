@@ -11,6 +11,17 @@
 
 namespace tickora::shell {
 
+namespace {
+
+const QString kCrossedText = QStringLiteral("下限は上限より小さくしてください。");
+
+bool crossed(const watchlist::LevelInput& upper, const watchlist::LevelInput& lower)
+{
+    return upper.ok && lower.ok && upper.value && lower.value && *lower.value >= *upper.value;
+}
+
+} // namespace
+
 PriceAlertDialog::PriceAlertDialog(const QString& companyText, std::optional<double> price,
                                    const std::optional<watchlist::PriceLevels>& levels,
                                    QWidget* parent)
@@ -73,10 +84,15 @@ void PriceAlertDialog::showWaiting()
     // says nothing of its own.
     const watchlist::LevelInput upper = watchlist::readLevelInput(m_upperField->text());
     const watchlist::LevelInput lower = watchlist::readLevelInput(m_lowerField->text());
+    // Levels that cross cannot be set: that is said, not how they would wait.
+    const bool nowCrossed = crossed(upper, lower);
+    if (nowCrossed != m_crossed)
+        message()->setText(nowCrossed ? kCrossedText : QString());
+    m_crossed = nowCrossed;
     const watchlist::PriceLevels levels =
         watchlist::settleLevels(m_before, upper.ok ? upper.value : std::nullopt,
                                 lower.ok ? lower.value : std::nullopt, m_currentPrice);
-    const QString text = watchlist::waitingText(levels, m_currentPrice);
+    const QString text = nowCrossed ? QString() : watchlist::waitingText(levels, m_currentPrice);
     m_waiting->setText(text);
     m_waiting->setAccessibleName(text);
     m_waiting->setVisible(!text.isEmpty());
@@ -108,8 +124,8 @@ void PriceAlertDialog::accept()
         fitHeight();
         return;
     }
-    if (upper.value && lower.value && *lower.value >= *upper.value) {
-        refuse(QStringLiteral("下限は上限より小さくしてください。"), m_lowerField);
+    if (crossed(upper, lower)) {
+        refuse(kCrossedText, m_lowerField);
         fitHeight();
         return;
     }

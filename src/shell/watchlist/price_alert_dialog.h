@@ -55,6 +55,8 @@ private:
     QLineEdit* m_upperField = nullptr;
     QLineEdit* m_lowerField = nullptr;
     QLabel* m_waiting = nullptr;
+    // The two levels cross: said as it is typed, in place of waiting.
+    bool m_crossed = false;
     QLabel* m_note = nullptr;
     std::optional<double> m_upper;
     std::optional<double> m_lower;
