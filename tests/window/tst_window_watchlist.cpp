@@ -332,7 +332,9 @@ private slots:
             dialog.lowerField()->clear();
             QTest::keyClicks(dialog.lowerField(), QStringLiteral("4200"));
             QVERIFY(!dialog.waiting()->isVisible());
-            // An upper level the price is past is said the other way round.
+            // An upper level the price is past is said the other way round
+            // (alone: under the lower level the two would cross).
+            dialog.lowerField()->clear();
             QTest::keyClicks(dialog.upperField(), QStringLiteral("4,000"));
             QVERIFY(dialog.waiting()->text().startsWith(
                 QStringLiteral("現在値 4,284円はすでに上限 4,000円以上のため")));
