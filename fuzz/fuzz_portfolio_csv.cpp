@@ -96,16 +96,17 @@ void checkPlan(const wl::ImportPlan& plan)
     FUZZ_CHECK(!wl::planSummary(plan).isEmpty());
     if (!plan.refusal.isEmpty()) {
         FUZZ_CHECK(plan.entries.isEmpty() && plan.skipped.isEmpty() && plan.repeated.isEmpty() &&
-                   plan.unlisted.isEmpty() && plan.overLimit == 0 && plan.unread == 0);
+                   plan.unlisted.isEmpty() && plan.beyond.isEmpty() && plan.unread == 0);
         FUZZ_CHECK(wl::planSummary(plan) == plan.refusal);
         return;
     }
     FUZZ_CHECK(plan.encoding != wl::ImportPlan::Encoding::None);
     FUZZ_CHECK(plan.entries.size() <= wl::kMaxImportCompanies);
-    FUZZ_CHECK(plan.overLimit == 0 || plan.entries.size() == wl::kMaxImportCompanies);
-    FUZZ_CHECK(plan.entries.size() + plan.skipped.size() + plan.overLimit <= wl::kMaxImportRecords);
+    FUZZ_CHECK(plan.beyond.isEmpty() || plan.entries.size() == wl::kMaxImportCompanies);
+    FUZZ_CHECK(plan.entries.size() + plan.skipped.size() + plan.beyond.size() <=
+               wl::kMaxImportRecords);
     QSet<QString> codes;
-    for (const wl::ImportEntry& e : plan.entries) {
+    for (const wl::ImportEntry& e : plan.entries + plan.beyond) {
         FUZZ_CHECK_MSG(isCode(e.code), shown(e));
         FUZZ_CHECK_MSG(!codes.contains(e.code), shown(e));
         codes.insert(e.code);
@@ -154,8 +155,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK_MSG(again.refusal.isEmpty(), again.refusal);
     FUZZ_CHECK(again.encoding == wl::ImportPlan::Encoding::Utf8);
     FUZZ_CHECK_MSG(again.entries == plan.entries, wl::planSummary(again));
-    FUZZ_CHECK(again.skipped.isEmpty() && again.repeated.isEmpty() && again.overLimit == 0 &&
+    FUZZ_CHECK(again.skipped.isEmpty() && again.repeated.isEmpty() && again.beyond.isEmpty() &&
                again.unread == 0);
-    FUZZ_CHECK(again.unlisted == plan.unlisted);
+    // Those beyond the first companies were not written.
+    QStringList unlisted;
+    for (const wl::ImportEntry& e : plan.entries)
+        if (plan.unlisted.contains(e.code))
+            unlisted << e.code;
+    FUZZ_CHECK(again.unlisted == unlisted);
     return 0;
 }

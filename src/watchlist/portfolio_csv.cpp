@@ -3,6 +3,7 @@
 #include "company/company_master.h"
 #include "core/json_reader.h"
 #include "core/lenient_utf8.h"
+#include "core/number_format.h"
 #include "core/text.h"
 #include "watchlist/csv.h"
 #include "watchlist/price_alerts.h"
@@ -230,6 +231,23 @@ QString shortList(const QStringList& items, const QString& unit)
     return shown.join(u'、');
 }
 
+// "100株 2,500円".
+QString holdingText(const Holding& holding)
+{
+    return grouped(holding.shares) + QStringLiteral("株 ") + costText(holding.costCents) + u'円';
+}
+
+// "上限 8,000円・下限 7,000円".
+QString alertText(const PriceLevels& levels)
+{
+    QStringList parts;
+    if (levels.upper)
+        parts << QStringLiteral("上限 ") + core::formatPrice(*levels.upper) + u'円';
+    if (levels.lower)
+        parts << QStringLiteral("下限 ") + core::formatPrice(*levels.lower) + u'円';
+    return parts.join(u'・');
+}
+
 } // namespace
 
 QByteArray exportCsv(const QList<ExportRow>& rows)
@@ -270,9 +288,10 @@ ImportPlan planImport(const QByteArray& bytes, const company::CompanyMaster* mas
 
     ImportPlan plan;
     plan.encoding = decoded.encoding;
+    // Where each code's entry is: among the entries, or (from
+    // kMaxImportCompanies on) among those beyond.
     QHash<QString, qsizetype> entryAt;
     QList<int> times;
-    QSet<QString> overLimit;
     int records = 0;
     while (const std::optional<CsvRecord> record = reader.next()) {
         if (isBlank(*record))
@@ -287,14 +306,13 @@ ImportPlan planImport(const QByteArray& bytes, const company::CompanyMaster* mas
         if (!reason.isEmpty()) {
             plan.skipped.append({record->line, reason});
         } else if (const auto at = entryAt.constFind(entry.code); at != entryAt.cend()) {
-            plan.entries[*at] = entry;
+            (*at < kMaxImportCompanies ? plan.entries[*at]
+                                       : plan.beyond[*at - kMaxImportCompanies]) = entry;
             ++times[*at];
-        } else if (plan.entries.size() < kMaxImportCompanies) {
-            entryAt.insert(entry.code, plan.entries.size());
-            plan.entries.append(entry);
-            times.append(1);
         } else {
-            overLimit.insert(entry.code);
+            entryAt.insert(entry.code, times.size());
+            (plan.entries.size() < kMaxImportCompanies ? plan.entries : plan.beyond).append(entry);
+            times.append(1);
         }
     }
     // A quote left open anywhere, even among the records not read, means
@@ -302,9 +320,9 @@ ImportPlan planImport(const QByteArray& bytes, const company::CompanyMaster* mas
     if (reader.openQuoteLine() > 0)
         return refused(openQuote(reader.openQuoteLine()));
 
-    plan.overLimit = int(overLimit.size());
-    for (qsizetype i = 0; i < plan.entries.size(); ++i) {
-        const QString& code = plan.entries[i].code;
+    for (qsizetype i = 0; i < times.size(); ++i) {
+        const QString& code = i < kMaxImportCompanies ? plan.entries[i].code
+                                                      : plan.beyond[i - kMaxImportCompanies].code;
         if (times[i] > 1)
             plan.repeated.append({code, times[i]});
         if (master && !master->byCode(code))
@@ -313,16 +331,53 @@ ImportPlan planImport(const QByteArray& bytes, const company::CompanyMaster* mas
     return plan;
 }
 
+ImportOutcome importOutcome(const ImportPlan& plan, ImportMode mode, const QStringList& listed)
+{
+    ImportOutcome out;
+    out.mode = mode;
+    if (mode == ImportMode::Replace) {
+        out.taken = plan.entries;
+        for (const ImportEntry& entry : plan.entries)
+            out.codes << entry.code;
+        for (const QString& code : listed)
+            if (!out.codes.contains(code))
+                out.removed << code;
+        return out;
+    }
+    out.codes = listed;
+    for (const QList<ImportEntry>* part : {&plan.entries, &plan.beyond}) {
+        for (const ImportEntry& entry : *part) {
+            if (!out.codes.contains(entry.code)) {
+                if (out.codes.size() >= Watchlist::kMaxCompanies) {
+                    out.left << entry.code;
+                    continue;
+                }
+                out.codes << entry.code;
+            }
+            out.taken << entry;
+        }
+    }
+    return out;
+}
+
 QString planSummary(const ImportPlan& plan)
+{
+    return planSummary(plan, importOutcome(plan, ImportMode::Replace, {}));
+}
+
+QString planSummary(const ImportPlan& plan, const ImportOutcome& outcome)
 {
     if (!plan.refusal.isEmpty())
         return plan.refusal;
+    QSet<QString> taken;
+    for (const ImportEntry& entry : outcome.taken)
+        taken.insert(entry.code);
     QStringList lines;
     QStringList skipped;
     for (const SkippedLine& s : plan.skipped)
         skipped << QStringLiteral("%1行目 ").arg(grouped(s.line)) + s.reason;
     if (!plan.entries.isEmpty()) {
-        QString line = QStringLiteral("%1社を読み込みます").arg(plan.entries.size());
+        QString line = QStringLiteral("%1社を読み込みます").arg(grouped(outcome.taken.size()));
         if (!skipped.isEmpty())
             line += QStringLiteral("（%1行を読み飛ばします: ").arg(grouped(skipped.size())) +
                     shortList(skipped, QStringLiteral("行")) + u'）';
@@ -332,21 +387,27 @@ QString planSummary(const ImportPlan& plan)
         if (!skipped.isEmpty())
             lines << shortList(skipped, QStringLiteral("行"));
     }
-    if (!plan.repeated.isEmpty()) {
-        QStringList repeats;
-        for (const RepeatedCode& r : plan.repeated)
+    QStringList repeats;
+    for (const RepeatedCode& r : plan.repeated)
+        if (taken.contains(r.code))
             repeats << QStringLiteral("%1 が%2回").arg(r.code).arg(r.times);
+    if (!repeats.isEmpty())
         lines << shortList(repeats, QStringLiteral("社も複数回")) +
                      QStringLiteral("あります（後の行を使います）");
-    }
-    if (!plan.unlisted.isEmpty())
+    QStringList unlisted;
+    for (const QString& code : plan.unlisted)
+        if (taken.contains(code))
+            unlisted << code;
+    if (!unlisted.isEmpty())
         lines << QStringLiteral("企業マスターにないコード: ") +
-                     shortList(plan.unlisted, QStringLiteral("社")) +
+                     shortList(unlisted, QStringLiteral("社")) +
                      QStringLiteral("（コードのまま読み込みます）");
-    if (plan.overLimit > 0)
+    // Added, a company beyond the first ones is taken or does not fit, and
+    // the adding block says which.
+    if (outcome.mode == ImportMode::Replace && !plan.beyond.isEmpty())
         lines << QStringLiteral("%1社を超える%2社は読み込みません")
                      .arg(kMaxImportCompanies)
-                     .arg(grouped(plan.overLimit));
+                     .arg(grouped(plan.beyond.size()));
     if (plan.unread > 0)
         lines << QStringLiteral("%1行を超える%2行は読みません")
                      .arg(grouped(kMaxImportRecords))
@@ -370,16 +431,56 @@ QString replacedHoldingsText(const QList<ReplacedHolding>& replaced)
 {
     if (replaced.isEmpty())
         return QString();
-    const auto holdingText = [](const Holding& holding) {
-        return grouped(holding.shares) + QStringLiteral("株 ") + costText(holding.costCents) +
-               u'円';
-    };
     QStringList lines{
         QStringLiteral("%1社の保有をファイルの値に置き換えます:").arg(grouped(replaced.size()))};
     for (const ReplacedHolding& r : replaced)
         lines << r.code + QStringLiteral(": ") + holdingText(r.before) + QStringLiteral(" → ") +
                      holdingText(r.after);
     return lines.join(u'\n');
+}
+
+QString outcomeText(const ImportPlan& plan, const ImportOutcome& outcome,
+                    const QMap<QString, PriceLevels>& levels, const QMap<QString, Holding>& held)
+{
+    QStringList block;
+    if (!outcome.left.isEmpty())
+        block << QStringLiteral("%1社はウォッチリストに入りきらず読み込みません（")
+                         .arg(grouped(outcome.left.size())) +
+                     shortList(outcome.left, QStringLiteral("社")) + u'）';
+    if (!outcome.removed.isEmpty())
+        block << QStringLiteral("ウォッチリストから外れる%1社（")
+                         .arg(grouped(outcome.removed.size())) +
+                     shortList(outcome.removed, QStringLiteral("社")) + u'）';
+    if (outcome.mode == ImportMode::Replace) {
+        // What goes with the companies that leave, and what a company the
+        // file names loses when the file leaves it out.
+        QHash<QString, const ImportEntry*> taken;
+        for (const ImportEntry& entry : outcome.taken)
+            taken.insert(entry.code, &entry);
+        QStringList alerts;
+        for (auto it = levels.cbegin(); it != levels.cend(); ++it) {
+            const ImportEntry* entry = taken.value(it.key());
+            const QString what = alertText(*it);
+            if ((!entry || (!entry->upper && !entry->lower)) && !what.isEmpty())
+                alerts << it.key() + u'（' + what + u'）';
+        }
+        if (!alerts.isEmpty())
+            block << QStringLiteral("価格アラートも消えます: ") +
+                         shortList(alerts, QStringLiteral("社"));
+        QStringList holdings;
+        for (auto it = held.cbegin(); it != held.cend(); ++it) {
+            const ImportEntry* entry = taken.value(it.key());
+            if (!entry || !entry->holding)
+                holdings << it.key() + u'（' + holdingText(*it) + u'）';
+        }
+        if (!holdings.isEmpty())
+            block << QStringLiteral("保有も消えます: ") + shortList(holdings, QStringLiteral("社"));
+    }
+    const QString replaced = replacedHoldingsText(replacedHoldings(outcome.taken, held));
+    if (!replaced.isEmpty())
+        block << replaced;
+    const QString summary = planSummary(plan, outcome);
+    return block.isEmpty() ? summary : summary + QStringLiteral("\n\n") + block.join(u'\n');
 }
 
 } // namespace tickora::watchlist

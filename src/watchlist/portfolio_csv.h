@@ -1,6 +1,7 @@
 #pragma once
 
 #include "watchlist/holdings.h"
+#include "watchlist/price_alerts.h"
 #include "watchlist/watchlist.h"
 
 #include <QByteArray>
@@ -84,13 +85,16 @@ struct ImportPlan {
     QList<ImportEntry> entries;
     // Records left out, in file order.
     QList<SkippedLine> skipped;
-    // Codes on several good records, in the order of their entries.
+    // Companies with good records beyond the first kMaxImportCompanies,
+    // in the same way: replacing the watchlist leaves them out, adding to
+    // it takes those it lists already, which need no room of their own.
+    QList<ImportEntry> beyond;
+    // Codes on several good records, in the order of their entries, then
+    // of those beyond.
     QList<RepeatedCode> repeated;
-    // Codes of entries that the company master does not list: kept as
-    // codes, but named here since a typo looks the same.
+    // Codes of entries (and of those beyond) that the company master does
+    // not list: kept as codes, but named here since a typo looks the same.
     QStringList unlisted;
-    // Companies with good records beyond the first kMaxImportCompanies.
-    int overLimit = 0;
     // Data records after the first kMaxImportRecords, not looked at.
     int unread = 0;
 };
@@ -145,12 +149,36 @@ constexpr int kMaxImportCompanies = Watchlist::kMaxCompanies;
 // the plan says so. `master` (may be null) only decides `unlisted`.
 ImportPlan planImport(const QByteArray& bytes, const company::CompanyMaster* master);
 
+// The two ways to import a plan: the file's companies become the
+// watchlist, or are added to it.
+enum class ImportMode { Replace, Add };
+
+// What importing a plan one way comes to, given the codes listed now.
+struct ImportOutcome {
+    ImportMode mode = ImportMode::Add;
+    // The watchlist after it.
+    QStringList codes;
+    // The entries it takes, in the file's order.
+    QList<ImportEntry> taken;
+    // Adding: new companies for which the watchlist has no room.
+    QStringList left;
+    // Replacing: listed companies the file does not name, which leave.
+    QStringList removed;
+};
+
+// Replacing takes the plan's entries and nothing beyond them. Adding keeps
+// `listed` and takes, of the entries and those beyond, each company listed
+// already and each new one while the watchlist has room.
+ImportOutcome importOutcome(const ImportPlan& plan, ImportMode mode, const QStringList& listed);
+
 // The plan in a few lines for the confirmation dialog: the count of
-// companies with up to five skipped lines and their reasons ("12社を
-// 読み込みます（2行を読み飛ばします: 5行目 株数が不正、9行目 コードが不正）"),
-// or "読み込める行がありません。" and the skipped lines after it; then a line
-// each for repeated codes, unlisted codes, companies over the limit and
-// records not read. A refused file is its refusal.
+// companies `outcome` takes with up to five skipped lines and their
+// reasons ("12社を読み込みます（2行を読み飛ばします: 5行目 株数が不正、9行目
+// コードが不正）"), or "読み込める行がありません。" and the skipped lines after
+// it; then a line each for the repeated and the unlisted codes it takes,
+// companies over the limit (replacing) and records not read. A refused file
+// is its refusal. Without an outcome: as replacing an empty watchlist.
+QString planSummary(const ImportPlan& plan, const ImportOutcome& outcome);
 QString planSummary(const ImportPlan& plan);
 
 // A holding an import would change: the one held now and the one the
@@ -175,5 +203,16 @@ QList<ReplacedHolding> replacedHoldings(const QList<ImportEntry>& taken,
 // For the confirmation dialog: "2社の保有をファイルの値に置き換えます:" and a
 // line each, "7203: 100株 2,500円 → 300株 2,800円"; empty for none.
 QString replacedHoldingsText(const QList<ReplacedHolding>& replaced);
+
+// The whole plan for one choice of the confirmation dialog: planSummary()
+// and, after an empty line, what the choice changes besides, given the
+// price levels and holdings kept now. Adding: "10社はウォッチリストに入りきらず
+// 読み込みません（6501、…ほか5社）" and the holdings it replaces. Replacing:
+// "ウォッチリストから外れる3社（9432、…）", the levels and holdings that go
+// ("価格アラートも消えます: 9432（下限 7,000円）", "保有も消えます: 9432（100株
+// 2,500円）"; a company the file names without them loses them too) and
+// the holdings it replaces.
+QString outcomeText(const ImportPlan& plan, const ImportOutcome& outcome,
+                    const QMap<QString, PriceLevels>& levels, const QMap<QString, Holding>& held);
 
 } // namespace tickora::watchlist

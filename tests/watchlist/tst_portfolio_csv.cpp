@@ -38,6 +38,11 @@ char* toString(const ImportEntry& e)
 Q_DECLARE_METATYPE(tickora::watchlist::ImportEntry)
 Q_DECLARE_METATYPE(tickora::watchlist::ExportRow)
 Q_DECLARE_METATYPE(tickora::watchlist::ImportPlan::Encoding)
+Q_DECLARE_METATYPE(tickora::watchlist::ImportMode)
+using LevelMap = QMap<QString, tickora::watchlist::PriceLevels>;
+using HoldingMap = QMap<QString, tickora::watchlist::Holding>;
+Q_DECLARE_METATYPE(LevelMap)
+Q_DECLARE_METATYPE(HoldingMap)
 
 namespace {
 
@@ -376,6 +381,110 @@ private slots:
         QTEST(plan.entries, "entries");
         QTEST(plan.encoding, "encoding");
         QCOMPARE(planSummary(plan).split(u'\n'), summary);
+    }
+
+    // Each choice says what it will do, given the watchlist, its levels
+    // and its holdings: adding to a full list names the new companies that
+    // do not fit and takes those listed already, even past the file's
+    // first twenty; replacing names the companies that leave, and the
+    // alerts and holdings that go.
+    void outcome_data()
+    {
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<LevelMap>("levels");
+        QTest::addColumn<HoldingMap>("held");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<ImportMode>("mode");
+        QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QStringList>("lines");
+
+        // A full watchlist, 2000 to 2019, and 26 records: ten new
+        // companies, ten listed ones, two bad lines, then two listed and
+        // two new companies past the first twenty.
+        QStringList full;
+        for (int code = 2000; code < 2020; ++code)
+            full << QString::number(code);
+        QByteArray crowded = "code\n";
+        const auto add = [&](int from, int to) {
+            for (int code = from; code < to; ++code)
+                crowded += QByteArray::number(code) + '\n';
+        };
+        add(3000, 3010);
+        add(2000, 2010);
+        crowded += "x\n12345\n";
+        add(2010, 2012);
+        add(3010, 3012);
+        const QString skipped = QStringLiteral("（2行を読み飛ばします: 22行目 コードが不正、"
+                                               "23行目 コードが不正）");
+        QTest::newRow("full list, adding")
+            << full << LevelMap() << HoldingMap() << crowded << ImportMode::Add << full
+            << QStringList{QStringLiteral("12社を読み込みます") + skipped, "",
+                           "12社はウォッチリストに入りきらず読み込みません（3000、3001、3002、"
+                           "3003、3004、ほか7社）"};
+        QStringList file20;
+        for (int code = 3000; code < 3010; ++code)
+            file20 << QString::number(code);
+        file20 += full.mid(0, 10);
+        QTest::newRow("full list, replacing")
+            << full << LevelMap() << HoldingMap() << crowded << ImportMode::Replace << file20
+            << QStringList{QStringLiteral("20社を読み込みます") + skipped,
+                           "20社を超える4社は読み込みません", "",
+                           "ウォッチリストから外れる10社（2010、2011、2012、2013、2014、ほか5社）"};
+        // Listed already, a company past the file's first twenty is taken
+        // with what the file says of it.
+        QByteArray past = "code,shares,cost\n";
+        for (int code = 3000; code < 3020; ++code)
+            past += QByteArray::number(code) + ",1,1\n";
+        past += "7203,300,2800\n";
+        QStringList after{"7203"};
+        for (int code = 3000; code < 3019; ++code)
+            after << QString::number(code);
+        QTest::newRow("listed, past the first twenty, adding")
+            << QStringList{"7203"} << LevelMap() << HoldingMap{{"7203", {100, 250000}}} << past
+            << ImportMode::Add << after
+            << QStringList{
+                   "20社を読み込みます", "",
+                   "1社はウォッチリストに入りきらず読み込みません（3019）",
+                   "1社の保有をファイルの値に置き換えます:", "7203: 100株 2,500円 → 300株 2,800円"};
+        const LevelMap levels{{"9432", {std::nullopt, 7000.0}},
+                              {"6758", {3500.0, 3000.0}},
+                              {"7203", {3000.0, std::nullopt}}};
+        const HoldingMap held{{"9432", {100, 250000}}, {"7203", {100, 250000}}};
+        QTest::newRow("replacing: alerts and holdings go")
+            << QStringList{"7203", "9432", "6758"} << levels << held
+            << QByteArray("code,shares,cost\n7203,300,2800\n") << ImportMode::Replace
+            << QStringList{"7203"}
+            << QStringList{"1社を読み込みます",
+                           "",
+                           "ウォッチリストから外れる2社（9432、6758）",
+                           "価格アラートも消えます: 6758（上限 3,500円・下限 3,000円）、"
+                           "7203（上限 3,000円）、9432（下限 7,000円）",
+                           "保有も消えます: 9432（100株 2,500円）",
+                           "1社の保有をファイルの値に置き換えます:",
+                           "7203: 100株 2,500円 → 300株 2,800円"};
+        QTest::newRow("adding: alerts and holdings stay")
+            << QStringList{"7203", "9432", "6758"} << levels << held
+            << QByteArray("code,shares,cost\n7203,300,2800\n") << ImportMode::Add
+            << QStringList{"7203", "9432", "6758"}
+            << QStringList{"1社を読み込みます", "", "1社の保有をファイルの値に置き換えます:",
+                           "7203: 100株 2,500円 → 300株 2,800円"};
+        QTest::newRow("replacing with the same: nothing goes")
+            << QStringList{"7203"} << LevelMap{{"7203", {3000.0, std::nullopt}}}
+            << HoldingMap{{"7203", {100, 250000}}}
+            << QByteArray("code,shares,cost,upper\n7203,100,2500,3100\n") << ImportMode::Replace
+            << QStringList{"7203"} << QStringList{"1社を読み込みます"};
+    }
+    void outcome()
+    {
+        QFETCH(QStringList, listed);
+        QFETCH(LevelMap, levels);
+        QFETCH(HoldingMap, held);
+        QFETCH(QByteArray, bytes);
+        QFETCH(ImportMode, mode);
+        const ImportPlan plan = planImport(bytes, &*m_master);
+        const ImportOutcome outcome = importOutcome(plan, mode, listed);
+        QTEST(outcome.codes, "codes");
+        QTEST(outcomeText(plan, outcome, levels, held).split(u'\n'), "lines");
     }
 
     // Without a master no code is flagged.

@@ -10,6 +10,7 @@
 #include "shell/watchlist/csv_transfer.h"
 #include "shell/watchlist/import_dialog.h"
 #include "watchlist/holdings.h"
+#include "watchlist/price_alerts.h"
 #include "watchlist/watchlist.h"
 #include "window_fixture.h"
 
@@ -184,8 +185,13 @@ private slots:
             QVERIFY2(text.contains(QStringLiteral("20社を読み込みます（2行を読み飛ばします: "
                                                   "3行目 コードが不正、10行目 株数が不正）")),
                      qPrintable(text));
-            QVERIFY(text.contains(QStringLiteral("20社を超える4社は読み込みません")));
-            QCOMPARE(text.contains(QStringLiteral("1309: 50株 900円 → 100株 1,000円")), adding);
+            // Replacing leaves out the four past the first twenty; adding
+            // has room for ten new companies only, and names the rest.
+            QCOMPARE(text.contains(QStringLiteral("20社を超える4社は読み込みません")), !adding);
+            QCOMPARE(text.contains(QStringLiteral("4社はウォッチリストに入りきらず読み込みません"
+                                                  "（1320、1321、1322、1323）")),
+                     adding);
+            QVERIFY(text.contains(QStringLiteral("1309: 50株 900円 → 100株 1,000円")));
             checkReadable(dialog);
             const QRect screen = dialog->screen()->availableGeometry();
             QVERIFY2(screen.contains(dialog->frameGeometry()),
@@ -196,10 +202,17 @@ private slots:
                                     .arg(dialog->y())
                                     .arg(screen.width())
                                     .arg(screen.height())));
-            // Choosing again and back puts it where it was.
+            // The other choice, and back, moves nothing: neither the
+            // dialog nor the button under the pointer.
             const QRect was = dialog->geometry();
+            const QPoint button = dialog->primaryButton()->mapToGlobal(QPoint());
             (adding ? dialog->replaceChoice() : dialog->addChoice())->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QCOMPARE(dialog->geometry(), was);
+            QCOMPARE(dialog->primaryButton()->mapToGlobal(QPoint()), button);
+            checkReadable(dialog);
             (adding ? dialog->addChoice() : dialog->replaceChoice())->click();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
             QCOMPARE(dialog->geometry(), was);
             QVERIFY(dialog->primaryButton()->isVisible());
             QVERIFY(screen.contains(QRect(dialog->primaryButton()->mapToGlobal(QPoint()),
@@ -207,49 +220,134 @@ private slots:
         });
     }
 
-    // Added to the watchlist, the plan names each holding the file will
-    // replace ("7203: 100株 2,500円 → 300株 2,800円") and nothing else; the
-    // import then changes exactly those. Replacing the watchlist names none.
+    // Before it is confirmed, each choice says what it will do, and the
+    // import then does just that: added to a full watchlist, the new
+    // companies that do not fit are counted and named, and those listed
+    // already are taken, past the file's first twenty too; replacing the
+    // watchlist names the companies that leave, their alerts and holdings.
+    void theChoicesSayWhatTheyDo_data()
+    {
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("adding");
+        QTest::addColumn<QStringList>("lines");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QString>("status");
+
+        QStringList full;
+        for (int i = 0; i < 20; ++i)
+            full << QString::number(2000 + i);
+        // 26 records: ten listed companies, ten new ones, then two listed
+        // and four new past the first twenty.
+        QByteArray crowded = "証券コード,保有株数,平均取得単価\n";
+        const auto add = [&](int from, int to) {
+            for (int c = from; c < to; ++c)
+                crowded += QByteArray::number(c) + ",100,1000\n";
+        };
+        add(2000, 2010);
+        add(3000, 3010);
+        add(2010, 2012);
+        add(3010, 3014);
+        QTest::newRow("a full list, added")
+            << full << crowded << true
+            << QStringList{QStringLiteral("12社を読み込みます"),
+                           QStringLiteral("14社はウォッチリストに入りきらず読み込みません（3000、"
+                                          "3001、3002、3003、3004、ほか9社）")}
+            << full
+            << QStringLiteral("CSVから12社を読み込みました。14社はウォッチリストに入りきらず"
+                              "読み込みませんでした。");
+        QTest::newRow("replaced: alerts and holdings go")
+            << QStringList{"7203", "9432", "6758"} << QByteArray("code\n7203\n") << false
+            << QStringList{QStringLiteral("1社を読み込みます"),
+                           QStringLiteral("ウォッチリストから外れる2社（9432、6758）"),
+                           QStringLiteral("価格アラートも消えます: 9432（下限 7,000円）"),
+                           QStringLiteral("保有も消えます: 9432（100株 2,500円）")}
+            << QStringList{"7203"} << QStringLiteral("CSVから1社を読み込みました。");
+    }
+    void theChoicesSayWhatTheyDo()
+    {
+        QFETCH(QStringList, listed);
+        QFETCH(QByteArray, file);
+        QFETCH(bool, adding);
+        QFETCH(QStringList, lines);
+        auto w = test::makeWindow(test::windowOptions(m_dir.filePath("master.json")));
+        w->watchlist()->setCodes(listed);
+        if (listed.contains("9432")) {
+            w->priceAlerts()->set("9432", std::nullopt, 7000.0, 7500.0);
+            w->holdings()->set("9432", {100, 250000});
+        }
+        const QString path = writeFile(file);
+        QVERIFY(!path.isEmpty());
+        QString status;
+        connect(w->csv(), &shell::CsvTransfer::statusMessage, this,
+                [&](const QString& text) { status = text; });
+
+        importThroughTheDialogs(*w, path, [&](shell::ImportDialog* dialog) {
+            (adding ? dialog->addChoice() : dialog->replaceChoice())->click();
+            const QStringList shown = dialog->summary()->text().split(u'\n');
+            for (const QString& line : lines)
+                QVERIFY2(std::any_of(shown.cbegin(), shown.cend(),
+                                     [&](const QString& s) { return s.startsWith(line); }),
+                         qPrintable(line + QStringLiteral(" in:\n") + shown.join(u'\n')));
+            dialog->primaryButton()->click();
+        });
+        QTEST(w->watchlist()->codes(), "after");
+        QTEST(status, "status");
+        QCOMPARE(bool(w->priceAlerts()->levelsOf("9432")), adding && listed.contains("9432"));
+        if (adding) // the companies listed past the first twenty too
+            QCOMPARE(w->holdings()->of("2011"), std::optional(watchlist::Holding{100, 100000}));
+    }
+
+    // Either way, the plan names each holding the file will replace
+    // ("7203: 100株 2,500円 → 300株 2,800円") and nothing else; the import
+    // added then changes exactly those. Added, a company listed already
+    // is taken even past the file's first twenty.
     void theHoldingsItWillReplace_data()
     {
         QTest::addColumn<QList<Held>>("held");
         QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QStringList>("replacing");
         QTest::addColumn<QStringList>("lines");
         const QByteArray header = "証券コード,保有株数,平均取得単価\n";
         const QList<Held> toyota{{"7203", {100, 250000}}};
-        QTest::newRow("new holding") << QList<Held>() << header + "7203,300,2800\n"
-                                     << QStringList();
-        QTest::newRow("replaced holding")
-            << toyota << header + "7203,300,2800\n"
-            << QStringList{QStringLiteral("7203: 100株 2,500円 → 300株 2,800円")};
+        const QStringList none;
+        const QStringList toyotaLine{QStringLiteral("7203: 100株 2,500円 → 300株 2,800円")};
+        QTest::newRow("new holding") << QList<Held>() << header + "7203,300,2800\n" << none << none;
+        QTest::newRow("replaced holding") << toyota << header + "7203,300,2800\n"
+                                          << toyotaLine << toyotaLine;
         QTest::newRow("unchanged holding") << toyota << header + "7203,100,2500.00\n"
-                                           << QStringList();
+                                           << none << none;
         QTest::newRow("no holding in the file keeps it") << toyota << header + "7203,,\n"
-                                                         << QStringList();
+                                                         << none << none;
         QTest::newRow("cost removed: the line is skipped")
             << toyota << header + "7203,300,\n1301,5,100\n"
-            << QStringList();
+            << none << none;
+        const QStringList sony{QStringLiteral("6758: 1,000株 3,100.5円 → 1,000株 3,050.25円")};
         QTest::newRow("cost only, in hundredths")
             << QList<Held>{{"6758", {1000, 310050}}} << header + "6758,1000,3050.25\n"
-            << QStringList{QStringLiteral("6758: 1,000株 3,100.5円 → 1,000株 3,050.25円")};
+            << sony << sony;
         QTest::newRow("repeated code: the last record")
             << toyota << header + "7203,200,2600\n7203,300,2800\n"
-            << QStringList{QStringLiteral("7203: 100株 2,500円 → 300株 2,800円")};
+            << toyotaLine << toyotaLine;
+        const QStringList both{QStringLiteral("6758: 10株 3,000円 → 20株 3,000円"),
+                               QStringLiteral("7203: 100株 2,500円 → 300株 2,800円")};
         QTest::newRow("in the file's order")
             << QList<Held>{{"7203", {100, 250000}}, {"6758", {10, 300000}}}
             << header + "6758,20,3000\n1301,5,100\n7203,300,2800\n"
-            << QStringList{QStringLiteral("6758: 10株 3,000円 → 20株 3,000円"),
-                           QStringLiteral("7203: 100株 2,500円 → 300株 2,800円")};
+            << both << both;
         QByteArray crowded = header;
         for (int i = 0; i < 20; ++i)
             crowded += code(i).toUtf8() + ",1,1\n";
+        // Replaced, the watchlist is the file's first twenty; added, 7203
+        // needs no room of its own.
         QTest::newRow("beyond the file's twenty companies") << toyota << crowded + "7203,300,2800\n"
-                                                            << QStringList();
+                                                            << none << toyotaLine;
     }
     void theHoldingsItWillReplace()
     {
         QFETCH(QList<Held>, held);
         QFETCH(QByteArray, file);
+        QFETCH(QStringList, replacing);
         QFETCH(QStringList, lines);
         auto w = test::makeWindow(test::windowOptions(m_dir.filePath("master.json")));
         QStringList codes;
@@ -271,7 +369,7 @@ private slots:
 
         importThroughTheDialogs(*w, path, [&](shell::ImportDialog* dialog) {
             dialog->replaceChoice()->click();
-            QCOMPARE(replacements(dialog->summary()->text()), QStringList());
+            QCOMPARE(replacements(dialog->summary()->text()), replacing);
             dialog->addChoice()->click();
             QCOMPARE(replacements(dialog->summary()->text()), lines);
             if (!lines.isEmpty())

@@ -28,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -391,8 +392,10 @@ private slots:
         compare(&dialog, QStringLiteral("holding_dialog"));
     }
 
-    // A plan of every kind of line, added to a watchlist whose two holdings
-    // it replaces.
+    // A plan of every kind of line, for a watchlist whose two holdings it
+    // replaces: added, with companies that do not fit, and replacing, with
+    // a company that leaves with its alert and holding. Both choices are
+    // the same size.
     void importDialog()
     {
         QByteArray file = "証券コード,保有株数,平均取得単価\n7203,100,2500\n6758,-5,3000\n"
@@ -402,12 +405,24 @@ private slots:
         const watchlist::ImportPlan plan = watchlist::planImport(file, nullptr);
         shell::ImportDialog dialog(QStringLiteral("portfolio.csv"), watchlist::planSummary(plan),
                                    true);
-        dialog.setWhenAdding(watchlist::replacedHoldingsText(watchlist::replacedHoldings(
-            plan.entries, {{"7203", {100, 250000}}, {"8306", {100, 165000}}})));
+        const QStringList listed{"7203", "8306", "9432"};
+        const QMap<QString, watchlist::PriceLevels> levels{{"9432", {std::nullopt, 7000.0}}};
+        const QMap<QString, watchlist::Holding> held{
+            {"7203", {100, 250000}}, {"8306", {100, 165000}}, {"9432", {1000, 15000}}};
+        const auto text = [&](watchlist::ImportMode mode) {
+            return watchlist::outcomeText(plan, watchlist::importOutcome(plan, mode, listed),
+                                          levels, held);
+        };
+        dialog.setChoices(text(watchlist::ImportMode::Replace), text(watchlist::ImportMode::Add));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.primaryButton()->setFocus();
         compare(&dialog, QStringLiteral("import_dialog"));
+        const QSize adding = dialog.size();
+        dialog.replaceChoice()->setChecked(true);
+        QCOMPARE(dialog.size(), adding);
+        dialog.primaryButton()->setFocus();
+        compare(&dialog, QStringLiteral("import_dialog_replacing"));
     }
 
     void suggestions()

@@ -78,36 +78,29 @@ void CsvTransfer::importWithDialog()
     QPointer<ImportDialog> dialog = new ImportDialog(
         QFileInfo(path).fileName(), watchlist::planSummary(plan), importable, &m_window);
     if (importable)
-        dialog->setWhenAdding(watchlist::replacedHoldingsText(
-            watchlist::replacedHoldings(outcomeOf(plan, Mode::Add).taken, m_holdings.all())));
+        dialog->setChoices(textOf(plan, Mode::Replace), textOf(plan, Mode::Add));
     if (dialog->exec() == QDialog::Accepted && dialog)
         apply(plan, dialog->replaces() ? Mode::Replace : Mode::Add);
     delete dialog;
 }
 
-CsvTransfer::Outcome CsvTransfer::outcomeOf(const watchlist::ImportPlan& plan, Mode mode) const
+watchlist::ImportOutcome CsvTransfer::outcomeOf(const watchlist::ImportPlan& plan, Mode mode) const
 {
-    Outcome out;
-    if (mode == Mode::Add)
-        out.codes = m_list.codes();
-    for (const watchlist::ImportEntry& entry : plan.entries) {
-        if (!out.codes.contains(entry.code)) {
-            if (out.codes.size() >= watchlist::Watchlist::kMaxCompanies) {
-                ++out.left;
-                continue;
-            }
-            out.codes << entry.code;
-        }
-        out.taken << entry;
-    }
-    return out;
+    return watchlist::importOutcome(plan, mode, m_list.codes());
+}
+
+QString CsvTransfer::textOf(const watchlist::ImportPlan& plan, Mode mode) const
+{
+    return watchlist::outcomeText(plan, outcomeOf(plan, mode), m_levels.all(), m_holdings.all());
 }
 
 void CsvTransfer::apply(const watchlist::ImportPlan& plan, Mode mode)
 {
     if (!plan.refusal.isEmpty() || plan.entries.isEmpty())
         return;
-    const auto [codes, taken, left] = outcomeOf(plan, mode);
+    const watchlist::ImportOutcome outcome = outcomeOf(plan, mode);
+    const QStringList& codes = outcome.codes;
+    const QList<watchlist::ImportEntry>& taken = outcome.taken;
     if (mode == Mode::Replace) {
         for (const QString& code : m_levels.all().keys())
             if (!codes.contains(code))
@@ -129,8 +122,9 @@ void CsvTransfer::apply(const watchlist::ImportPlan& plan, Mode mode)
             m_holdings.remove(entry.code);
     }
     QString text = QStringLiteral("CSVから%1社を読み込みました。").arg(taken.size());
-    if (left > 0)
-        text += QStringLiteral("%1社はウォッチリストに入りきらず読み込みませんでした。").arg(left);
+    if (!outcome.left.isEmpty())
+        text += QStringLiteral("%1社はウォッチリストに入りきらず読み込みませんでした。")
+                    .arg(outcome.left.size());
     emit statusMessage(text);
 }
 

@@ -44,21 +44,17 @@ public:
     // without reading it whole).
     bool exportTo(const QString& path);
     watchlist::ImportPlan planFrom(const QString& path);
-    enum class Mode { Replace, Add };
+    using Mode = watchlist::ImportMode;
     void apply(const watchlist::ImportPlan& plan, Mode mode);
 
 signals:
     void statusMessage(const QString& text);
 
 private:
-    // What applying `plan` comes to: the watchlist's codes after it, the
-    // entries taken, and how many new companies did not fit.
-    struct Outcome {
-        QStringList codes;
-        QList<watchlist::ImportEntry> taken;
-        int left = 0;
-    };
-    Outcome outcomeOf(const watchlist::ImportPlan& plan, Mode mode) const;
+    // What applying `plan` comes to, for the dialog and the import alike.
+    watchlist::ImportOutcome outcomeOf(const watchlist::ImportPlan& plan, Mode mode) const;
+    // The dialog's plan for a choice.
+    QString textOf(const watchlist::ImportPlan& plan, Mode mode) const;
 
     watchlist::Watchlist& m_list;
     watchlist::PriceAlerts& m_levels;

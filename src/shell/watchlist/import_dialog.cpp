@@ -31,7 +31,7 @@ const QMargins kUnknownFrame(4, 36, 4, 4);
 ImportDialog::ImportDialog(const QString& fileName, const QString& summary, bool anythingToImport,
                            QWidget* parent)
     : FormDialog(QStringLiteral("CSVから読み込む"), fileName, HeadingFit::Elide, kWidth, parent),
-      m_planText(summary)
+      m_replacing(summary), m_adding(summary)
 {
     m_plan = new QScrollArea(this);
     m_plan->setObjectName(QStringLiteral("importPlan"));
@@ -69,9 +69,10 @@ ImportDialog::ImportDialog(const QString& fileName, const QString& summary, bool
     primaryButton()->setDefault(anythingToImport);
 }
 
-void ImportDialog::setWhenAdding(const QString& text)
+void ImportDialog::setChoices(const QString& replacing, const QString& adding)
 {
-    m_whenAdding = text;
+    m_replacing = replacing;
+    m_adding = adding;
     showPlan();
 }
 
@@ -89,10 +90,7 @@ void ImportDialog::showEvent(QShowEvent* event)
 
 void ImportDialog::showPlan()
 {
-    QString text = m_planText;
-    if (m_add->isChecked() && !m_whenAdding.isEmpty())
-        text += QStringLiteral("\n\n") + m_whenAdding; // a block of its own
-    m_summary->setText(text);
+    m_summary->setText(m_add->isChecked() ? m_adding : m_replacing);
     if (isVisible()) {
         fitToScreen();
         keepOnScreen();
@@ -131,7 +129,7 @@ void ImportDialog::fitToScreen()
     const int chrome = 2 * m_plan->frameWidth();
     const int textWidth = width - outside.left() - outside.right() - chrome;
 
-    int height = m_summary->heightForWidth(textWidth) + chrome;
+    int height = planHeight(textWidth) + chrome;
     const bool scrolls = others + height > tallest;
     if (scrolls) {
         // Room for the text's own beginning at the least: two lines.
@@ -144,6 +142,19 @@ void ImportDialog::fitToScreen()
     // A plan that scrolls takes the keyboard too: arrows and Page Down.
     m_plan->setFocusPolicy(scrolls ? Qt::StrongFocus : Qt::NoFocus);
     setFixedSize(width, others + height);
+}
+
+int ImportDialog::planHeight(int textWidth)
+{
+    // Measured on the plan's own label, its text put back after.
+    const QString shown = m_summary->text();
+    int height = 0;
+    for (const QString& text : {m_replacing, m_adding}) {
+        m_summary->setText(text);
+        height = std::max(height, m_summary->heightForWidth(textWidth));
+    }
+    m_summary->setText(shown);
+    return height;
 }
 
 void ImportDialog::keepOnScreen()

@@ -19,9 +19,11 @@ public:
     ImportDialog(const QString& fileName, const QString& summary, bool anythingToImport,
                  QWidget* parent = nullptr);
 
-    // Lines that follow the plan while adding to the watchlist is chosen:
-    // what adding changes that replacing says by itself.
-    void setWhenAdding(const QString& text);
+    // The plan for each choice, shown while it is chosen in place of the
+    // summary: what replacing the watchlist does, and what adding to it
+    // does. The dialog is as tall as the taller of the two, so that
+    // switching moves nothing.
+    void setChoices(const QString& replacing, const QString& adding);
 
     bool replaces() const;
 
@@ -34,6 +36,8 @@ protected:
 
 private:
     void showPlan();
+    // The plan's height for a text width: of the taller choice.
+    int planHeight(int textWidth);
     // Sizes the dialog to the plan within the screen's available area, and
     // once on show keeps it there.
     void fitToScreen();
@@ -41,8 +45,8 @@ private:
     QRect availableArea() const;
     QMargins frameAllowance() const;
 
-    QString m_planText;
-    QString m_whenAdding;
+    QString m_replacing;
+    QString m_adding;
     QScrollArea* m_plan = nullptr;
     QLabel* m_summary = nullptr;
     QRadioButton* m_replace = nullptr;
