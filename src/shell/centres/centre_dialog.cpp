@@ -1,5 +1,6 @@
 #include "shell/centres/centre_dialog.h"
 
+#include "shell/common/screen_room.h"
 #include "shell/common/widgets.h"
 #include "shell/theme/style.h"
 
@@ -37,7 +38,8 @@ const CentreFrame kNewsCentre{QStringLiteral("ORVI Tickora｜ORIVEX NEWS"), QSiz
                               QStringLiteral("重要IR・本日の一押し・運営通知・アップデート"),
                               QStringLiteral("現在、新しいお知らせはありません。")};
 
-CentreDialog::CentreDialog(const CentreFrame& frame, QWidget* parent) : QDialog(parent)
+CentreDialog::CentreDialog(const CentreFrame& frame, QWidget* parent)
+    : QDialog(parent), m_usualSize(frame.size)
 {
     setWindowTitle(frame.windowTitle);
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -72,6 +74,13 @@ CentreDialog::CentreDialog(const CentreFrame& frame, QWidget* parent) : QDialog(
     m_moreCards.setSingleShot(true);
     m_moreCards.setInterval(0);
     connect(&m_moreCards, &QTimer::timeout, this, [this] { addPendingCards(kCardsPerTurn); });
+}
+
+void CentreDialog::showEvent(QShowEvent* event)
+{
+    resize(roomFor(this, m_usualSize));
+    QDialog::showEvent(event); // placed over the window it belongs to
+    keepOnScreen(this);
 }
 
 void CentreDialog::showLinkFailure(const QString& text)

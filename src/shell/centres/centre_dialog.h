@@ -30,7 +30,9 @@ inline const QString kNewsLoadingText = QStringLiteral("NEWSを取得してい�
 inline const QString kNewsFailedPrefix = QStringLiteral("NEWSを取得できませんでした: ");
 
 // The frame both centres share: heading, subtitle, a scrolling list of
-// entries that always ends with a stretch, and a close button.
+// entries that always ends with a stretch, and a close button. On a screen
+// too small for it the dialog is as large as the screen leaves, the list
+// scrolls in what is left of it and the close button stays in view.
 //
 // One style sheet on the dialog styles every entry by object name: a sheet
 // per card or row costs a style computation of its own, which made a long
@@ -66,6 +68,11 @@ public:
     // How many more are built per turn of the event loop after that.
     static constexpr int kCardsPerTurn = 8;
 
+protected:
+    // Sized to the frame's size, or to what the screen leaves where that is
+    // less, and kept on the screen.
+    void showEvent(QShowEvent* event) override;
+
 signals:
     // A card's link button was clicked; the dialog stays open.
     void linkClicked(const QUrl& url);
@@ -75,6 +82,7 @@ private:
     void addCard(const alerts::CardContent& card);
     void addPendingCards(int count);
 
+    QSize m_usualSize;
     QWidget* m_list = nullptr;
     QVBoxLayout* m_listLayout = nullptr;
     QLabel* m_linkFailure = nullptr;

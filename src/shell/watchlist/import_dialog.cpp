@@ -1,16 +1,14 @@
 #include "shell/watchlist/import_dialog.h"
 
+#include "shell/common/screen_room.h"
 #include "shell/common/widgets.h"
 
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QVBoxLayout>
-#include <QWindow>
 #include <algorithm>
 
 namespace tickora::shell {
@@ -22,9 +20,6 @@ constexpr int kWidth = 360;
 // text and its scroll bar.
 constexpr int kInset = 6;
 constexpr int kBarGap = 10;
-// A frame the system has not told of yet (a window manager says so only
-// once the dialog is mapped) is taken to be a title bar and thin edges.
-const QMargins kUnknownFrame(4, 36, 4, 4);
 
 } // namespace
 
@@ -85,7 +80,7 @@ void ImportDialog::showEvent(QShowEvent* event)
 {
     fitToScreen();
     QDialog::showEvent(event); // placed over the window it belongs to
-    keepOnScreen();
+    keepOnScreen(this);
 }
 
 void ImportDialog::showPlan()
@@ -93,31 +88,17 @@ void ImportDialog::showPlan()
     m_summary->setText(m_add->isChecked() ? m_adding : m_replacing);
     if (isVisible()) {
         fitToScreen();
-        keepOnScreen();
+        keepOnScreen(this);
     }
-}
-
-QRect ImportDialog::availableArea() const
-{
-    const QWidget* over = parentWidget() ? parentWidget()->window() : this;
-    const QScreen* screen = over->screen() ? over->screen() : QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
-}
-
-QMargins ImportDialog::frameAllowance() const
-{
-    const QWindow* handle = windowHandle();
-    const QMargins known = handle ? handle->frameMargins() : QMargins();
-    return known.isNull() ? kUnknownFrame : known;
 }
 
 void ImportDialog::fitToScreen()
 {
     ensurePolished();
-    const QRect area = availableArea();
+    const QRect area = availableArea(this);
     if (area.isEmpty())
         return;
-    const QMargins frame = frameAllowance();
+    const QMargins frame = frameAllowance(this);
     const int width = std::min(kWidth, area.width() - frame.left() - frame.right());
     const int tallest = area.height() - frame.top() - frame.bottom();
 
@@ -155,21 +136,6 @@ int ImportDialog::planHeight(int textWidth)
     }
     m_summary->setText(shown);
     return height;
-}
-
-void ImportDialog::keepOnScreen()
-{
-    const QRect area = availableArea();
-    if (area.isEmpty())
-        return;
-    // Where the dialog itself may be, its frame around it on the screen.
-    const QRect inside = area.marginsRemoved(frameAllowance());
-    const QRect now = geometry();
-    QPoint at = now.topLeft();
-    at.setX(std::max(inside.left(), std::min(at.x(), inside.right() + 1 - now.width())));
-    at.setY(std::max(inside.top(), std::min(at.y(), inside.bottom() + 1 - now.height())));
-    if (at != now.topLeft())
-        move(pos() + (at - now.topLeft()));
 }
 
 } // namespace tickora::shell

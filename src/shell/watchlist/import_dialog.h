@@ -41,9 +41,6 @@ private:
     // Sizes the dialog to the plan within the screen's available area, and
     // once on show keeps it there.
     void fitToScreen();
-    void keepOnScreen();
-    QRect availableArea() const;
-    QMargins frameAllowance() const;
 
     QString m_replacing;
     QString m_adding;
