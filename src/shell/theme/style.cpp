@@ -21,7 +21,17 @@ Theme g_theme = Theme::Light;
 // every pair against WCAG's ratios).
 const QHash<QString, QString>& tokens(Theme theme)
 {
-    static const QHash<QString, QString> light{
+    // The accents, the same in both looks: the header, the buttons, the star.
+    static const QHash<QString, QString> accents{
+        {"header", "#0b3d91"},         {"primary", "#0b63ce"}, {"buy", "#d92d20"},
+        {"sell", "#1570ef"},           {"onAccent", "white"},  {"cardButton", "#f2b705"},
+        {"cardButtonText", "#14213d"}, {"star", "#f5b301"},    {"ring", "#fdb022"},
+    };
+    const auto withAccents = [](QHash<QString, QString> own) {
+        own.insert(accents);
+        return own;
+    };
+    static const QHash<QString, QString> light = withAccents({
         {"surface", "white"},
         {"ink", "#14213d"},
         {"strong", "#111827"},
@@ -52,23 +62,14 @@ const QHash<QString, QString>& tokens(Theme theme)
         {"metaNormal", "#b54708"},
         {"metaHigh", "#b42318"},
         {"metaLow", "#175cd3"},
-        {"header", "#0b3d91"},
-        {"primary", "#0b63ce"},
-        {"buy", "#d92d20"},
-        {"sell", "#1570ef"},
-        {"onAccent", "white"},
-        {"cardButton", "#f2b705"},
-        {"cardButtonText", "#14213d"},
-        {"star", "#f5b301"},
-        {"ring", "#fdb022"},
         {"backdrop", "#f6f8fb"},
         // Painted by the widgets: a price move, and the figures of a row.
         {"rise", "#d92d20"},
         {"fall", "#1468e0"},
         {"flat", "#344054"},
         {"rowInk", "#111827"},
-    };
-    static const QHash<QString, QString> dark{
+    });
+    static const QHash<QString, QString> dark = withAccents({
         {"surface", "#161d29"},
         {"ink", "#e4e8ee"},
         {"strong", "#f3f5f8"},
@@ -99,15 +100,6 @@ const QHash<QString, QString>& tokens(Theme theme)
         {"metaNormal", "#f3a54c"},
         {"metaHigh", "#ff8a80"},
         {"metaLow", "#7fb2ff"},
-        {"header", "#0b3d91"},
-        {"primary", "#0b63ce"},
-        {"buy", "#d92d20"},
-        {"sell", "#1570ef"},
-        {"onAccent", "white"},
-        {"cardButton", "#f2b705"},
-        {"cardButtonText", "#14213d"},
-        {"star", "#f5b301"},
-        {"ring", "#fdb022"},
         {"backdrop", "#10161f"},
         // Painted by the widgets: a price move, and the figures of a row.
         {"rise", "#ff6b5e"},
@@ -119,7 +111,7 @@ const QHash<QString, QString>& tokens(Theme theme)
         {"shade", "#0b1017"},
         {"highlight", "#2f6fd6"},
         {"shadow", "black"},
-    };
+    });
     return theme == Theme::Dark ? dark : light;
 }
 
