@@ -20,6 +20,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 int main(int argc, char* argv[])
 {
@@ -38,8 +41,13 @@ int main(int argc, char* argv[])
                          std::printf("BALLOON %s\n",
                                      balloon.text.toUtf8().replace('\n', ' ').constData());
                          std::fflush(stdout);
-                         if (dieOnBalloon)
+                         if (dieOnBalloon) {
+#ifdef Q_OS_WIN
+                             ::TerminateProcess(::GetCurrentProcess(), 9);
+#else
                              std::raise(SIGKILL);
+#endif
+                         }
                      });
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, window.feeds(), &tickora::alerts::FeedPoller::pollIr);

@@ -42,15 +42,17 @@
 #include <QNetworkReply>
 #include <QPushButton>
 #include <QRandomGenerator>
-#include <QSignalSpy>
-#include <QTimeZone>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimeZone>
 #include <QTimer>
 #include <cmath>
 #include <cstdio>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 using tickora::app::Application;
 
@@ -58,11 +60,15 @@ namespace {
 
 long residentKiB()
 {
+#ifdef Q_OS_WIN
+    return -1; // no /proc there: the soak reports no memory figures
+#else
     QFile statm(QStringLiteral("/proc/self/statm"));
     if (!statm.open(QIODevice::ReadOnly))
         return -1;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields[1].toLong() * (sysconf(_SC_PAGESIZE) / 1024) : -1;
+#endif
 }
 
 // Under AddressSanitizer freed memory sits in a quarantine, so resident
@@ -145,8 +151,8 @@ struct TradingDay {
             return {200, "{\"price\": 0, \"prev\": 0}"};
         }
         // A step of up to ±1.2 %, in whole yen or tenths.
-        row.price = std::max(1.0, std::round(row.price * (1.0 + (random.generateDouble() - 0.5) *
-                                                                    0.024) * 10) / 10);
+        row.price = std::max(
+            1.0, std::round(row.price * (1.0 + (random.generateDouble() - 0.5) * 0.024) * 10) / 10);
         follow(row);
         return {200, "{\"price\": " + QByteArray::number(row.price, 'f', 1) + "}"};
     }

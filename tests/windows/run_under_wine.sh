@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Runs one Windows test program under Wine: CMake's emulator for the tests of
+# a Windows cross build.
+#
+#   run_under_wine.sh <qt prefix> <wine prefix> <program.exe> [arguments…]
+#
+# The Qt DLLs and the MinGW runtime are found through WINEPATH, where the
+# program would find them beside it once deployed. The prefix is made on
+# first use and shared by every test of the build (Wine runs many processes
+# in one prefix). Qt Test's output to a pipe is lost under Wine, so a Qt
+# Test program writes it to a file that is shown afterwards.
+set -euo pipefail
+
+qt=$1 prefix=$2 program=$3
+shift 3
+
+loader=/usr/lib/wine/wine64
+[[ -x $loader ]] || loader=$(command -v wine64 || command -v wine)
+wineserver="$(dirname "$loader")/wineserver"
+[[ -x $wineserver ]] || wineserver=$(command -v wineserver)
+
+export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEDLLOVERRIDES="mscoree,mshtml="
+winpath() { echo "Z:${1//\//\\}"; }
+gcc_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")
+pthread_runtime=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libwinpthread-1.dll)")
+export WINEPATH="$(winpath "$qt/bin");$(winpath "$gcc_runtime");$(winpath "$pthread_runtime")"
+
+mkdir -p "$(dirname "$prefix")"
+(
+    flock 9
+    if [[ ! -f $prefix/system.reg ]]; then
+        "$loader" wineboot -i >/dev/null 2>&1 || true
+        "$wineserver" -w
+    fi
+) 9>"$prefix.lock"
+
+out=$(mktemp "${TMPDIR:-/tmp}/wine-test.XXXXXX")
+trap 'rm -f "$out"' EXIT
+set +e
+if [[ $(basename "$program") == tst_* ]]; then
+    "$loader" "$program" "$@" -o "$(winpath "$out"),txt"
+    rc=$?
+    cat "$out"
+else
+    "$loader" "$program" "$@"
+    rc=$?
+fi
+exit $rc
