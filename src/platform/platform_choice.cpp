@@ -21,9 +21,20 @@ QByteArray platformFor(const SessionDisplays& session)
     return QByteArray();
 }
 
+QByteArray windowsPlatformFor(const QByteArray& userPlatform)
+{
+    if (!userPlatform.trimmed().isEmpty())
+        return QByteArray();
+    return QByteArrayLiteral("windows:fontengine=directwrite");
+}
+
 void choosePlatform()
 {
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
+#if defined(Q_OS_WIN)
+    const QByteArray platform = windowsPlatformFor(qgetenv("QT_QPA_PLATFORM"));
+    if (!platform.isEmpty())
+        qputenv("QT_QPA_PLATFORM", platform);
+#elif defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN) && !defined(Q_OS_ANDROID)
     const QByteArray platform = platformFor(currentSessionDisplays());
     if (!platform.isEmpty())
         qputenv("QT_QPA_PLATFORM", platform);

@@ -21,8 +21,15 @@ SessionDisplays currentSessionDisplays();
 // there too (XWayland) and the user has not chosen, the program runs on it.
 QByteArray platformFor(const SessionDisplays& session);
 
-// Sets that choice for the QApplication about to be made (Linux and the
-// other freedesktop systems; elsewhere nothing).
+// On Windows the platform is always Qt's own, but with DirectWrite as its
+// font engine unless the user has chosen otherwise: the default GDI engine
+// faults on a colour-emoji font, and DirectWrite draws colour emoji on
+// Windows 10 and 11. Empty when the user's choice stands.
+QByteArray windowsPlatformFor(const QByteArray& userPlatform);
+
+// Sets that choice for the QApplication about to be made, in the
+// environment (never in argv, which Qt reads back through the ANSI code
+// page on Windows).
 void choosePlatform();
 
 } // namespace tickora::platform

@@ -95,6 +95,25 @@ private slots:
                  platform.toUtf8());
     }
 
+    // On Windows the font engine is chosen unless the user chose a platform.
+    void windowsChoice_data()
+    {
+        QTest::addColumn<QByteArray>("userPlatform");
+        QTest::addColumn<QByteArray>("platform");
+        QTest::newRow("nothing chosen")
+            << QByteArray() << QByteArray("windows:fontengine=directwrite");
+        QTest::newRow("blank") << QByteArray("  ") << QByteArray("windows:fontengine=directwrite");
+        QTest::newRow("the user's engine")
+            << QByteArray("windows:fontengine=freetype") << QByteArray();
+        QTest::newRow("offscreen") << QByteArray("offscreen") << QByteArray();
+    }
+    void windowsChoice()
+    {
+        QFETCH(QByteArray, userPlatform);
+        QFETCH(QByteArray, platform);
+        QCOMPARE(tickora::platform::windowsPlatformFor(userPlatform), platform);
+    }
+
     // What the process is started with is what is read.
     void readsTheEnvironment()
     {
@@ -109,7 +128,9 @@ private slots:
         QCOMPARE(session.userPlatform, QByteArray("xcb"));
         qunsetenv("QT_QPA_PLATFORM");
         tickora::platform::choosePlatform();
-#if defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
+#if defined(Q_OS_WIN)
+        QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("windows:fontengine=directwrite"));
+#elif defined(Q_OS_UNIX) && !defined(Q_OS_DARWIN)
         QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("xcb"));
 #else
         QVERIFY(qgetenv("QT_QPA_PLATFORM").isEmpty());
