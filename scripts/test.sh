@@ -21,3 +21,15 @@ export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 # nor is the Debian package made from this build: it ships the normal one.
 (cd build-asan && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --parallel "$jobs" \
    -E 'windows_registry_under_wine|deb_package')
+
+# The Windows program: cross-built, packaged and tested under Wine whenever a
+# Qt for Windows is at hand (TICKORA_WINDOWS_QT, or the copy scripts/windows.sh
+# built and cached before).
+if [[ -n ${TICKORA_WINDOWS_QT:-} ||
+      -f ${XDG_CACHE_HOME:-$HOME/.cache}/tickora/qt-6.4.2-mingw-w64/lib/cmake/Qt6/Qt6Config.cmake ]]; then
+    bash scripts/windows.sh all
+    TICKORA_HOST_BUILD=$PWD/build bash scripts/windows.sh test
+else
+    echo "== the Windows part is SKIPPED: no Qt for Windows at hand (set TICKORA_WINDOWS_QT to a"
+    echo "   prefix or .tar.xz of one, or run 'bash scripts/windows.sh qt' to build it once)"
+fi

@@ -10,6 +10,9 @@
 #   build   cross-builds the widget and its tests into build-windows/
 #   deploy  lays out the folder a Windows user gets in build-windows/deploy
 #   all     (the default) all of these
+#   test    runs the Windows tests under Wine 8 and Xvfb (after `all`); the
+#           end-to-end ones use the Linux sample service of the build in
+#           $TICKORA_HOST_BUILD (build/ by default)
 #
 # Installs the Debian packages it needs when they are missing.
 set -euo pipefail
@@ -142,6 +145,16 @@ deploy() {
     du -sh "$deploy_dir"
 }
 
+run_tests() {
+    bash scripts/lib/install-deps.sh wine64 xvfb xauth xdotool imagemagick x11-apps
+    export TICKORA_HOST_BUILD=${TICKORA_HOST_BUILD:-$root/build}
+    say "the Windows tests under Wine"
+    local start=$SECONDS
+    # Wine inherits the environment: the programs under it choose their own platform.
+    (cd "$build_dir" && env -u QT_QPA_PLATFORM ctest --output-on-failure --parallel "$jobs")
+    say "the Windows tests took $((SECONDS - start)) s"
+}
+
 step=${1:-all}
 case $step in
     qt)
@@ -161,8 +174,11 @@ case $step in
         configure_and_build "$qt"
         deploy
         ;;
+    test)
+        run_tests
+        ;;
     *)
-        echo "usage: bash scripts/windows.sh [qt|build|deploy|all]" >&2
+        echo "usage: bash scripts/windows.sh [qt|build|deploy|all|test]" >&2
         exit 2
         ;;
 esac
