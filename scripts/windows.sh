@@ -98,13 +98,18 @@ build_qt() {
     local work=$cache/qt-source
     rm -rf "$work" && mkdir -p "$work/sources" "$work/lists/partial" "$work/archives/partial"
     write_source_list "$work/sources/debian-src.sources"
-    local apt=(apt-get -q -o Dir::Etc::sourcelist=/dev/null
+    local options=(-o Dir::Etc::sourcelist=/dev/null
         -o Dir::Etc::sourceparts="$work/sources" -o Dir::State::Lists="$work/lists"
         -o Dir::Cache::archives="$work/archives" -o Debug::NoLocking=1
         -o APT::Sandbox::User="$(id -un)")
     say "fetching Debian's qt6-base source ($qt_version)"
-    "${apt[@]}" update
-    (cd "$work" && "${apt[@]}" source "qt6-base=$qt_version*")
+    apt-get -q "${options[@]}" update
+    # The archive's own qt6-base of this Qt version (Debian's revision).
+    local version
+    version=$(apt-cache "${options[@]}" showsrc qt6-base 2>/dev/null |
+        awk -v want="$qt_version" '$1 == "Version:" && index($2, want "+") == 1 { print $2; exit }')
+    [[ -n $version ]] || { echo "the archive has no qt6-base $qt_version source" >&2; exit 2; }
+    (cd "$work" && apt-get -q "${options[@]}" source "qt6-base=$version")
     local src
     src=$(find "$work" -maxdepth 1 -type d -name "qt6-base-$qt_version*" | head -n1)
     [[ -n $src ]] || { echo "apt-get source gave no qt6-base-$qt_version folder" >&2; exit 2; }
