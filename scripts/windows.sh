@@ -95,6 +95,7 @@ write_source_list() {
 
 build_qt() {
     install_packages dpkg-dev debian-archive-keyring xz-utils
+    local start=$SECONDS
     local work=$cache/qt-source
     rm -rf "$work" && mkdir -p "$work/sources" "$work/lists/partial" "$work/archives/partial"
     write_source_list "$work/sources/debian-src.sources"
@@ -127,8 +128,9 @@ build_qt() {
         -DFEATURE_concurrent=OFF -DFEATURE_xml=OFF -DFEATURE_testlib=ON \
         -DFEATURE_schannel=ON -DFEATURE_openssl=OFF -DFEATURE_tabletevent=OFF
     cmake --build "$work/build" --parallel "$jobs"
-    cmake --install "$work/build"
+    cmake --install "$work/build" >/dev/null
     rm -rf "$work"
+    say "Qt for Windows built in $(((SECONDS - start) / 60)) min: $prefix"
 }
 
 configure_and_build() {
