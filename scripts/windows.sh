@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows x64 program, made on Debian with MinGW-w64 (posix threads):
 #
-#   bash scripts/windows.sh [qt|build|deploy|all]
+#   bash scripts/windows.sh [qt|build|deploy|package|all|test]
 #
 #   qt      finds or makes the Qt for Windows: $TICKORA_WINDOWS_QT (a prefix
 #           or a .tar.xz of one), else the copy cached in
@@ -9,6 +9,10 @@
 #           Debian's qt6-base source package (20-30 minutes on 2 cores)
 #   build   cross-builds the widget and its tests into build-windows/
 #   deploy  lays out the folder a Windows user gets in build-windows/deploy
+#   package makes the setup program and the zip of that folder:
+#           dist/orvi-tickora-<version>-windows-x64-setup.exe and
+#           dist/orvi-tickora-<version>-windows-x64.zip (the version is
+#           the project's, from CMake)
 #   all     (the default) all of these
 #   test    runs the Windows tests under Wine 8 and Xvfb (after `all`); the
 #           end-to-end ones use the Linux sample service of the build in
@@ -152,6 +156,65 @@ deploy() {
     du -sh "$deploy_dir"
 }
 
+# The NSIS lines that install and remove exactly the deploy folder's files
+# (packaging/windows/installer.nsi includes them).
+write_file_lists() {
+    local out=$1 path dir
+    local -a files dirs
+    # Files folder by folder, so that each folder is entered once.
+    mapfile -t files < <(cd "$deploy_dir" && find . -type f -printf '%h\t%P\n' | LC_ALL=C sort | cut -f2)
+    mapfile -t dirs < <(cd "$deploy_dir" && find . -mindepth 1 -type d | sed 's|^\./||' | LC_ALL=C sort -r)
+    for path in "${files[@]}" "${dirs[@]}"; do
+        [[ $path =~ ^[A-Za-z0-9._+/-]+$ ]] ||
+            { echo "deploy file name NSIS would misread: $path" >&2; exit 2; }
+    done
+    {
+        echo "; Written by scripts/windows.sh from $deploy_dir."
+        echo '!macro TICKORA_INSTALL_FILES'
+        dir=
+        for path in "${files[@]}"; do
+            if [[ $(dirname "$path") != "$dir" ]]; then
+                dir=$(dirname "$path")
+                if [[ $dir == . ]]; then
+                    echo '  SetOutPath "$INSTDIR"'
+                else
+                    echo "  SetOutPath \"\$INSTDIR\\${dir//\//\\}\""
+                fi
+            fi
+            echo "  File \"$deploy_dir/$path\""
+        done
+        echo '!macroend'
+        echo '!macro TICKORA_REMOVE_FILES'
+        for path in "${files[@]}"; do echo "  Delete \"\$INSTDIR\\${path//\//\\}\""; done
+        for path in "${dirs[@]}"; do echo "  RMDir \"\$INSTDIR\\${path//\//\\}\""; done
+        echo '!macroend'
+    } >"$out"
+}
+
+package() {
+    install_packages nsis zip
+    [[ -f $deploy_dir/orvi-tickora.exe ]] || { echo "no $deploy_dir: run the deploy step first" >&2; exit 2; }
+    local version work dist=$root/dist
+    version=$(sed -n 's/^!define PRODUCT_VERSION "\(.*\)"$/\1/p' "$build_dir/packaging/product.nsh")
+    [[ -n $version ]] || { echo "no version in $build_dir/packaging/product.nsh" >&2; exit 2; }
+    local name=orvi-tickora-$version-windows-x64
+    work=$build_dir/package
+    rm -rf "$work" && mkdir -p "$work" "$dist"
+
+    say "making $dist/$name-setup.exe"
+    write_file_lists "$work/files.nsh"
+    makensis -V2 -INPUTCHARSET UTF8 -DPRODUCT_NSH="$build_dir/packaging/product.nsh" \
+        -DFILES_NSH="$work/files.nsh" -DICON="$root/data/icons/orvi-tickora.ico" \
+        -DOUT_FILE="$dist/$name-setup.exe" "$root/packaging/windows/installer.nsi"
+
+    # The same folder, to unpack and start from anywhere.
+    say "making $dist/$name.zip"
+    ln -s "$deploy_dir" "$work/ORVI Tickora"
+    rm -f "$dist/$name.zip"
+    (cd "$work" && zip -q -r -X -9 "$dist/$name.zip" "ORVI Tickora")
+    ls -l "$dist/$name-setup.exe" "$dist/$name.zip"
+}
+
 run_tests() {
     bash scripts/lib/install-deps.sh wine64 xvfb xauth xdotool imagemagick x11-apps
     export TICKORA_HOST_BUILD=${TICKORA_HOST_BUILD:-$root/build}
@@ -175,17 +238,21 @@ case $step in
     deploy)
         deploy
         ;;
+    package)
+        package
+        ;;
     all)
         install_packages
         qt=$(find_qt)
         configure_and_build "$qt"
         deploy
+        package
         ;;
     test)
         run_tests
         ;;
     *)
-        echo "usage: bash scripts/windows.sh [qt|build|deploy|all|test]" >&2
+        echo "usage: bash scripts/windows.sh [qt|build|deploy|package|all|test]" >&2
         exit 2
         ;;
 esac

@@ -7,11 +7,20 @@
 
 #include <QApplication>
 
+#ifdef Q_OS_WIN
+#include "platform/win/running_mutex.h"
+#endif
+
 namespace tickora::app {
 
 int run(QApplication& application, const Options& options,
         const std::function<void(Application&)>& started)
 {
+#ifdef Q_OS_WIN
+    // Tells the installer and the uninstaller that a widget runs, until the
+    // process ends.
+    const platform::win::RunningMutex running;
+#endif
     installQtTranslations(application);
 
     // One widget per user: a second start hands its arguments to the first
