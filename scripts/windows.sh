@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows x64 program, made on Debian with MinGW-w64 (posix threads):
 #
-#   bash scripts/windows.sh [qt|build|deploy|all]
+#   bash scripts/windows.sh [qt|build|deploy|units|all]
 #
 #   qt      finds or makes the Qt for Windows: $TICKORA_WINDOWS_QT (a prefix
 #           or a .tar.xz of one), else the copy cached in
@@ -9,6 +9,8 @@
 #           Debian's qt6-base source package (20-30 minutes on 2 cores)
 #   build   cross-builds the widget and its tests into build-windows/
 #   deploy  lays out the folder a Windows user gets in build-windows/deploy
+#   units   runs the unit tests that need no window under Wine (ctest -L
+#           wine_units in build-windows, $JOBS at a time; after build)
 #   all     (the default) all of these
 #
 # Installs the Debian packages it needs when they are missing.
@@ -142,6 +144,11 @@ deploy() {
     du -sh "$deploy_dir"
 }
 
+units() {
+    say "unit tests under Wine in $build_dir"
+    (cd "$build_dir" && ctest -L wine_units -j "$jobs" --output-on-failure)
+}
+
 step=${1:-all}
 case $step in
     qt)
@@ -155,6 +162,10 @@ case $step in
     deploy)
         deploy
         ;;
+    units)
+        install_packages wine64
+        units
+        ;;
     all)
         install_packages
         qt=$(find_qt)
@@ -162,7 +173,7 @@ case $step in
         deploy
         ;;
     *)
-        echo "usage: bash scripts/windows.sh [qt|build|deploy|all]" >&2
+        echo "usage: bash scripts/windows.sh [qt|build|deploy|units|all]" >&2
         exit 2
         ;;
 esac
