@@ -7,6 +7,7 @@
 #include "company/company_master.h"
 #include "core/lenient_utf8.h"
 #include "fuzz_check.h"
+#include "platform/shift_jis.h"
 #include "watchlist/csv.h"
 #include "watchlist/portfolio_csv.h"
 
@@ -138,7 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = core::decodeUtf8Lenient(bytes);
     checkRecords(text);
 
-    const wl::ImportPlan plan = wl::planImport(bytes, &master());
+    const wl::ImportPlan plan =
+        wl::planImport(bytes, &master(), tickora::platform::shiftJisDecoder());
     checkPlan(plan);
 
     // The plan's companies, named by fields of the input so the names
@@ -150,7 +152,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QString field = i < read.records.size() ? read.records[i].fields.last() : QString();
         rows.append({e.code, companyName(field), e.holding, e.upper, e.lower});
     }
-    const wl::ImportPlan again = wl::planImport(wl::exportCsv(rows), &master());
+    const wl::ImportPlan again =
+        wl::planImport(wl::exportCsv(rows), &master(), tickora::platform::shiftJisDecoder());
     checkPlan(again);
     FUZZ_CHECK_MSG(again.refusal.isEmpty(), again.refusal);
     FUZZ_CHECK(again.encoding == wl::ImportPlan::Encoding::Utf8);

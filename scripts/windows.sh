@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows x64 program, made on Debian with MinGW-w64 (posix threads):
 #
-#   bash scripts/windows.sh [qt|build|deploy|package|all|test]
+#   bash scripts/windows.sh [qt|build|deploy|package|units|all|test]
 #
 #   qt      finds or makes the Qt for Windows: $TICKORA_WINDOWS_QT (a prefix
 #           or a .tar.xz of one), else the copy cached in
@@ -13,6 +13,8 @@
 #           dist/orvi-tickora-<version>-windows-x64-setup.exe and
 #           dist/orvi-tickora-<version>-windows-x64.zip (the version is
 #           the project's, from CMake)
+#   units   runs the unit tests that need no window under Wine (ctest -L
+#           wine_units in build-windows, $JOBS at a time; after build)
 #   all     (the default) all of these
 #   test    runs the Windows tests under Wine 8 and Xvfb (after `all`); the
 #           end-to-end ones use the Linux sample service of the build in
@@ -225,6 +227,11 @@ run_tests() {
     say "the Windows tests took $((SECONDS - start)) s"
 }
 
+units() {
+    say "unit tests under Wine in $build_dir"
+    (cd "$build_dir" && ctest -L wine_units -j "$jobs" --output-on-failure)
+}
+
 step=${1:-all}
 case $step in
     qt)
@@ -241,6 +248,10 @@ case $step in
     package)
         package
         ;;
+    units)
+        install_packages wine64
+        units
+        ;;
     all)
         install_packages
         qt=$(find_qt)
@@ -252,7 +263,7 @@ case $step in
         run_tests
         ;;
     *)
-        echo "usage: bash scripts/windows.sh [qt|build|deploy|package|all|test]" >&2
+        echo "usage: bash scripts/windows.sh [qt|build|deploy|package|units|all|test]" >&2
         exit 2
         ;;
 esac

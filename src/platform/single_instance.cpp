@@ -66,9 +66,13 @@ SingleInstance::~SingleInstance()
 QString SingleInstance::settingsFolder()
 {
     const QSettings settings(kSettingsOrganization, kSettingsApplication);
-    if (settings.format() == QSettings::NativeFormat &&
-        !QFileInfo(settings.fileName()).isAbsolute()) // the Windows registry
+#ifdef Q_OS_WIN
+    // The native settings are the registry, and their "file name" a key
+    // ("\HKEY_CURRENT_USER\Software\…"), which QFileInfo takes for a
+    // folder at the root of the current drive.
+    if (settings.format() == QSettings::NativeFormat)
         return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+#endif
     return QFileInfo(settings.fileName()).absolutePath();
 }
 

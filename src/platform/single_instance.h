@@ -31,7 +31,9 @@ public:
     // Waits at most `answerMs` for that one to answer before taking over.
     Claim claim(const QStringList& arguments, int answerMs = 1000);
 
-    // The folder beside the settings that holds the lock.
+    // The folder beside the settings that holds the lock; on Windows, where
+    // the settings are in the registry, the user's local application data
+    // (%LOCALAPPDATA%\ORIVEX\ORVI Tickora for Windows).
     static QString settingsFolder();
     QString serverName() const { return m_serverName; }
 

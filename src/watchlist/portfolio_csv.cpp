@@ -11,7 +11,6 @@
 #include <QHash>
 #include <QLocale>
 #include <QSet>
-#include <QStringDecoder>
 #include <array>
 #include <cmath>
 
@@ -106,7 +105,7 @@ struct Decoded {
     ImportPlan::Encoding encoding = ImportPlan::Encoding::None;
 };
 
-Decoded decode(const QByteArray& bytes)
+Decoded decode(const QByteArray& bytes, ShiftJisDecoder decodeShiftJis)
 {
     Decoded out;
     if (bytes.size() > kMaxImportBytes) {
@@ -125,19 +124,16 @@ Decoded decode(const QByteArray& bytes)
         out.text = core::decodeUtf8Lenient(body);
         out.encoding = ImportPlan::Encoding::Utf8;
     } else {
-        // Stateless: a lead byte cut off at the end is an error, not a
-        // character the decoder waits for.
-        QStringDecoder decoder("Shift_JIS", QStringConverter::Flag::Stateless);
-        if (!decoder.isValid()) {
+        if (!decodeShiftJis) {
             out.refusal = kNoShiftJis;
             return out;
         }
-        out.text = decoder.decode(bytes);
-        if (decoder.hasError()) {
+        std::optional<QString> text = decodeShiftJis(bytes);
+        if (!text) {
             out.refusal = kUnknownEncoding;
-            out.text.clear();
             return out;
         }
+        out.text = std::move(*text);
         out.encoding = ImportPlan::Encoding::ShiftJis;
     }
     qsizetype controls = 0;
@@ -262,9 +258,10 @@ QByteArray exportCsv(const QList<ExportRow>& rows)
     return kBom + text.toUtf8();
 }
 
-ImportPlan planImport(const QByteArray& bytes, const company::CompanyMaster* master)
+ImportPlan planImport(const QByteArray& bytes, const company::CompanyMaster* master,
+                      ShiftJisDecoder decodeShiftJis)
 {
-    const Decoded decoded = decode(bytes);
+    const Decoded decoded = decode(bytes, decodeShiftJis);
     if (!decoded.refusal.isEmpty())
         return refused(decoded.refusal);
 

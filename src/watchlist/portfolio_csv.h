@@ -108,12 +108,19 @@ constexpr qsizetype kMaxImportBytes = 1 << 20;
 constexpr int kMaxImportRecords = 1000;
 constexpr int kMaxImportCompanies = Watchlist::kMaxCompanies;
 
+// Shift_JIS bytes as text, or nothing when they are not Shift_JIS (a byte
+// out of place, a lead byte cut off at the end, a pair nothing maps). The
+// converter is the system's, which this library does not reach:
+// platform::shiftJisDecoder() gives it.
+using ShiftJisDecoder = std::optional<QString> (*)(const QByteArray& bytes);
+
 // Reads a file chosen by the user.
 //
 // Encoding: bytes that are well-formed UTF-8 throughout are UTF-8, with
 // one leading byte-order mark dropped; anything else is taken for
-// Shift_JIS as Japanese brokers write it (decoded by the system's "Shift_JIS"
-// converter, which is Windows' CP932 where Qt uses ICU). A file is refused
+// Shift_JIS as Japanese brokers write it (Windows' CP932, Windows' own
+// characters such as ① and 髙 included) and decoded by `decodeShiftJis`;
+// without one, such a file is refused as unreadable. A file is refused
 // when it is larger than kMaxImportBytes, holds a NUL byte, cannot be
 // decoded without errors, or decodes to text of which one character in ten
 // or more is a control character other than TAB, CR and LF: a CSV file has
@@ -147,7 +154,8 @@ constexpr int kMaxImportCompanies = Watchlist::kMaxCompanies;
 //   there ("下限が上限以上").
 // A code on several good records is one entry: the last record wins and
 // the plan says so. `master` (may be null) only decides `unlisted`.
-ImportPlan planImport(const QByteArray& bytes, const company::CompanyMaster* master);
+ImportPlan planImport(const QByteArray& bytes, const company::CompanyMaster* master,
+                      ShiftJisDecoder decodeShiftJis);
 
 // The two ways to import a plan: the file's companies become the
 // watchlist, or are added to it.

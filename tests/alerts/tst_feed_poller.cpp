@@ -16,6 +16,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#ifdef Q_OS_WIN
+#include <aclapi.h>
+#include <windows.h>
+#endif
 
 using tickora::alerts::FeedPoller;
 using tickora::httpd::HttpRequest;
@@ -77,6 +81,64 @@ bool pollNews(FeedPoller& poller)
 {
     return pollAndWait(poller, false);
 }
+
+#ifdef Q_OS_WIN
+// The program's settings key, which everyone may read but nobody write
+// while this lives, as an administrator's policy can leave it; every right
+// is given back and the key deleted afterwards (the next write makes it
+// anew, as it inherits). The key's owner may always change who may do what.
+class ReadOnlySettingsKey {
+public:
+    ReadOnlySettingsKey() { m_set = grant(KEY_READ); }
+    ~ReadOnlySettingsKey()
+    {
+        grant(KEY_ALL_ACCESS);
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, path().c_str());
+    }
+    bool isSet() const { return m_set; }
+
+private:
+    static std::wstring path()
+    {
+        return (QStringLiteral("Software\\") + tickora::kSettingsOrganization + u'\\' +
+                tickora::kSettingsApplication)
+            .toStdWString();
+    }
+    static bool grant(DWORD rights)
+    {
+        HKEY key = nullptr;
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, path().c_str(), 0, nullptr, 0,
+                              KEY_READ | WRITE_DAC, nullptr, &key, nullptr) != ERROR_SUCCESS)
+            return false;
+        SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+        PSID everyone = nullptr;
+        PACL acl = nullptr;
+        bool ok = ::AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0,
+                                             &everyone);
+        if (ok) {
+            EXPLICIT_ACCESSW access{};
+            access.grfAccessPermissions = rights;
+            access.grfAccessMode = SET_ACCESS;
+            access.grfInheritance = NO_INHERITANCE;
+            access.Trustee.TrusteeForm = TRUSTEE_IS_SID;
+            access.Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+            access.Trustee.ptstrName = static_cast<LPWSTR>(everyone);
+            ok = ::SetEntriesInAclW(1, &access, nullptr, &acl) == ERROR_SUCCESS &&
+                 ::SetSecurityInfo(key, SE_REGISTRY_KEY,
+                                   DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                   nullptr, nullptr, acl, nullptr) == ERROR_SUCCESS;
+        }
+        if (acl)
+            ::LocalFree(acl);
+        if (everyone)
+            ::FreeSid(everyone);
+        ::RegCloseKey(key);
+        return ok;
+    }
+
+    bool m_set = false;
+};
+#endif
 
 QList<int> countsAt(const QSignalSpy& spy, qsizetype i)
 {
@@ -397,9 +459,16 @@ private slots:
 
     void anUnwritableSettingsLocationCostsOnlyTheWrites()
     {
+#ifdef Q_OS_WIN
+        // The settings are the registry's there, and a folder without
+        // rights to it stops nothing: the key itself is made read-only.
+        const ReadOnlySettingsKey readOnly;
+        QVERIFY(readOnly.isSet());
+#else
         tickora::test::useSettingsIn(QStringLiteral("/proc/tickora-cannot-write-here"));
         const auto back =
             qScopeGuard([this] { tickora::test::useSettingsIn(m_dir.filePath("settings")); });
+#endif
         m_server.serve(kIrPath, 200, envelope(irItem("a")));
         auto feeds = makeFeeds();
         FeedPoller& poller = feeds->poller;

@@ -104,6 +104,35 @@ const QList<QDate> kPublishedHolidays = {
 class TestExchangeCalendar : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+#ifdef Q_OS_WIN
+        // Windows keeps the machine's zone in the system, where Wine puts
+        // the one TZ names; the C runtime would read the variable itself in
+        // a format of its own ("EST5EDT"), which no Windows machine sets.
+        qunsetenv("TZ");
+#endif
+    }
+
+    // The run's own zone, named in its log; where the test is told which it
+    // must be (TICKORA_EXPECT_LOCAL_ZONE, a zone five hours behind UTC in
+    // December), the machine really keeps it, and Tokyo's hours still
+    // follow from the instant alone: 20:00 the evening before is 10:00 there.
+    void localZone()
+    {
+        const QByteArray zone = QTimeZone::systemTimeZoneId();
+        qInfo("local time zone: %s", zone.constData());
+        const QByteArray expected = qgetenv("TICKORA_EXPECT_LOCAL_ZONE");
+        if (expected.isEmpty())
+            return;
+        QCOMPARE(zone, expected);
+        const QDateTime evening(QDate(2026, 12, 15), QTime(20, 0), Qt::LocalTime);
+        QCOMPARE(evening.offsetFromUtc(), -5 * 3600);
+        QCOMPARE(marketState(evening), MarketState::Open);
+        QCOMPARE(marketState(evening.addSecs(-3601)), MarketState::BeforeOpen);
+        QCOMPARE(nextStateChange(evening), tokyo(2026, 12, 16, 11, 30));
+    }
+
     // Every day of the four years: a holiday exactly when published.
     void holidaysOf2024To2027()
     {

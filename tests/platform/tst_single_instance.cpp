@@ -1,9 +1,17 @@
 // One widget per user, with real processes sharing one settings folder:
 // instance_child runs the program's own start offscreen and reports what it
-// is and what its window does.
+// is and what its window does. On Linux the settings folder is the test's
+// own (XDG_CONFIG_HOME); on Windows the settings are the user's registry key
+// and the lock is in the user's local application data, which each case
+// clears first.
+#include "core/app_constants.h"
+
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -55,7 +63,15 @@ public:
     QList<QByteArray> lines()
     {
         m_output += m_process.readAllStandardOutput();
-        return m_output.split('\n');
+        QList<QByteArray> lines = m_output.split('\n');
+#ifdef Q_OS_WIN
+        // Standard output is text there: each line ends with CR LF.
+        for (QByteArray& line : lines) {
+            if (line.endsWith('\r'))
+                line.chop(1);
+        }
+#endif
+        return lines;
     }
     // Waits for the end; its exit code, or -1 when it did not end in time.
     int ends(int timeoutMs)
@@ -84,14 +100,48 @@ class TestSingleInstance : public QObject {
     std::unique_ptr<QTemporaryDir> m_dir;
 
     QString settingsDir() const { return m_dir->path(); }
-    QByteArray settingsFile() const
+    // What the program has stored: the settings file, or on Windows every
+    // value of its registry key.
+    QByteArray storedSettings() const
     {
+#ifdef Q_OS_WIN
+        QSettings settings(tickora::kSettingsOrganization, tickora::kSettingsApplication);
+        QByteArray values;
+        for (const QString& key : settings.allKeys())
+            values += key.toUtf8() + '=' + settings.value(key).toString().toUtf8() + '\n';
+        return values;
+#else
         QFile file(m_dir->filePath(QStringLiteral("ORIVEX/ORVI Tickora for Windows.conf")));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+#endif
+    }
+    // Where the first start keeps its lock.
+    QString lockFile() const
+    {
+#ifdef Q_OS_WIN
+        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+            .filePath(QStringLiteral("orvi-tickora.lock"));
+#else
+        return m_dir->filePath(QStringLiteral("ORIVEX/orvi-tickora.lock"));
+#endif
     }
 
 private slots:
-    void init() { m_dir = std::make_unique<QTemporaryDir>(); }
+    void initTestCase()
+    {
+        // The program's names, for the local application data above.
+        QCoreApplication::setOrganizationName(tickora::kSettingsOrganization);
+        QCoreApplication::setApplicationName(tickora::kSettingsApplication);
+    }
+
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+#ifdef Q_OS_WIN
+        QSettings(tickora::kSettingsOrganization, tickora::kSettingsApplication).clear();
+        QFile::remove(lockFile());
+#endif
+    }
 
     // A second start hands over and ends at once; the first brings its
     // hidden window forward, and keeps what it wrote.
@@ -100,7 +150,7 @@ private slots:
         Start first(settingsDir(), {}, {"TICKORA_CHILD_HIDE=1", "TICKORA_CHILD_ADD=7203"});
         QVERIFY(first.says("FIRST"));
         QVERIFY(first.says("VISIBLE 0"));
-        const QByteArray written = settingsFile();
+        const QByteArray written = storedSettings();
         QVERIFY2(written.contains("7203"), written.constData());
 
         QElapsedTimer clock;
@@ -110,7 +160,7 @@ private slots:
         QVERIFY2(clock.elapsed() < kEndsWithinMs, qPrintable(QString::number(clock.elapsed())));
         QVERIFY(!second.lines().contains("FIRST"));
         QVERIFY(first.says("VISIBLE 1"));
-        QCOMPARE(settingsFile(), written); // the second wrote nothing
+        QCOMPARE(storedSettings(), written); // the second wrote nothing
     }
 
     // The start at logon finds the widget running: nothing changes on
@@ -136,7 +186,7 @@ private slots:
         auto first = std::make_unique<Start>(settingsDir(), QStringList());
         QVERIFY(first->says("FIRST"));
         first->killHard();
-        QVERIFY(QFile::exists(m_dir->filePath(QStringLiteral("ORIVEX/orvi-tickora.lock"))));
+        QVERIFY2(QFile::exists(lockFile()), qPrintable(lockFile()));
         Start next(settingsDir(), {});
         QVERIFY(next.says("FIRST"));
         // And it is the one instance now.
@@ -149,6 +199,10 @@ private slots:
     // over to the other.
     void anotherSettingsFolderIsAnotherWidget()
     {
+#ifdef Q_OS_WIN
+        QSKIP("On Windows another settings folder is another user's registry and local "
+              "application data, which one Wine prefix does not have.");
+#endif
         QTemporaryDir other;
         Start first(settingsDir(), {});
         QVERIFY(first.says("FIRST"));

@@ -22,6 +22,14 @@ using tickora::sample::SampleService;
 
 namespace {
 
+// How the program's lines end on its standard output and error, which are
+// text there: CR LF on Windows.
+#ifdef Q_OS_WIN
+constexpr char kNewline[] = "\r\n";
+#else
+constexpr char kNewline[] = "\n";
+#endif
+
 // 7203 by code, 130A through its own (lower-case) symbol, 6758 written as
 // a JSON integer, and a record without a code.
 const QByteArray kMaster = R"([
@@ -519,10 +527,11 @@ private slots:
         QVERIFY(process.waitForStarted());
         QTRY_VERIFY(process.canReadLine() || process.state() == QProcess::NotRunning);
         const QByteArray line = process.readLine();
-        QVERIFY2(QRegularExpression(QStringLiteral("^PORT [1-9][0-9]*\n$"))
-                     .match(QString::fromLatin1(line))
-                     .hasMatch(),
-                 line.constData());
+        QVERIFY2(
+            QRegularExpression(QStringLiteral("^PORT [1-9][0-9]*") + QLatin1String(kNewline) + u'$')
+                .match(QString::fromLatin1(line))
+                .hasMatch(),
+            line.constData());
         QUrl base;
         base.setScheme(tls ? QStringLiteral("https") : QStringLiteral("http"));
         base.setHost(QStringLiteral("127.0.0.1"));
@@ -572,7 +581,7 @@ private slots:
             QTRY_VERIFY(reply->isFinished());
             QCOMPARE(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
             reply->deleteLater();
-            QTRY_VERIFY2(logged("orivex-sample-service: GET " + QByteArray(target) + '\n'),
+            QTRY_VERIFY2(logged("orivex-sample-service: GET " + QByteArray(target) + kNewline),
                          errors.constData());
         }
         QNetworkRequest post(QUrl(base + QStringLiteral("/api/stock-vote")));
@@ -581,7 +590,8 @@ private slots:
             network->post(post, QByteArrayLiteral(R"({"code":"7203","vote":"buy"})"));
         QTRY_VERIFY(reply->isFinished());
         reply->deleteLater();
-        QTRY_VERIFY2(logged("orivex-sample-service: POST /api/stock-vote\n"), errors.constData());
+        QTRY_VERIFY2(logged(QByteArray("orivex-sample-service: POST /api/stock-vote") + kNewline),
+                     errors.constData());
         QVERIFY(process.readAllStandardOutput().isEmpty());
 
         process.kill();

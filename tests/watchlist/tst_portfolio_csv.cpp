@@ -4,14 +4,20 @@
 // good and bad, each with what importing it would do and what the
 // confirmation says.
 #include "company/company_master.h"
+#include "platform/shift_jis.h"
 #include "watchlist/csv.h"
 #include "watchlist/portfolio_csv.h"
 
 #include <QRandomGenerator>
-#include <QStringEncoder>
 #include <QTest>
 #include <cmath>
 #include <limits>
+#ifdef Q_OS_WIN
+#include <string>
+#include <windows.h>
+#else
+#include <QStringEncoder>
+#endif
 
 using namespace tickora::watchlist;
 using tickora::company::CompanyMaster;
@@ -60,12 +66,31 @@ ImportEntry entry(const QString& code, std::optional<Holding> holding = std::nul
     return {code, holding, upper, lower};
 }
 
-// Text as a Japanese broker's download has it.
+// Text as a Japanese broker's download has it, written by the system's
+// own converter: Qt's (ICU's) "Shift_JIS", or on Windows, where Qt has none,
+// code page 932.
 QByteArray shiftJis(const QString& text)
 {
+#ifdef Q_OS_WIN
+    const std::wstring wide = text.toStdWString();
+    BOOL lossy = FALSE;
+    const int size = ::WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), int(wide.size()),
+                                           nullptr, 0, nullptr, &lossy);
+    QByteArray bytes(size, '\0');
+    ::WideCharToMultiByte(932, WC_NO_BEST_FIT_CHARS, wide.data(), int(wide.size()), bytes.data(),
+                          size, nullptr, &lossy);
+    return size > 0 && !lossy ? bytes : QByteArray();
+#else
     QStringEncoder encoder("Shift_JIS");
     const QByteArray bytes = encoder.encode(text);
     return encoder.isValid() && !encoder.hasError() ? bytes : QByteArray();
+#endif
+}
+
+// The import as the program plans it, with the system's Shift_JIS converter.
+ImportPlan planOf(const QByteArray& bytes, const CompanyMaster* master)
+{
+    return planImport(bytes, master, tickora::platform::shiftJisDecoder());
 }
 
 // A record per code, each code listed in the test's master.
@@ -229,7 +254,7 @@ private slots:
     void roundTrip()
     {
         QFETCH(QList<ExportRow>, rows);
-        const ImportPlan plan = planImport(exportCsv(rows), &*m_master);
+        const ImportPlan plan = planOf(exportCsv(rows), &*m_master);
         QTEST(plan.entries, "entries");
         QVERIFY(plan.skipped.isEmpty());
         QCOMPARE(plan.encoding, Encoding::Utf8);
@@ -377,7 +402,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(QStringList, summary);
         QVERIFY(!bytes.isEmpty() || summary.first().contains(u'空'));
-        const ImportPlan plan = planImport(bytes, &*m_master);
+        const ImportPlan plan = planOf(bytes, &*m_master);
         QTEST(plan.entries, "entries");
         QTEST(plan.encoding, "encoding");
         QCOMPARE(planSummary(plan).split(u'\n'), summary);
@@ -481,16 +506,65 @@ private slots:
         QFETCH(HoldingMap, held);
         QFETCH(QByteArray, bytes);
         QFETCH(ImportMode, mode);
-        const ImportPlan plan = planImport(bytes, &*m_master);
+        const ImportPlan plan = planOf(bytes, &*m_master);
         const ImportOutcome outcome = importOutcome(plan, mode, listed);
         QTEST(outcome.codes, "codes");
         QTEST(outcomeText(plan, outcome, levels, held).split(u'\n'), "lines");
     }
 
+    // The system's converter, byte for byte: Windows' own characters (the
+    // NEC and IBM rows), the pairs whose trail byte is a backslash or a
+    // delimiter in ASCII, half-width katakana; and what is not Shift_JIS.
+    void shiftJisDecoder_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("decodes");
+        QTest::newRow("Windows' own: 髙島屋①")
+            << QByteArray("\xFB\xFC\x93\x87\x89\xAE\x87\x40") << QStringLiteral("髙島屋①") << true;
+        QTest::newRow("trail bytes 0x5C and 0x2C are not ASCII there")
+            << QByteArray("\x95\x5C,\x83\x5C\x83\x74\x83\x67") << QStringLiteral("表,ソフト")
+            << true;
+        QTest::newRow("half-width katakana")
+            << QByteArray("\xBC\xDE\xAC\xDD\xCE\xDF") << QStringLiteral("ｼﾞｬﾝﾎﾟ") << true;
+        QTest::newRow("ASCII and a CR LF")
+            << QByteArray("7203,100\r\n") << QStringLiteral("7203,100\r\n") << true;
+        QTest::newRow("a lead byte cut off at the end")
+            << QByteArray("7203,\x83") << QString() << false;
+        QTest::newRow("a lead byte before a line end")
+            << QByteArray("\x83\n") << QString() << false;
+        QTest::newRow("0x80 alone") << QByteArray("a\x80") << QString() << false;
+        QTest::newRow("0xA0 alone") << QByteArray("a\xA0") << QString() << false;
+        QTest::newRow("0xFD to 0xFF") << QByteArray("\xFF\xFE\xFD") << QString() << false;
+        QTest::newRow("a pair nothing maps") << QByteArray("\x85\x40") << QString() << false;
+    }
+    void shiftJisDecoder()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, decodes);
+        const tickora::watchlist::ShiftJisDecoder decode = tickora::platform::shiftJisDecoder();
+        QVERIFY(decode);
+        const std::optional<QString> text = decode(bytes);
+        QCOMPARE(text.has_value(), decodes);
+        if (decodes)
+            QTEST(*text, "text");
+    }
+
+    // Without a Shift_JIS converter a file that is not UTF-8 is refused as
+    // one that cannot be read here.
+    void importWithoutShiftJis()
+    {
+        const QByteArray bytes = shiftJis(kHeader) + "7203,\x83\x67\x83\x88\x83\x5E,,,,\r\n";
+        QCOMPARE(
+            planSummary(planImport(bytes, &*m_master, nullptr)),
+            QStringLiteral("Shift_JIS のファイルを読めません。UTF-8 で保存し直してください。"));
+        QCOMPARE(planOf(bytes, &*m_master).entries, Entries{entry("7203")});
+    }
+
     // Without a master no code is flagged.
     void importWithoutMaster()
     {
-        const ImportPlan plan = planImport((kHeader + "0001\n7203\n").toUtf8(), nullptr);
+        const ImportPlan plan = planOf((kHeader + "0001\n7203\n").toUtf8(), nullptr);
         QCOMPARE(plan.entries, (Entries{entry("0001"), entry("7203")}));
         QCOMPARE(planSummary(plan), QStringLiteral("2社を読み込みます"));
     }

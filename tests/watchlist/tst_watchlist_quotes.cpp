@@ -75,14 +75,22 @@ private slots:
         QCOMPARE(quotes.waiting(), 16);
         quotes.refreshAll(); // asks nobody twice
         QCOMPARE(quotes.waiting(), 16);
+        // The first four of the list, over as many connections: the server
+        // sees them in whatever order they come (on Windows seldom in the
+        // list's).
+        QStringList first = asked;
+        first.sort();
+        QCOMPARE(first, (QStringList{"1000.T", "1001.T", "1002.T", "1003.T"}));
+        const auto codeOf = [&asked](int i) { return asked[i].chopped(2); };
 
         held[0].respond(200, "{\"price\": 100, \"prev\": 90}");
         QTRY_COMPARE(arrived.size(), 1);
-        QCOMPARE(arrived[0][0].toString(), QStringLiteral("1000"));
+        QCOMPARE(arrived[0][0].toString(), codeOf(0));
         QTRY_COMPARE(held.size(), 5);
+        QCOMPARE(asked[4], QStringLiteral("1004.T")); // the next in the list
         held[1].respond(500, "{}");
         QTRY_COMPARE(failed.size(), 1);
-        QCOMPARE(failed[0][0].toString(), QStringLiteral("1001"));
+        QCOMPARE(failed[0][0].toString(), codeOf(1));
         // Answer the rest as they come, never more than four at a time.
         for (int i = 2; i < 20; ++i) {
             QTRY_VERIFY(held.size() > i);
@@ -91,8 +99,11 @@ private slots:
         }
         QTRY_COMPARE(done.size(), 1);
         QCOMPARE(arrived.size(), 19);
-        QCOMPARE(asked.first(), QStringLiteral("1000.T"));
+        // After the first four, one at a time as each reply frees a place:
+        // the rest of the list in its order.
         QCOMPARE(asked.size(), 20);
+        for (int i = 4; i < 20; ++i)
+            QCOMPARE(asked[i], QString::number(1000 + i) + QStringLiteral(".T"));
     }
 
     void aCompanyThatLeftIsDropped()

@@ -1,6 +1,7 @@
 // An item announced right before the program is killed is not announced
 // again by the next start: the seen set is on disk before the balloon shows.
 #include "routed_server.h"
+#include "settings.h"
 
 #include <QProcess>
 #include <QTemporaryDir>
@@ -39,6 +40,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(dir.isValid());
+#ifdef Q_OS_WIN
+        // The children's settings are the user's registry key there, not a
+        // folder of the test's own: what an earlier run saw is cleared.
+        tickora::test::clearStoredSettings();
+#endif
         server.route(kIrPath, [this](const HttpRequest&, HttpResponder& r) {
             // The first fetch takes the baseline, every later one lists B.
             r.respond(200,
@@ -55,7 +61,13 @@ private slots:
         startChild(first, {"--die-on-balloon"}); // SIGKILL at the balloon itself
         QTRY_COMPARE_WITH_TIMEOUT(first.state(), QProcess::NotRunning,
                                   20000); // the server must keep answering
+#ifdef Q_OS_WIN
+        // TerminateProcess ends it with the code it is given, as a normal
+        // exit to QProcess; nothing of the program runs after it.
+        QCOMPARE(first.exitCode(), 9);
+#else
         QCOMPARE(first.exitStatus(), QProcess::CrashExit);
+#endif
         const QByteArray line = first.readAllStandardOutput();
         QVERIFY2(line.startsWith("BALLOON b"), line.constData());
 

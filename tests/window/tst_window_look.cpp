@@ -8,6 +8,7 @@
 // TICKORA_WRITE_LOOK=<dir> writes the images there instead.
 #include "core/app_constants.h"
 #include "look.h"
+#include "platform/shift_jis.h"
 #include "routed_server.h"
 #include "settings.h"
 #include "shell/quote/suggestion_popup.h"
@@ -402,7 +403,8 @@ private slots:
                           "8306,200,1700.5\n7203,300,2800\n";
         for (int i = 0; i < 21; ++i)
             file += QByteArray::number(1301 + i) + ",100,1000\n";
-        const watchlist::ImportPlan plan = watchlist::planImport(file, nullptr);
+        const watchlist::ImportPlan plan =
+            watchlist::planImport(file, nullptr, platform::shiftJisDecoder());
         shell::ImportDialog dialog(QStringLiteral("portfolio.csv"), watchlist::planSummary(plan),
                                    true);
         const QStringList listed{"7203", "8306", "9432"};

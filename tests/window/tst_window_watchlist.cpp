@@ -5,6 +5,7 @@
 #include "balloons.h"
 #include "core/app_constants.h"
 #include "menus.h"
+#include "platform/shift_jis.h"
 #include "routed_server.h"
 #include "settings.h"
 #include "shell/watchlist/csv_transfer.h"
@@ -840,7 +841,8 @@ private slots:
     {
         QFETCH(QByteArray, file);
         QFETCH(bool, importable);
-        const watchlist::ImportPlan plan = watchlist::planImport(file, nullptr);
+        const watchlist::ImportPlan plan =
+            watchlist::planImport(file, nullptr, platform::shiftJisDecoder());
         shell::ImportDialog dialog(QStringLiteral("portfolio.csv"), watchlist::planSummary(plan),
                                    plan.refusal.isEmpty() && !plan.entries.isEmpty());
         QCOMPARE(dialog.summary()->text(), watchlist::planSummary(plan));

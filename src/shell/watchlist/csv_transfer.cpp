@@ -1,6 +1,7 @@
 #include "shell/watchlist/csv_transfer.h"
 
 #include "company/company_catalog.h"
+#include "platform/shift_jis.h"
 #include "shell/watchlist/file_chooser.h"
 #include "shell/watchlist/import_dialog.h"
 #include "watchlist/holdings.h"
@@ -63,7 +64,8 @@ watchlist::ImportPlan CsvTransfer::planFrom(const QString& path)
         return refused;
     }
     // One byte more than the import takes is enough to refuse a larger file.
-    return watchlist::planImport(file.read(watchlist::kMaxImportBytes + 1), m_companies.master());
+    return watchlist::planImport(file.read(watchlist::kMaxImportBytes + 1), m_companies.master(),
+                                 platform::shiftJisDecoder());
 }
 
 void CsvTransfer::importWithDialog()
