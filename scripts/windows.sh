@@ -10,6 +10,8 @@
 #   build   cross-builds the widget and its tests into build-windows/
 #   deploy  lays out the folder a Windows user gets in build-windows/deploy
 #   all     (the default) all of these
+#   bench   times the start to the first frame under Wine against a bare Qt
+#           window (bench/wine_startup.sh; after all)
 #
 # Installs the Debian packages it needs when they are missing.
 set -euo pipefail
@@ -142,6 +144,12 @@ deploy() {
     du -sh "$deploy_dir"
 }
 
+# Start to first frame under Wine, from the cross build and its deploy folder.
+wine_bench() {
+    install_packages wine64 xvfb hyperfine
+    bash "$root/bench/wine_startup.sh" "$build_dir"
+}
+
 step=${1:-all}
 case $step in
     qt)
@@ -161,8 +169,11 @@ case $step in
         configure_and_build "$qt"
         deploy
         ;;
+    bench)
+        wine_bench
+        ;;
     *)
-        echo "usage: bash scripts/windows.sh [qt|build|deploy|all]" >&2
+        echo "usage: bash scripts/windows.sh [qt|build|deploy|all|bench]" >&2
         exit 2
         ;;
 esac
