@@ -133,6 +133,14 @@ shoot() { # file name: the whole screen
     xwd -root -silent | convert xwd:- "$shots/$1"
 }
 
+# click_at <x> <y> [button]: the pointer comes to rest before the click, so
+# that Wine has seen it over the window it clicks.
+click_at() {
+    xdotool mousemove "$1" "$2"
+    sleep 0.2
+    xdotool click "${3:-1}"
+}
+
 # The pointer where it covers nothing: not over the tray, so that the
 # tray icon's tooltip stays away, and not over the window.
 park_pointer() { xdotool mousemove 2 590; }
@@ -295,9 +303,9 @@ geometry_of() {
 # where nothing reacts to it.
 activate() {
     geometry_of "$1"
-    xdotool mousemove $((WX + 4)) $((WY + WH / 2)) click 1
+    click_at $((WX + 4)) $((WY + WH / 2))
     park_pointer
-    wait_until 10 focused "$1" || fail "window $1 did not take the keyboard"
+    wait_until 20 focused "$1" || fail "window $1 did not take the keyboard"
 }
 focused() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$(($1))" ]]; }
 
@@ -346,24 +354,28 @@ tray_icon() {
 }
 
 # tray_menu <keys…>: opens the tray icon's menu with the right button and
-# presses the keys in it.
+# presses the keys in it. A click that opened nothing in a few seconds (a
+# busy machine) is tried again.
 tray_menu() {
-    local x y before menu=""
-    read -r x y < <(tray_icon) || fail "no tray window"
-    before=$(shown_windows)
-    xdotool mousemove "$x" "$y" click 3
-    park_pointer
-    local end=$((SECONDS + 20))
-    while [[ -z $menu ]]; do
-        menu=$(comm -13 <(sort <<<"$before") <(shown_windows | sort) | head -n 1)
+    local x y before menu="" try end
+    for try in 1 2 3 4; do
+        read -r x y < <(tray_icon) || fail "no tray window"
+        before=$(shown_windows)
+        click_at "$x" "$y" 3
+        park_pointer
+        end=$((SECONDS + 8))
+        while [[ -z $menu ]] && ((SECONDS < end)); do
+            menu=$(comm -13 <(sort <<<"$before") <(shown_windows | sort) | head -n 1)
+            [[ -n $menu ]] || sleep 0.2
+        done
         [[ -n $menu ]] && break
-        ((SECONDS < end)) || fail "right-clicking the tray icon opened no menu"
-        sleep 0.2
+        say "   (right-click $try on the tray icon opened no menu yet)"
     done
+    [[ -n $menu ]] || fail "right-clicking the tray icon opened no menu"
     # A menu takes the keyboard as it opens.
-    wait_until 10 focused "$menu" || fail "the tray menu did not take the keyboard"
+    wait_until 20 focused "$menu" || fail "the tray menu did not take the keyboard"
     xdotool key "$@"
-    wait_until 10 is_hidden "$menu" || fail "the tray menu stayed open"
+    wait_until 20 is_hidden "$menu" || fail "the tray menu stayed open"
 }
 
 # Wine's balloon: a window of Wine's explorer (which hosts the tray) other
@@ -400,8 +412,9 @@ start_program "http://127.0.0.1:$svc_port"
 say "1. the window is on show ($main)"
 geometry_of "$main"
 ((WW >= 300 && WH >= 300)) || fail "the window is ${WW}x${WH}"
-colours=$(xwd -silent -id "$main" | convert xwd:- -format '%k' info:)
-((colours > 20)) || fail "the window holds only $colours colours: nothing painted"
+colours() { xwd -silent -id "$main" 2>/dev/null | convert xwd:- -format '%k' info: 2>/dev/null; }
+painted() { (($(colours || echo 0) > 20)); }
+wait_until 30 painted || fail "the window holds only $(colours) colours: nothing painted"
 # The feeds' first polls come after 1.2 and 1.8 s; their baselines are set.
 wait_until 60 setting_is ir baseline_initialized true || fail "no IR baseline in the registry"
 wait_until 30 setting_is notice baseline_initialized true || fail "no notice baseline in the registry"
@@ -426,7 +439,9 @@ say "2. 7203 searched: the service was asked, quote/last_code is 7203 (the servi
 
 geometry_of "$main"
 from_x=$((WX + 60)) from_y=$((WY + 22))
-xdotool mousemove "$from_x" "$from_y" mousedown 1
+xdotool mousemove "$from_x" "$from_y"
+sleep 0.2
+xdotool mousedown 1
 for step in 1 2 3 4 5 6 7 8 9 10; do
     xdotool mousemove $((from_x - step * 15)) $((from_y + step * 4))
     sleep 0.05
@@ -464,7 +479,7 @@ say "4. autostart off: the Run value is gone"
 
 # "−" hides the window to the tray (the header's rightmost button).
 geometry_of "$main"
-xdotool mousemove $((WX + WW - 25)) $((WY + 22)) click 1
+click_at $((WX + WW - 25)) $((WY + 22))
 park_pointer
 wait_until 20 is_hidden "$main" || fail "− did not hide the window"
 second_started=$SECONDS
