@@ -8,12 +8,13 @@
 #ifndef WIN32_LEAN_AND_MEAN
 #define WIN32_LEAN_AND_MEAN
 #endif
+#include <windows.h>
+// windows.h first: the others build on it.
 #include <cstdio>
 #include <shellapi.h>
 #include <string>
 #include <vector>
 #include <wincrypt.h>
-#include <windows.h>
 
 namespace {
 
