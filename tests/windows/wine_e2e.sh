@@ -152,6 +152,8 @@ export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # Wine 8 names the profile folder after USER; WINEUSERNAME is what
 # GetUserName answers.
 export USER=$user WINEUSERNAME=$user LANG=C.UTF-8
+# The program chooses its own platform on Windows (Wine passes no QT_*
+# variable on to a Windows process; unset all the same).
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY
 say "making a Wine prefix for $user"
 "$loader" wineboot -i >"$work/wineboot.log" 2>&1 || fail "wineboot failed"
@@ -162,11 +164,14 @@ profile="$WINEPREFIX/drive_c/users/$user"
 wine() { "$loader" "$@"; }
 winpath() { echo "Z:${1//\//\\}"; }
 
-# Without a window manager, windows that Wine leaves to one never get the
-# keyboard: Wine is told to manage none, as on a Windows desktop it handles
-# activation and focus itself.
+# Without a window manager, the windows Wine leaves to one never get the
+# keyboard: a click does not move the X input focus, keys sent to the root
+# window are lost, and a focus set with xdotool does not activate the window
+# either (Wine waits for the manager's WM_TAKE_FOCUS). Told to manage none,
+# Wine activates and focuses a window on a click itself, as Windows does.
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 ||
     fail "cannot configure Wine's X11 driver"
+
 install_dir="$profile/AppData/Local/Programs/ORVI Tickora"
 mkdir -p "$install_dir"
 cp -r "$deploy/." "$install_dir/"
@@ -292,6 +297,7 @@ start_program() {
 
 # Sets WX WY WW WH to a window's place and size.
 geometry_of() {
+    # shellcheck disable=SC2034 # all set by the eval
     local WINDOW X Y WIDTH HEIGHT SCREEN
     eval "$(xdotool getwindowgeometry --shell "$1")"
     WX=$X WY=$Y WW=$WIDTH WH=$HEIGHT
