@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Windows x64 program, made on Debian with MinGW-w64 (posix threads):
 #
-#   bash scripts/windows.sh [qt|build|deploy|package|units|all|test]
+#   bash scripts/windows.sh [qt|build|deploy|package|units|all|test|bench]
 #
 #   qt      finds or makes the Qt for Windows: $TICKORA_WINDOWS_QT (a prefix
 #           or a .tar.xz of one), else the copy cached in
@@ -19,6 +19,8 @@
 #   test    runs the Windows tests under Wine 8 and Xvfb (after `all`); the
 #           end-to-end ones use the Linux sample service of the build in
 #           $TICKORA_HOST_BUILD (build/ by default)
+#   bench   times the start to the first frame under Wine against a bare Qt
+#           window (bench/wine_startup.sh; after all)
 #
 # Installs the Debian packages it needs when they are missing.
 set -euo pipefail
@@ -232,6 +234,12 @@ units() {
     (cd "$build_dir" && ctest -L wine_units -j "$jobs" --output-on-failure)
 }
 
+# Start to first frame under Wine, from the cross build and its deploy folder.
+wine_bench() {
+    install_packages wine64 xvfb hyperfine
+    bash "$root/bench/wine_startup.sh" "$build_dir"
+}
+
 step=${1:-all}
 case $step in
     qt)
@@ -262,8 +270,11 @@ case $step in
     test)
         run_tests
         ;;
+    bench)
+        wine_bench
+        ;;
     *)
-        echo "usage: bash scripts/windows.sh [qt|build|deploy|package|units|all|test]" >&2
+        echo "usage: bash scripts/windows.sh [qt|build|deploy|package|units|all|test|bench]" >&2
         exit 2
         ;;
 esac
