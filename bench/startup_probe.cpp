@@ -1,5 +1,7 @@
 // Starts, shows one window and ends right after its first paint. Timed as a
-// whole process, "bare" (an empty QWidget) is the baseline for "window".
+// whole process, "bare" (an empty QWidget) is the baseline for "window";
+// "bare-tool" is the same empty widget with the window's own flags (a
+// frameless tool window on top), which some window systems make faster.
 #include "app/application.h"
 #include "core/app_constants.h"
 #include "run_limit.h"
@@ -39,7 +41,8 @@ protected:
 int main(int argc, char* argv[])
 {
     const tickora::bench::RunLimit limit(std::chrono::seconds(20), "startup_probe");
-    const bool bare = argc > 1 && std::strcmp(argv[1], "bare") == 0;
+    const bool tool = argc > 1 && std::strcmp(argv[1], "bare-tool") == 0;
+    const bool bare = tool || (argc > 1 && std::strcmp(argv[1], "bare") == 0);
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     QApplication::setApplicationName(tickora::kSettingsApplication);
@@ -50,6 +53,9 @@ int main(int argc, char* argv[])
     QWidget* window = nullptr;
     if (bare) {
         bareWindow = std::make_unique<QWidget>();
+        if (tool)
+            bareWindow->setWindowFlags(Qt::FramelessWindowHint | Qt::Tool |
+                                       Qt::WindowStaysOnTopHint);
         window = bareWindow.get();
     } else {
         program = std::make_unique<tickora::app::Application>();

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Start to first frame of the Windows program under Wine, against a bare Qt
 # window under Wine in the same run: the cross build's startup_probe.exe
-# ("bare": an empty QWidget; "window": the real window with the shipped
+# ("bare": an empty QWidget; "bare-tool": the same with the window's flags;
+# "window": the real window with the shipped
 # master), each ending right after its first paint, timed by hyperfine as
 # whole processes.
 #
@@ -71,16 +72,18 @@ platform="-platform windows:fontengine=directwrite"
 timeout --kill-after=10 1200 hyperfine -N --warmup "$warmup" --runs "$runs" --prepare "sleep 2.5" \
     --export-json "$work/startup.json" \
     -n "bare Qt window (Wine)" "$loader $exe bare $platform" \
+    -n "bare Qt tool window (Wine)" "$loader $exe bare-tool $platform" \
     -n "ORVI Tickora window (Wine)" "$loader $exe window $platform"
 
 python3 - "$work/startup.json" <<'EOF'
 import json, sys
 results = json.load(open(sys.argv[1]))["results"]
-bare, window = results
+bare, tool, window = results
 for r in results:
     print(f"{r['command']}: {r['mean'] * 1000:.0f} ± {r['stddev'] * 1000:.0f} ms")
-ratio = window["mean"] / bare["mean"]
-# The ratio's spread from both relative deviations.
-spread = ratio * ((window["stddev"] / window["mean"]) ** 2 + (bare["stddev"] / bare["mean"]) ** 2) ** 0.5
-print(f"window / bare: {ratio:.2f} ± {spread:.2f}")
+for name, base in (("bare", bare), ("bare tool window", tool)):
+    ratio = window["mean"] / base["mean"]
+    # The ratio's spread from both relative deviations.
+    spread = ratio * ((window["stddev"] / window["mean"]) ** 2 + (base["stddev"] / base["mean"]) ** 2) ** 0.5
+    print(f"window / {name}: {ratio:.2f} ± {spread:.2f}")
 EOF
