@@ -120,21 +120,12 @@ QColor colour(Theme theme, const char* name)
     return QColor(tokens(theme).value(QLatin1String(name)));
 }
 
-// The families the look names. Elsewhere than on Windows neither exists as
-// a rule, so a Japanese face that does follows them; without it every
-// size and weight would fall back glyph by glyph.
-#ifdef Q_OS_WIN
-const QString kFontFamilies = QStringLiteral("'Segoe UI','Noto Sans JP',sans-serif");
-#else
-const QString kFontFamilies =
-    QStringLiteral("'Segoe UI','Noto Sans JP','Noto Sans CJK JP',sans-serif");
-#endif
-
 // The sheet with each "@name" replaced by its colour in `theme` ("@fonts"
 // by the families).
 QString themed(QString sheet, Theme theme)
 {
     static const QRegularExpression token(QStringLiteral("@([A-Za-z0-9]+)"));
+    static const QString families = fontFamilyValue(lookFontFamilies());
     const QHash<QString, QString>& colours = tokens(theme);
     QString out;
     out.reserve(sheet.size());
@@ -142,8 +133,7 @@ QString themed(QString sheet, Theme theme)
     for (const QRegularExpressionMatch& match : token.globalMatch(sheet)) {
         out += QStringView(sheet).mid(at, match.capturedStart() - at);
         const QString name = match.captured(1);
-        out +=
-            name == QLatin1String("fonts") ? kFontFamilies : colours.value(name, match.captured(0));
+        out += name == QLatin1String("fonts") ? families : colours.value(name, match.captured(0));
         at = match.capturedEnd();
     }
     out += QStringView(sheet).mid(at);
@@ -205,6 +195,80 @@ Theme themeFor(ThemeChoice choice, bool systemPrefersDark)
     if (choice == ThemeChoice::System)
         return systemPrefersDark ? Theme::Dark : Theme::Light;
     return choice == ThemeChoice::Dark ? Theme::Dark : Theme::Light;
+}
+
+namespace {
+
+FontSystem thisFontSystem()
+{
+#ifdef Q_OS_WIN
+    return FontSystem::Windows;
+#else
+    return FontSystem::Other;
+#endif
+}
+
+} // namespace
+
+QStringList lookFontFamilies(FontSystem system)
+{
+    if (system == FontSystem::Windows)
+        return {QStringLiteral("Segoe UI"), QStringLiteral("Yu Gothic UI"),
+                QStringLiteral("Meiryo UI"), QStringLiteral("Noto Sans CJK JP")};
+    return {QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans JP"),
+            QStringLiteral("Noto Sans CJK JP")};
+}
+
+QStringList lookFontFamilies()
+{
+    return lookFontFamilies(thisFontSystem());
+}
+
+QFont lookApplicationFont(const QFont& systemFont, FontSystem system)
+{
+    if (system != FontSystem::Windows)
+        return systemFont;
+    QStringList families = systemFont.families();
+    if (families.isEmpty())
+        families << systemFont.family();
+    for (const QString& family : lookFontFamilies(system)) {
+        if (!families.contains(family, Qt::CaseInsensitive))
+            families << family;
+    }
+    QFont font = systemFont;
+    font.setFamilies(families);
+    return font;
+}
+
+void useLookApplicationFonts()
+{
+    if (thisFontSystem() != FontSystem::Windows)
+        return;
+    // The classes Windows gives fonts of their own (the menus', the tool
+    // tips', …). Setting the application's font forgets them, so they are
+    // read first and set again after it.
+    static const char* const kinds[] = {"QMenu",
+                                        "QMenuBar",
+                                        "QMessageBox",
+                                        "QTipLabel",
+                                        "QStatusBar",
+                                        "QMdiSubWindowTitleBar",
+                                        "QDockWidgetTitle",
+                                        "QAbstractItemView"};
+    QList<QFont> fonts;
+    for (const char* kind : kinds)
+        fonts << lookApplicationFont(QApplication::font(kind), thisFontSystem());
+    QApplication::setFont(lookApplicationFont(QApplication::font(), thisFontSystem()));
+    for (qsizetype i = 0; i < fonts.size(); ++i)
+        QApplication::setFont(fonts.at(i), kinds[i]);
+}
+
+QString fontFamilyValue(const QStringList& families)
+{
+    QString value;
+    for (const QString& family : families)
+        value += QLatin1Char('\'') + family + QStringLiteral("',");
+    return value + QStringLiteral("sans-serif");
 }
 
 namespace {

@@ -283,6 +283,74 @@ private slots:
                  QStringList({"QPushButton#edgeTab", "QPushButton#edgeTab:hover"}));
     }
 
+    // Segoe UI has no Japanese glyphs: on Windows its Japanese UI faces
+    // follow, elsewhere Noto Sans JP; both lists end with the CJK face
+    // Debian provides (and Wine finds there), then the system's sans-serif.
+    void fontFamiliesPerSystem_data()
+    {
+        QTest::addColumn<FontSystem>("system");
+        QTest::addColumn<QStringList>("families");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("windows")
+            << FontSystem::Windows
+            << QStringList{"Segoe UI", "Yu Gothic UI", "Meiryo UI", "Noto Sans CJK JP"}
+            << "'Segoe UI','Yu Gothic UI','Meiryo UI','Noto Sans CJK JP',sans-serif";
+        QTest::newRow("other") << FontSystem::Other
+                               << QStringList{"Segoe UI", "Noto Sans JP", "Noto Sans CJK JP"}
+                               << "'Segoe UI','Noto Sans JP','Noto Sans CJK JP',sans-serif";
+    }
+    void fontFamiliesPerSystem()
+    {
+        QFETCH(FontSystem, system);
+        QFETCH(QStringList, families);
+        QFETCH(QString, value);
+        QCOMPARE(lookFontFamilies(system), families);
+        QCOMPARE(fontFamilyValue(families), value);
+#ifdef Q_OS_WIN
+        const bool thisSystem = system == FontSystem::Windows;
+#else
+        const bool thisSystem = system == FontSystem::Other;
+#endif
+        if (!thisSystem)
+            return;
+        QCOMPARE(lookFontFamilies(), families);
+        // The two sheets that name a family name this system's list.
+        for (const QString& sheet : {mainWindowStyleSheet(), dialogStyleSheet()})
+            QVERIFY(sheet.contains(QStringLiteral("font-family: ") + value + u';'));
+    }
+
+    // The fonts Qt takes from the system keep their family and size; on
+    // Windows the look's families follow, each once.
+    void applicationFontPerSystem_data()
+    {
+        QTest::addColumn<FontSystem>("system");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QStringList>("families");
+        QTest::newRow("Windows, Segoe UI")
+            << FontSystem::Windows << "Segoe UI"
+            << QStringList{"Segoe UI", "Yu Gothic UI", "Meiryo UI", "Noto Sans CJK JP"};
+        QTest::newRow("Japanese Windows, Yu Gothic UI")
+            << FontSystem::Windows << "Yu Gothic UI"
+            << QStringList{"Yu Gothic UI", "Segoe UI", "Meiryo UI", "Noto Sans CJK JP"};
+        QTest::newRow("Wine, MS Shell Dlg")
+            << FontSystem::Windows << "MS Shell Dlg"
+            << QStringList{"MS Shell Dlg", "Segoe UI", "Yu Gothic UI", "Meiryo UI",
+                           "Noto Sans CJK JP"};
+        QTest::newRow("other") << FontSystem::Other << "DejaVu Sans" << QStringList{"DejaVu Sans"};
+    }
+    void applicationFontPerSystem()
+    {
+        QFETCH(FontSystem, system);
+        QFETCH(QString, family);
+        QFETCH(QStringList, families);
+        const QFont systemFont(family, 9, QFont::Normal, true);
+        const QFont font = lookApplicationFont(systemFont, system);
+        QCOMPARE(font.families(), families);
+        QCOMPARE(font.pointSize(), 9);
+        QVERIFY(font.italic());
+        QCOMPARE(lookApplicationFont(font, system).families(), families);
+    }
+
     // The sheet parses and its rules reach the widgets by class and name.
     void mainSheetAppliesToNamedWidgets()
     {
