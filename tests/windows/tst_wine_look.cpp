@@ -13,6 +13,7 @@
 #include "settings.h"
 #include "shell/centres/centre_dialog.h"
 #include "shell/theme/style.h"
+#include "shell/theme/theme_controller.h"
 #include "shell/watchlist/watchlist_panel.h"
 #include "watchlist/watchlist.h"
 #include "window_fixture.h"
@@ -27,6 +28,7 @@
 #include <QPushButton>
 #include <QRawFont>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <QTest>
@@ -356,6 +358,23 @@ private slots:
         checkMenu(QStringLiteral("tray"), tray->menu(), QPoint(40, 40));
         for (QMenu* sub : {tray->refreshMenu(), tray->irScopeMenu(), tray->themeMenu()})
             checkMenu(QStringLiteral("tray/") + sub->title(), sub, QPoint(60, 60));
+    }
+
+    // The dark look draws on Fusion, whose menus follow the palette, and
+    // the light one on the platform's style again.
+    void darkLook()
+    {
+        const QString platformStyle = QApplication::style()->name();
+        QCOMPARE(platformStyle, QStringLiteral("windowsvista"));
+        m_program->theme()->choose(shell::ThemeChoice::Dark);
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+        QCOMPARE(QApplication::palette().color(QPalette::Window),
+                 shell::applicationPalette(shell::Theme::Dark).color(QPalette::Window));
+        checkShown(QStringLiteral("dark window"), m_program->window());
+        checkMenu(QStringLiteral("dark tray"), m_program->tray()->menu(), QPoint(40, 40));
+        m_program->theme()->choose(shell::ThemeChoice::Light);
+        QCOMPARE(QApplication::style()->name(), platformStyle);
+        checkMenu(QStringLiteral("light tray"), m_program->tray()->menu(), QPoint(40, 40));
     }
 
     // A balloon is drawn by Windows, not by Qt: its title and text go to

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QWidget>
 
 namespace tickora::shell {
@@ -199,20 +200,20 @@ Theme themeFor(ThemeChoice choice, bool systemPrefersDark)
 
 namespace {
 
-FontSystem thisFontSystem()
+LookSystem thisLookSystem()
 {
 #ifdef Q_OS_WIN
-    return FontSystem::Windows;
+    return LookSystem::Windows;
 #else
-    return FontSystem::Other;
+    return LookSystem::Other;
 #endif
 }
 
 } // namespace
 
-QStringList lookFontFamilies(FontSystem system)
+QStringList lookFontFamilies(LookSystem system)
 {
-    if (system == FontSystem::Windows)
+    if (system == LookSystem::Windows)
         return {QStringLiteral("Segoe UI"), QStringLiteral("Yu Gothic UI"),
                 QStringLiteral("Meiryo UI"), QStringLiteral("Noto Sans CJK JP")};
     return {QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans JP"),
@@ -221,12 +222,12 @@ QStringList lookFontFamilies(FontSystem system)
 
 QStringList lookFontFamilies()
 {
-    return lookFontFamilies(thisFontSystem());
+    return lookFontFamilies(thisLookSystem());
 }
 
-QFont lookApplicationFont(const QFont& systemFont, FontSystem system)
+QFont lookApplicationFont(const QFont& systemFont, LookSystem system)
 {
-    if (system != FontSystem::Windows)
+    if (system != LookSystem::Windows)
         return systemFont;
     QStringList families = systemFont.families();
     if (families.isEmpty())
@@ -242,7 +243,7 @@ QFont lookApplicationFont(const QFont& systemFont, FontSystem system)
 
 void useLookApplicationFonts()
 {
-    if (thisFontSystem() != FontSystem::Windows)
+    if (thisLookSystem() != LookSystem::Windows)
         return;
     // The classes Windows gives fonts of their own (the menus', the tool
     // tips', …). Setting the application's font forgets them, so they are
@@ -257,8 +258,8 @@ void useLookApplicationFonts()
                                         "QAbstractItemView"};
     QList<QFont> fonts;
     for (const char* kind : kinds)
-        fonts << lookApplicationFont(QApplication::font(kind), thisFontSystem());
-    QApplication::setFont(lookApplicationFont(QApplication::font(), thisFontSystem()));
+        fonts << lookApplicationFont(QApplication::font(kind), thisLookSystem());
+    QApplication::setFont(lookApplicationFont(QApplication::font(), thisLookSystem()));
     for (qsizetype i = 0; i < fonts.size(); ++i)
         QApplication::setFont(fonts.at(i), kinds[i]);
 }
@@ -296,8 +297,20 @@ void wearSheet(QWidget* widget, const char* sheet)
     widget->setStyleSheet(sheetNamed(sheet));
 }
 
+QString lookStyleName(Theme theme, LookSystem system, const QString& platformStyle)
+{
+    if (system == LookSystem::Windows && theme == Theme::Dark)
+        return QStringLiteral("fusion");
+    return platformStyle;
+}
+
 void applyTheme(Theme theme)
 {
+    // The style first: setting one may set its own palette.
+    static const QString platformStyle = QApplication::style()->name();
+    const QString style = lookStyleName(theme, thisLookSystem(), platformStyle);
+    if (QApplication::style()->name().compare(style, Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(style);
     // Dialogs of the system's kind (file choosers, message boxes) and the
     // tray's menu take the application's palette: the dark look's, or the
     // one the program started with.

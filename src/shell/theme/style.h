@@ -34,6 +34,9 @@ QString themeChoiceText(ThemeChoice choice); // what is stored
 // The look a choice gives, given what the desktop prefers.
 Theme themeFor(ThemeChoice choice, bool systemPrefersDark);
 
+// The systems whose looks differ: Windows, and the others.
+enum class LookSystem { Windows, Other };
+
 // The font families of the look, in order of preference: each sheet's
 // font-family and the title's own font. Segoe UI first; it has no Japanese
 // glyphs, so on Windows the Japanese UI faces follow it (Yu Gothic UI,
@@ -41,8 +44,7 @@ Theme themeFor(ThemeChoice choice, bool systemPrefersDark);
 // JP. Both end with Noto Sans CJK JP, which Debian's fonts-noto-cjk
 // provides and Wine finds there, so that neither falls glyph by glyph to
 // whatever face the system picks.
-enum class FontSystem { Windows, Other };
-QStringList lookFontFamilies(FontSystem system);
+QStringList lookFontFamilies(LookSystem system);
 // Those of the system the program runs on.
 QStringList lookFontFamilies();
 // `families` as a style sheet's font-family value, quoted, then sans-serif.
@@ -54,13 +56,21 @@ QString fontFamilyValue(const QStringList& families);
 // menu, the edge tab and tool tips draw Japanese in a Japanese face (the
 // system's Segoe UI has none, and what Windows' fallback finds may draw
 // kanji in Chinese forms); elsewhere the desktop's font stays as it is.
-QFont lookApplicationFont(const QFont& systemFont, FontSystem system);
+QFont lookApplicationFont(const QFont& systemFont, LookSystem system);
 // Sets those fonts of the application; before the first widget.
 void useLookApplicationFonts();
 
-// Makes `theme` the current one and restyles every open window of the
-// program that wears one of the sheets below (each carries its sheet's
-// name in the property "tickoraSheet"), so a switch needs no restart.
+// The Qt style a look is drawn on. Qt's native Windows style draws the
+// menus (the tray's) and scroll bars with the system's light theme parts
+// whatever the palette, so on Windows the dark look takes Qt's Fusion,
+// which follows the palette; the light look, and every look elsewhere,
+// keeps the style the platform started with.
+QString lookStyleName(Theme theme, LookSystem system, const QString& platformStyle);
+
+// Makes `theme` the current one, with its application palette and style,
+// and restyles every open window of the program that wears one of the
+// sheets below (each carries its sheet's name in the property
+// "tickoraSheet"), so a switch needs no restart.
 void applyTheme(Theme theme);
 // The application palette of a look, for what the sheets do not reach.
 QPalette applicationPalette(Theme theme);
@@ -121,4 +131,4 @@ void colourByDirection(QWidget* widget, std::optional<market::Direction> directi
 
 Q_DECLARE_METATYPE(tickora::shell::Theme)
 Q_DECLARE_METATYPE(tickora::shell::ThemeChoice)
-Q_DECLARE_METATYPE(tickora::shell::FontSystem)
+Q_DECLARE_METATYPE(tickora::shell::LookSystem)

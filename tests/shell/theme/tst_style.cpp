@@ -1,12 +1,14 @@
 #include "shell/theme/style.h"
 #include "shell/window/edge_tab.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -288,28 +290,28 @@ private slots:
     // Debian provides (and Wine finds there), then the system's sans-serif.
     void fontFamiliesPerSystem_data()
     {
-        QTest::addColumn<FontSystem>("system");
+        QTest::addColumn<LookSystem>("system");
         QTest::addColumn<QStringList>("families");
         QTest::addColumn<QString>("value");
         QTest::newRow("windows")
-            << FontSystem::Windows
+            << LookSystem::Windows
             << QStringList{"Segoe UI", "Yu Gothic UI", "Meiryo UI", "Noto Sans CJK JP"}
             << "'Segoe UI','Yu Gothic UI','Meiryo UI','Noto Sans CJK JP',sans-serif";
-        QTest::newRow("other") << FontSystem::Other
+        QTest::newRow("other") << LookSystem::Other
                                << QStringList{"Segoe UI", "Noto Sans JP", "Noto Sans CJK JP"}
                                << "'Segoe UI','Noto Sans JP','Noto Sans CJK JP',sans-serif";
     }
     void fontFamiliesPerSystem()
     {
-        QFETCH(FontSystem, system);
+        QFETCH(LookSystem, system);
         QFETCH(QStringList, families);
         QFETCH(QString, value);
         QCOMPARE(lookFontFamilies(system), families);
         QCOMPARE(fontFamilyValue(families), value);
 #ifdef Q_OS_WIN
-        const bool thisSystem = system == FontSystem::Windows;
+        const bool thisSystem = system == LookSystem::Windows;
 #else
-        const bool thisSystem = system == FontSystem::Other;
+        const bool thisSystem = system == LookSystem::Other;
 #endif
         if (!thisSystem)
             return;
@@ -323,24 +325,24 @@ private slots:
     // Windows the look's families follow, each once.
     void applicationFontPerSystem_data()
     {
-        QTest::addColumn<FontSystem>("system");
+        QTest::addColumn<LookSystem>("system");
         QTest::addColumn<QString>("family");
         QTest::addColumn<QStringList>("families");
         QTest::newRow("Windows, Segoe UI")
-            << FontSystem::Windows << "Segoe UI"
+            << LookSystem::Windows << "Segoe UI"
             << QStringList{"Segoe UI", "Yu Gothic UI", "Meiryo UI", "Noto Sans CJK JP"};
         QTest::newRow("Japanese Windows, Yu Gothic UI")
-            << FontSystem::Windows << "Yu Gothic UI"
+            << LookSystem::Windows << "Yu Gothic UI"
             << QStringList{"Yu Gothic UI", "Segoe UI", "Meiryo UI", "Noto Sans CJK JP"};
         QTest::newRow("Wine, MS Shell Dlg")
-            << FontSystem::Windows << "MS Shell Dlg"
+            << LookSystem::Windows << "MS Shell Dlg"
             << QStringList{"MS Shell Dlg", "Segoe UI", "Yu Gothic UI", "Meiryo UI",
                            "Noto Sans CJK JP"};
-        QTest::newRow("other") << FontSystem::Other << "DejaVu Sans" << QStringList{"DejaVu Sans"};
+        QTest::newRow("other") << LookSystem::Other << "DejaVu Sans" << QStringList{"DejaVu Sans"};
     }
     void applicationFontPerSystem()
     {
-        QFETCH(FontSystem, system);
+        QFETCH(LookSystem, system);
         QFETCH(QString, family);
         QFETCH(QStringList, families);
         const QFont systemFont(family, 9, QFont::Normal, true);
@@ -349,6 +351,39 @@ private slots:
         QCOMPARE(font.pointSize(), 9);
         QVERIFY(font.italic());
         QCOMPARE(lookApplicationFont(font, system).families(), families);
+    }
+
+    // Only the dark look on Windows changes Qt's style, to Fusion.
+    void styleOfTheLook_data()
+    {
+        QTest::addColumn<Theme>("theme");
+        QTest::addColumn<LookSystem>("system");
+        QTest::addColumn<QString>("style");
+        QTest::newRow("Windows, light") << Theme::Light << LookSystem::Windows << "windowsvista";
+        QTest::newRow("Windows, dark") << Theme::Dark << LookSystem::Windows << "fusion";
+        QTest::newRow("other, light") << Theme::Light << LookSystem::Other << "windowsvista";
+        QTest::newRow("other, dark") << Theme::Dark << LookSystem::Other << "windowsvista";
+    }
+    void styleOfTheLook()
+    {
+        QFETCH(Theme, theme);
+        QFETCH(LookSystem, system);
+        QFETCH(QString, style);
+        QCOMPARE(lookStyleName(theme, system, QStringLiteral("windowsvista")), style);
+    }
+
+    // Elsewhere than on Windows a switch of look keeps the platform's style.
+    void switchKeepsThePlatformStyle()
+    {
+        const QString before = QApplication::style()->name();
+        applyTheme(Theme::Dark);
+#ifdef Q_OS_WIN
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+#else
+        QCOMPARE(QApplication::style()->name(), before);
+#endif
+        applyTheme(Theme::Light);
+        QCOMPARE(QApplication::style()->name(), before);
     }
 
     // The sheet parses and its rules reach the widgets by class and name.
