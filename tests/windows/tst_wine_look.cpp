@@ -10,6 +10,7 @@
 
 #include "alerts/feed_rules.h"
 #include "platform/platform_choice.h"
+#include "platform/win/personalize_key.h"
 #include "settings.h"
 #include "shell/centres/centre_dialog.h"
 #include "shell/theme/style.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRawFont>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QSystemTrayIcon>
@@ -35,6 +37,11 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <memory>
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 
 using namespace tickora;
 
@@ -375,6 +382,39 @@ private slots:
         m_program->theme()->choose(shell::ThemeChoice::Light);
         QCOMPARE(QApplication::style()->name(), platformStyle);
         checkMenu(QStringLiteral("light tray"), m_program->tray()->menu(), QPoint(40, 40));
+    }
+
+    // Following Windows: the Personalize key's AppsUseLightTheme is read
+    // again when Windows broadcasts a settings change, as it does to every
+    // top-level window when the user switches, hidden ones too. Each switch
+    // of style gives the menus and tool tips the system's fonts again; the
+    // look's families go back on.
+    void followsTheSystemsChoice()
+    {
+        m_program->theme()->choose(shell::ThemeChoice::System);
+        m_program->window()->header()->hideButton()->click();
+        QTRY_VERIFY(!m_program->window()->isVisible());
+        for (const bool dark : {true, false, true, false}) {
+            QSettings personalize(QString::fromWCharArray(L"HKEY_CURRENT_USER\\") +
+                                      QString::fromWCharArray(platform::win::kPersonalizeKeyPath),
+                                  QSettings::NativeFormat);
+            personalize.setValue(QString::fromWCharArray(platform::win::kAppsUseLightThemeName),
+                                 dark ? 0 : 1);
+            personalize.sync();
+            DWORD_PTR answer = 0;
+            QVERIFY(SendMessageTimeoutW(HWND_BROADCAST, WM_SETTINGCHANGE, 0,
+                                        reinterpret_cast<LPARAM>(L"ImmersiveColorSet"),
+                                        SMTO_ABORTIFHUNG, 5000, &answer));
+            QTRY_COMPARE(shell::currentTheme(), dark ? shell::Theme::Dark : shell::Theme::Light);
+            QCOMPARE(QApplication::style()->name(),
+                     dark ? QStringLiteral("fusion") : QStringLiteral("windowsvista"));
+            for (const char* kind : {"QMenu", "QTipLabel"})
+                QVERIFY2(
+                    QApplication::font(kind).families().contains(QStringLiteral("Yu Gothic UI")),
+                    kind);
+        }
+        emit m_program->tray()->openRequested();
+        QVERIFY(QTest::qWaitForWindowExposed(m_program->window()));
     }
 
     // A balloon is drawn by Windows, not by Qt: its title and text go to

@@ -241,27 +241,45 @@ QFont lookApplicationFont(const QFont& systemFont, LookSystem system)
     return font;
 }
 
+namespace {
+
+// The classes Windows gives fonts of their own (the menus', the tool tips',
+// …): Qt sets them from the system at start and again with every new
+// style.
+const char* const kSystemFontClasses[] = {"QMenu",
+                                          "QMenuBar",
+                                          "QMessageBox",
+                                          "QTipLabel",
+                                          "QStatusBar",
+                                          "QMdiSubWindowTitleBar",
+                                          "QDockWidgetTitle",
+                                          "QAbstractItemView"};
+
+// Gives each class's font the look's families where it lacks them.
+void useLookClassFonts()
+{
+    for (const char* kind : kSystemFontClasses) {
+        const QFont current = QApplication::font(kind);
+        const QFont wanted = lookApplicationFont(current, thisLookSystem());
+        if (wanted.families() != current.families())
+            QApplication::setFont(wanted, kind);
+    }
+}
+
+} // namespace
+
 void useLookApplicationFonts()
 {
     if (thisLookSystem() != LookSystem::Windows)
         return;
-    // The classes Windows gives fonts of their own (the menus', the tool
-    // tips', …). Setting the application's font forgets them, so they are
-    // read first and set again after it.
-    static const char* const kinds[] = {"QMenu",
-                                        "QMenuBar",
-                                        "QMessageBox",
-                                        "QTipLabel",
-                                        "QStatusBar",
-                                        "QMdiSubWindowTitleBar",
-                                        "QDockWidgetTitle",
-                                        "QAbstractItemView"};
+    // Setting the application's font forgets the classes' fonts, so they
+    // are read first and set again after it.
     QList<QFont> fonts;
-    for (const char* kind : kinds)
+    for (const char* kind : kSystemFontClasses)
         fonts << lookApplicationFont(QApplication::font(kind), thisLookSystem());
     QApplication::setFont(lookApplicationFont(QApplication::font(), thisLookSystem()));
     for (qsizetype i = 0; i < fonts.size(); ++i)
-        QApplication::setFont(fonts.at(i), kinds[i]);
+        QApplication::setFont(fonts.at(i), kSystemFontClasses[i]);
 }
 
 QString fontFamilyValue(const QStringList& families)
@@ -309,8 +327,12 @@ void applyTheme(Theme theme)
     // The style first: setting one may set its own palette.
     static const QString platformStyle = QApplication::style()->name();
     const QString style = lookStyleName(theme, thisLookSystem(), platformStyle);
-    if (QApplication::style()->name().compare(style, Qt::CaseInsensitive) != 0)
+    if (QApplication::style()->name().compare(style, Qt::CaseInsensitive) != 0) {
         QApplication::setStyle(style);
+        // A new style takes the classes' fonts from the system again.
+        if (thisLookSystem() == LookSystem::Windows)
+            useLookClassFonts();
+    }
     // Dialogs of the system's kind (file choosers, message boxes) and the
     // tray's menu take the application's palette: the dark look's, or the
     // one the program started with.
