@@ -52,7 +52,7 @@ if ! read -r -t 60 -u 4 number || [[ -z $number ]]; then
 fi
 exec 4<&-
 export DISPLAY=:$number
-unset WINEQT_QPA_PLATFORM
+unset QT_QPA_PLATFORM WINEQT_QPA_PLATFORM
 if [[ -n ${WINE_LOOK_PLATFORM:-} ]]; then
     export WINEQT_QPA_PLATFORM=$WINE_LOOK_PLATFORM
 fi
