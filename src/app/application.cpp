@@ -66,7 +66,9 @@ Application::Application(const Options& options)
         *m_client, *m_watchlist,
         [companies = m_companies](const QString& code) { return companies->symbolOf(code); }, this);
 
-    // The look is chosen before the first widget, so each sheet is set once.
+    // The look is chosen before the first widget, so each sheet is set once;
+    // the fonts Qt takes from the system get the look's families too.
+    shell::useLookApplicationFonts();
     m_theme = new shell::ThemeController(*m_settings, this);
     m_systemTheme = new platform::SystemTheme(this);
     m_systemTheme->assume(m_theme->desktopPrefersDark());

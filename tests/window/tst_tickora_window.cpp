@@ -1,4 +1,5 @@
 #include "settings.h"
+#include "shell/theme/style.h"
 #include "window_fixture.h"
 
 #include <QAccessible>
@@ -139,6 +140,7 @@ private slots:
                  QStringLiteral("みんなの評価"));
         const QFont titleFont = w->window()->findChild<QLabel*>("title")->font();
         QCOMPARE(titleFont.family(), QStringLiteral("Segoe UI"));
+        QCOMPARE(titleFont.families(), tickora::shell::lookFontFamilies());
         QCOMPARE(titleFont.pointSize(), 10);
         QVERIFY(titleFont.bold());
     }

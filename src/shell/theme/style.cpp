@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QPalette>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QWidget>
 
 namespace tickora::shell {
@@ -120,21 +121,12 @@ QColor colour(Theme theme, const char* name)
     return QColor(tokens(theme).value(QLatin1String(name)));
 }
 
-// The families the look names. Elsewhere than on Windows neither exists as
-// a rule, so a Japanese face that does follows them; without it every
-// size and weight would fall back glyph by glyph.
-#ifdef Q_OS_WIN
-const QString kFontFamilies = QStringLiteral("'Segoe UI','Noto Sans JP',sans-serif");
-#else
-const QString kFontFamilies =
-    QStringLiteral("'Segoe UI','Noto Sans JP','Noto Sans CJK JP',sans-serif");
-#endif
-
 // The sheet with each "@name" replaced by its colour in `theme` ("@fonts"
 // by the families).
 QString themed(QString sheet, Theme theme)
 {
     static const QRegularExpression token(QStringLiteral("@([A-Za-z0-9]+)"));
+    static const QString families = fontFamilyValue(lookFontFamilies());
     const QHash<QString, QString>& colours = tokens(theme);
     QString out;
     out.reserve(sheet.size());
@@ -142,8 +134,7 @@ QString themed(QString sheet, Theme theme)
     for (const QRegularExpressionMatch& match : token.globalMatch(sheet)) {
         out += QStringView(sheet).mid(at, match.capturedStart() - at);
         const QString name = match.captured(1);
-        out +=
-            name == QLatin1String("fonts") ? kFontFamilies : colours.value(name, match.captured(0));
+        out += name == QLatin1String("fonts") ? families : colours.value(name, match.captured(0));
         at = match.capturedEnd();
     }
     out += QStringView(sheet).mid(at);
@@ -209,6 +200,98 @@ Theme themeFor(ThemeChoice choice, bool systemPrefersDark)
 
 namespace {
 
+LookSystem thisLookSystem()
+{
+#ifdef Q_OS_WIN
+    return LookSystem::Windows;
+#else
+    return LookSystem::Other;
+#endif
+}
+
+} // namespace
+
+QStringList lookFontFamilies(LookSystem system)
+{
+    if (system == LookSystem::Windows)
+        return {QStringLiteral("Segoe UI"), QStringLiteral("Yu Gothic UI"),
+                QStringLiteral("Meiryo UI"), QStringLiteral("Noto Sans CJK JP")};
+    return {QStringLiteral("Segoe UI"), QStringLiteral("Noto Sans JP"),
+            QStringLiteral("Noto Sans CJK JP")};
+}
+
+QStringList lookFontFamilies()
+{
+    return lookFontFamilies(thisLookSystem());
+}
+
+QFont lookApplicationFont(const QFont& systemFont, LookSystem system)
+{
+    if (system != LookSystem::Windows)
+        return systemFont;
+    QStringList families = systemFont.families();
+    if (families.isEmpty())
+        families << systemFont.family();
+    for (const QString& family : lookFontFamilies(system)) {
+        if (!families.contains(family, Qt::CaseInsensitive))
+            families << family;
+    }
+    QFont font = systemFont;
+    font.setFamilies(families);
+    return font;
+}
+
+namespace {
+
+// The classes Windows gives fonts of their own (the menus', the tool tips',
+// …): Qt sets them from the system at start and again with every new
+// style.
+const char* const kSystemFontClasses[] = {"QMenu",
+                                          "QMenuBar",
+                                          "QMessageBox",
+                                          "QTipLabel",
+                                          "QStatusBar",
+                                          "QMdiSubWindowTitleBar",
+                                          "QDockWidgetTitle",
+                                          "QAbstractItemView"};
+
+// Gives each class's font the look's families where it lacks them.
+void useLookClassFonts()
+{
+    for (const char* kind : kSystemFontClasses) {
+        const QFont current = QApplication::font(kind);
+        const QFont wanted = lookApplicationFont(current, thisLookSystem());
+        if (wanted.families() != current.families())
+            QApplication::setFont(wanted, kind);
+    }
+}
+
+} // namespace
+
+void useLookApplicationFonts()
+{
+    if (thisLookSystem() != LookSystem::Windows)
+        return;
+    // Setting the application's font forgets the classes' fonts, so they
+    // are read first and set again after it.
+    QList<QFont> fonts;
+    for (const char* kind : kSystemFontClasses)
+        fonts << lookApplicationFont(QApplication::font(kind), thisLookSystem());
+    QApplication::setFont(lookApplicationFont(QApplication::font(), thisLookSystem()));
+    for (qsizetype i = 0; i < fonts.size(); ++i)
+        QApplication::setFont(fonts.at(i), kSystemFontClasses[i]);
+}
+
+QString fontFamilyValue(const QStringList& families)
+{
+    QString value;
+    for (const QString& family : families)
+        value += QLatin1Char('\'') + family + QStringLiteral("',");
+    return value + QStringLiteral("sans-serif");
+}
+
+namespace {
+
 QString sheetNamed(const QByteArray& name)
 {
     if (name == "main")
@@ -232,8 +315,24 @@ void wearSheet(QWidget* widget, const char* sheet)
     widget->setStyleSheet(sheetNamed(sheet));
 }
 
+QString lookStyleName(Theme theme, LookSystem system, const QString& platformStyle)
+{
+    if (system == LookSystem::Windows && theme == Theme::Dark)
+        return QStringLiteral("fusion");
+    return platformStyle;
+}
+
 void applyTheme(Theme theme)
 {
+    // The style first: setting one may set its own palette.
+    static const QString platformStyle = QApplication::style()->name();
+    const QString style = lookStyleName(theme, thisLookSystem(), platformStyle);
+    if (QApplication::style()->name().compare(style, Qt::CaseInsensitive) != 0) {
+        QApplication::setStyle(style);
+        // A new style takes the classes' fonts from the system again.
+        if (thisLookSystem() == LookSystem::Windows)
+            useLookClassFonts();
+    }
     // Dialogs of the system's kind (file choosers, message boxes) and the
     // tray's menu take the application's palette: the dark look's, or the
     // one the program started with.

@@ -4,9 +4,11 @@
 #include "market/quote.h"
 
 #include <QColor>
+#include <QFont>
 #include <QMetaType>
 #include <QPalette>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QWidget;
@@ -32,9 +34,43 @@ QString themeChoiceText(ThemeChoice choice); // what is stored
 // The look a choice gives, given what the desktop prefers.
 Theme themeFor(ThemeChoice choice, bool systemPrefersDark);
 
-// Makes `theme` the current one and restyles every open window of the
-// program that wears one of the sheets below (each carries its sheet's
-// name in the property "tickoraSheet"), so a switch needs no restart.
+// The systems whose looks differ: Windows, and the others.
+enum class LookSystem { Windows, Other };
+
+// The font families of the look, in order of preference: each sheet's
+// font-family and the title's own font. Segoe UI first; it has no Japanese
+// glyphs, so on Windows the Japanese UI faces follow it (Yu Gothic UI,
+// then Meiryo UI, where Windows has no Noto Sans JP), elsewhere Noto Sans
+// JP. Both end with Noto Sans CJK JP, which Debian's fonts-noto-cjk
+// provides and Wine finds there, so that neither falls glyph by glyph to
+// whatever face the system picks.
+QStringList lookFontFamilies(LookSystem system);
+// Those of the system the program runs on.
+QStringList lookFontFamilies();
+// `families` as a style sheet's font-family value, quoted, then sans-serif.
+QString fontFamilyValue(const QStringList& families);
+
+// A font Qt takes from the system (the application's, the menus', the
+// tool tips'), for the look: on Windows the system's family stays first
+// and the look's families follow it at the system's size, so that the tray
+// menu, the edge tab and tool tips draw Japanese in a Japanese face (the
+// system's Segoe UI has none, and what Windows' fallback finds may draw
+// kanji in Chinese forms); elsewhere the desktop's font stays as it is.
+QFont lookApplicationFont(const QFont& systemFont, LookSystem system);
+// Sets those fonts of the application; before the first widget.
+void useLookApplicationFonts();
+
+// The Qt style a look is drawn on. Qt's native Windows style draws the
+// menus (the tray's) and scroll bars with the system's light theme parts
+// whatever the palette, so on Windows the dark look takes Qt's Fusion,
+// which follows the palette; the light look, and every look elsewhere,
+// keeps the style the platform started with.
+QString lookStyleName(Theme theme, LookSystem system, const QString& platformStyle);
+
+// Makes `theme` the current one, with its application palette and style,
+// and restyles every open window of the program that wears one of the
+// sheets below (each carries its sheet's name in the property
+// "tickoraSheet"), so a switch needs no restart.
 void applyTheme(Theme theme);
 // The application palette of a look, for what the sheets do not reach.
 QPalette applicationPalette(Theme theme);
@@ -95,3 +131,4 @@ void colourByDirection(QWidget* widget, std::optional<market::Direction> directi
 
 Q_DECLARE_METATYPE(tickora::shell::Theme)
 Q_DECLARE_METATYPE(tickora::shell::ThemeChoice)
+Q_DECLARE_METATYPE(tickora::shell::LookSystem)

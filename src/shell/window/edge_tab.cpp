@@ -64,6 +64,13 @@ void EdgeTab::updateToolTip()
     m_button->setToolTip(tip);
 }
 
+void EdgeTab::hideEvent(QHideEvent* event)
+{
+    m_button->setAttribute(Qt::WA_UnderMouse, false);
+    m_button->update();
+    QWidget::hideEvent(event);
+}
+
 void EdgeTab::placeAtRightEdge(const QRect& screenGeometry, int preferredY)
 {
     move(edgeTabPosition(screenGeometry, preferredY, size()));

@@ -30,6 +30,12 @@ public:
 signals:
     void restoreRequested();
 
+protected:
+    // A hidden tab is under no pointer: its button loses the hover look even
+    // where the system sends no leave for a window that goes away under the
+    // pointer (Windows), so the next stash shows it in its plain colour.
+    void hideEvent(QHideEvent* event) override;
+
 private:
     void updateToolTip();
 

@@ -2,6 +2,7 @@
 
 #include "alerts/feed_rules.h"
 #include "shell/common/widgets.h"
+#include "shell/theme/style.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,7 +29,9 @@ HeaderBar::HeaderBar(QWidget* parent) : QFrame(parent)
     layout->addWidget(logo);
 
     auto* title = makeLabel(QStringLiteral("ORVI Tickora"), QStringLiteral("title"), this);
-    QFont titleFont(QStringLiteral("Segoe UI"), 10);
+    QFont titleFont;
+    titleFont.setFamilies(lookFontFamilies());
+    titleFont.setPointSize(10);
     titleFont.setBold(true);
     title->setFont(titleFont);
     layout->addWidget(title, 1);

@@ -1,12 +1,14 @@
 #include "shell/theme/style.h"
 #include "shell/window/edge_tab.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyle>
 #include <QTest>
 #include <QVBoxLayout>
 #include <memory>
@@ -281,6 +283,107 @@ private slots:
         QCOMPARE(selectorsOf(mainWindowStyleSheet()), expected);
         QCOMPARE(selectorsOf(edgeTabStyleSheet()),
                  QStringList({"QPushButton#edgeTab", "QPushButton#edgeTab:hover"}));
+    }
+
+    // Segoe UI has no Japanese glyphs: on Windows its Japanese UI faces
+    // follow, elsewhere Noto Sans JP; both lists end with the CJK face
+    // Debian provides (and Wine finds there), then the system's sans-serif.
+    void fontFamiliesPerSystem_data()
+    {
+        QTest::addColumn<LookSystem>("system");
+        QTest::addColumn<QStringList>("families");
+        QTest::addColumn<QString>("value");
+        QTest::newRow("windows")
+            << LookSystem::Windows
+            << QStringList{"Segoe UI", "Yu Gothic UI", "Meiryo UI", "Noto Sans CJK JP"}
+            << "'Segoe UI','Yu Gothic UI','Meiryo UI','Noto Sans CJK JP',sans-serif";
+        QTest::newRow("other") << LookSystem::Other
+                               << QStringList{"Segoe UI", "Noto Sans JP", "Noto Sans CJK JP"}
+                               << "'Segoe UI','Noto Sans JP','Noto Sans CJK JP',sans-serif";
+    }
+    void fontFamiliesPerSystem()
+    {
+        QFETCH(LookSystem, system);
+        QFETCH(QStringList, families);
+        QFETCH(QString, value);
+        QCOMPARE(lookFontFamilies(system), families);
+        QCOMPARE(fontFamilyValue(families), value);
+#ifdef Q_OS_WIN
+        const bool thisSystem = system == LookSystem::Windows;
+#else
+        const bool thisSystem = system == LookSystem::Other;
+#endif
+        if (!thisSystem)
+            return;
+        QCOMPARE(lookFontFamilies(), families);
+        // The two sheets that name a family name this system's list.
+        for (const QString& sheet : {mainWindowStyleSheet(), dialogStyleSheet()})
+            QVERIFY(sheet.contains(QStringLiteral("font-family: ") + value + u';'));
+    }
+
+    // The fonts Qt takes from the system keep their family and size; on
+    // Windows the look's families follow, each once.
+    void applicationFontPerSystem_data()
+    {
+        QTest::addColumn<LookSystem>("system");
+        QTest::addColumn<QString>("family");
+        QTest::addColumn<QStringList>("families");
+        QTest::newRow("Windows, Segoe UI")
+            << LookSystem::Windows << "Segoe UI"
+            << QStringList{"Segoe UI", "Yu Gothic UI", "Meiryo UI", "Noto Sans CJK JP"};
+        QTest::newRow("Japanese Windows, Yu Gothic UI")
+            << LookSystem::Windows << "Yu Gothic UI"
+            << QStringList{"Yu Gothic UI", "Segoe UI", "Meiryo UI", "Noto Sans CJK JP"};
+        QTest::newRow("Wine, MS Shell Dlg")
+            << LookSystem::Windows << "MS Shell Dlg"
+            << QStringList{"MS Shell Dlg", "Segoe UI", "Yu Gothic UI", "Meiryo UI",
+                           "Noto Sans CJK JP"};
+        QTest::newRow("other") << LookSystem::Other << "DejaVu Sans" << QStringList{"DejaVu Sans"};
+    }
+    void applicationFontPerSystem()
+    {
+        QFETCH(LookSystem, system);
+        QFETCH(QString, family);
+        QFETCH(QStringList, families);
+        const QFont systemFont(family, 9, QFont::Normal, true);
+        const QFont font = lookApplicationFont(systemFont, system);
+        QCOMPARE(font.families(), families);
+        QCOMPARE(font.pointSize(), 9);
+        QVERIFY(font.italic());
+        QCOMPARE(lookApplicationFont(font, system).families(), families);
+    }
+
+    // Only the dark look on Windows changes Qt's style, to Fusion.
+    void styleOfTheLook_data()
+    {
+        QTest::addColumn<Theme>("theme");
+        QTest::addColumn<LookSystem>("system");
+        QTest::addColumn<QString>("style");
+        QTest::newRow("Windows, light") << Theme::Light << LookSystem::Windows << "windowsvista";
+        QTest::newRow("Windows, dark") << Theme::Dark << LookSystem::Windows << "fusion";
+        QTest::newRow("other, light") << Theme::Light << LookSystem::Other << "windowsvista";
+        QTest::newRow("other, dark") << Theme::Dark << LookSystem::Other << "windowsvista";
+    }
+    void styleOfTheLook()
+    {
+        QFETCH(Theme, theme);
+        QFETCH(LookSystem, system);
+        QFETCH(QString, style);
+        QCOMPARE(lookStyleName(theme, system, QStringLiteral("windowsvista")), style);
+    }
+
+    // Elsewhere than on Windows a switch of look keeps the platform's style.
+    void switchKeepsThePlatformStyle()
+    {
+        const QString before = QApplication::style()->name();
+        applyTheme(Theme::Dark);
+#ifdef Q_OS_WIN
+        QCOMPARE(QApplication::style()->name(), QStringLiteral("fusion"));
+#else
+        QCOMPARE(QApplication::style()->name(), before);
+#endif
+        applyTheme(Theme::Light);
+        QCOMPARE(QApplication::style()->name(), before);
     }
 
     // The sheet parses and its rules reach the widgets by class and name.

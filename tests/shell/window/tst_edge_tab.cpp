@@ -3,6 +3,8 @@
 #include <QAccessible>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 using tickora::shell::EdgeTab;
@@ -116,6 +118,29 @@ private slots:
         QCOMPARE(restore.count(), 1);
         QTest::mouseClick(tab.button(), Qt::LeftButton);
         QCOMPARE(restore.count(), 2);
+    }
+
+    // The pointer that clicked the tab was on its button when the tab went
+    // away; where the system sends no leave for a hidden window (Windows,
+    // here the offscreen platform), the button would come back in its hover
+    // colour at the next stash.
+    void comesBackWithoutHover()
+    {
+        EdgeTab tab;
+        tab.placeAtRightEdge(QRect(0, 0, 1920, 1040), 468);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        // What Qt marks when the pointer enters the button.
+        tab.button()->setAttribute(Qt::WA_UnderMouse);
+        QVERIFY(tab.button()->underMouse());
+        tab.hide();
+        QVERIFY(!tab.button()->underMouse());
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QVERIFY(!tab.button()->underMouse());
+        QStyleOptionButton option;
+        option.initFrom(tab.button());
+        QVERIFY(!(option.state & QStyle::State_MouseOver));
     }
 };
 
