@@ -34,7 +34,8 @@ QString lockPath(const QString& folder)
 QString serverNameFor(const QString& folder)
 {
     const QByteArray key = QCryptographicHash::hash(QDir(folder).absolutePath().toUtf8() + '\0' +
-                                                        qgetenv("USER") + qgetenv("USERNAME"),
+                                                        qEnvironmentVariable("USER").toUtf8() +
+                                                        qEnvironmentVariable("USERNAME").toUtf8(),
                                                     QCryptographicHash::Sha256);
     const QString name =
         QStringLiteral("orvi-tickora-") + QString::fromLatin1(key.toHex().left(16));
