@@ -2,17 +2,10 @@
 
 #ifdef Q_OS_WIN
 #include "platform/win/personalize_key.h"
+#include "platform/win/windows_api.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QCoreApplication>
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
 #elif defined(TICKORA_HAVE_DBUS)
 #include "platform/xdg/portal_color_scheme.h"
 

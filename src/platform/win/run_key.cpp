@@ -1,16 +1,10 @@
 #include "platform/win/run_key.h"
 
+#include "platform/win/windows_api.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
 
 namespace tickora::platform::win {
 

@@ -4,18 +4,12 @@
 // Windows API: these programs are cross-compiled without Qt.
 #pragma once
 
+#include "platform/win/windows_api.h"
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
-
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#ifndef WIN32_LEAN_AND_MEAN
-#define WIN32_LEAN_AND_MEAN
-#endif
-#include <windows.h>
 
 namespace registry_checks {
 
