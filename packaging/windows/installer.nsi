@@ -104,6 +104,10 @@ Var DeleteSettingsBox
 ; Pages of the uninstaller: whether the settings go too, confirmation,
 ; removal.
 UninstPage custom un.OptionsPage un.OptionsLeave
+; The Japanese language file's own wording here is ungrammatical; said
+; plainly instead (its label column is narrow: one word).
+!define MUI_UNCONFIRMPAGE_TEXT_TOP "${APP_NAME} を次のフォルダからアンインストールします。「アンインストール」をクリックすると始まります。"
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "フォルダ:"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 
@@ -188,7 +192,7 @@ Function .onInit
     ${EndIf}
   ${EndIf}
   ${If} $Upgrade == 1
-    StrCpy $WelcomeText "このコンピューターの ${APP_NAME} を ${PRODUCT_VERSION} に更新します。ウォッチリスト、保有数、設定はそのまま引き継がれます。$\r$\n$\r$\n更新する場所: $INSTDIR$\r$\n$\r$\n起動中の ${APP_NAME} は、タスクトレイのアイコンから終了しておいてください。$\r$\n$\r$\n「次へ」をクリックすると更新を始めます。"
+    StrCpy $WelcomeText "このコンピュータの ${APP_NAME} を ${PRODUCT_VERSION} に更新します。ウォッチリスト、保有数、設定はそのまま引き継がれます。$\r$\n$\r$\n更新する場所: $INSTDIR$\r$\n$\r$\n起動中の ${APP_NAME} は、タスクトレイのアイコンから終了しておいてください。$\r$\n$\r$\n「次へ」をクリックすると更新を始めます。"
   ${Else}
     StrCpy $WelcomeText "${APP_NAME} ${PRODUCT_VERSION} をインストールします。$\r$\n$\r$\nこのユーザーのフォルダーにインストールするので、管理者の権限は要りません。$\r$\n$\r$\n「次へ」をクリックして続けてください。"
   ${EndIf}
@@ -284,7 +288,7 @@ Function un.OptionsPage
   ${If} $0 == error
     Abort
   ${EndIf}
-  ${NSD_CreateLabel} 0 0 100% 40u "ウォッチリスト、保有数・取得単価、価格アラートなどの設定はこのコンピューターに残り、もう一度インストールするとそのまま使えます。"
+  ${NSD_CreateLabel} 0 0 100% 40u "「設定も削除する」を選ばなければ、ウォッチリスト、保有数・取得単価、価格アラートなどの設定はこのコンピュータに残り、もう一度インストールするとそのまま使えます。選ぶと、それらもこのコンピュータから削除します。"
   Pop $0
   ${NSD_CreateCheckbox} 0 48u 100% 12u "設定も削除する"
   Pop $DeleteSettingsBox
