@@ -1,8 +1,10 @@
 // A portfolio file chosen by the user, from our own export, a spreadsheet,
 // a broker or anywhere else: the CSV records of any text write and read
-// back as themselves; planning an import of any bytes keeps to the
+// back as themselves, as plain fields and as text cells guarded against
+// spreadsheet formulas; planning an import of any bytes keeps to the
 // watchlist's rules; and what a plan takes, exported and imported again,
-// is exactly what it took.
+// is exactly what it took, its names (those beginning with "=", "+", "-",
+// "@", tab, CR or an apostrophe too) read back as they were written.
 
 #include "company/company_master.h"
 #include "core/lenient_utf8.h"
@@ -85,6 +87,17 @@ void checkRecords(const QString& text)
         FUZZ_CHECK(record.line == line);
         line += int(record.fields.join(QString()).count(u'\n')) + 1;
         written += wl::csvRecord(record.fields);
+        // The same fields as text cells, guarded against spreadsheet
+        // formulas, read back as themselves.
+        QStringList cells;
+        for (const QString& field : record.fields)
+            cells << wl::csvTextField(field);
+        const wl::CsvRead cellsRead = wl::readCsv(cells.join(u',') + QStringLiteral("\r\n"));
+        FUZZ_CHECK(cellsRead.openQuoteLine == 0 && cellsRead.records.size() == 1);
+        QStringList texts;
+        for (const QString& cell : cellsRead.records.first().fields)
+            texts << wl::csvText(cell);
+        FUZZ_CHECK_MSG(texts == record.fields, cells.join(u','));
     }
     FUZZ_CHECK(read.openQuoteLine == 0 || read.openQuoteLine == line);
     const wl::CsvRead again = wl::readCsv(written);
@@ -152,8 +165,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const QString field = i < read.records.size() ? read.records[i].fields.last() : QString();
         rows.append({e.code, companyName(field), e.holding, e.upper, e.lower});
     }
+    const QByteArray exported = wl::exportCsv(rows);
+    // Each name, and a name beginning like a formula or like its guard
+    // above all, reads back as itself.
+    const wl::CsvRead exportedRead = wl::readCsv(core::decodeUtf8Lenient(exported.mid(3)));
+    FUZZ_CHECK(exportedRead.openQuoteLine == 0 && exportedRead.records.size() == rows.size() + 1);
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringList& fields = exportedRead.records[i + 1].fields;
+        FUZZ_CHECK(fields.size() == 6);
+        FUZZ_CHECK(wl::csvText(fields[0]) == rows[i].code);
+        FUZZ_CHECK_MSG(wl::csvText(fields[1]) == rows[i].name, fuzzsupport::shown(rows[i].name));
+    }
     const wl::ImportPlan again =
-        wl::planImport(wl::exportCsv(rows), &master(), tickora::platform::shiftJisDecoder());
+        wl::planImport(exported, &master(), tickora::platform::shiftJisDecoder());
     checkPlan(again);
     FUZZ_CHECK_MSG(again.refusal.isEmpty(), again.refusal);
     FUZZ_CHECK(again.encoding == wl::ImportPlan::Encoding::Utf8);

@@ -88,4 +88,35 @@ QString csvRecord(const QStringList& fields)
     return out + QStringLiteral("\r\n");
 }
 
+namespace {
+
+// What a spreadsheet would take for the start of a formula, and the
+// apostrophe that guards it.
+bool needsGuard(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar c = text.front();
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r' ||
+           c == u'\'';
+}
+
+} // namespace
+
+QString csvTextField(const QString& text)
+{
+    if (!needsGuard(text))
+        return csvField(text);
+    QString doubled = text;
+    doubled.replace(u'"', QStringLiteral("\"\""));
+    return QStringLiteral("\"'") + doubled + u'"';
+}
+
+QString csvText(const QString& field)
+{
+    if (field.startsWith(u'\'') && needsGuard(QStringView(field).sliced(1)))
+        return field.sliced(1);
+    return field;
+}
+
 } // namespace tickora::watchlist

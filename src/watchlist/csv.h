@@ -78,4 +78,18 @@ QString csvField(const QString& field);
 // empty field.
 QString csvRecord(const QStringList& fields);
 
+// A text cell that a spreadsheet opens as text. Spreadsheets such as Excel
+// and LibreOffice may run a cell that begins with "=", "+", "-", "@", a tab
+// or CR as a formula, so a name such as "=HYPERLINK(…)" could open a link
+// or a program. Such a text is written
+// with an apostrophe before it, inside quotes, which both show as the text;
+// so is a text that begins with an apostrophe itself, so that reading back
+// is never in doubt. Anything else is csvField()'s.
+QString csvTextField(const QString& text);
+// A text cell read back: one apostrophe dropped where csvTextField() put
+// it, before one of those characters or another apostrophe; anything else,
+// "'abc" too, as it is. csvText() of what csvTextField(t) reads as is t,
+// for every text t.
+QString csvText(const QString& field);
+
 } // namespace tickora::watchlist

@@ -169,7 +169,8 @@ QString readEntry(const QStringList& fields, const std::array<qsizetype, ColumnC
 {
     const auto field = [&](Column column) {
         const qsizetype at = columns[column];
-        return at >= 0 && at < fields.size() ? fields[at] : QString();
+        // A text the export guarded against spreadsheets reads as it was.
+        return at >= 0 && at < fields.size() ? csvText(fields[at]) : QString();
     };
     if (isBlank(field(Code)))
         return QStringLiteral("コードがありません");
@@ -250,10 +251,16 @@ QByteArray exportCsv(const QList<ExportRow>& rows)
 {
     QString text = csvRecord(kExportHeader);
     for (const ExportRow& row : rows) {
-        text += csvRecord({row.code, row.name,
-                           row.holding ? QString::number(row.holding->shares) : QString(),
-                           row.holding ? centsNumeral(row.holding->costCents) : QString(),
-                           levelNumeral(row.upper), levelNumeral(row.lower)});
+        // The texts guarded against spreadsheet formulas; the figures,
+        // never negative, plain.
+        const QStringList fields{
+            csvTextField(row.code),
+            csvTextField(row.name),
+            csvField(row.holding ? QString::number(row.holding->shares) : QString()),
+            csvField(row.holding ? centsNumeral(row.holding->costCents) : QString()),
+            csvField(levelNumeral(row.upper)),
+            csvField(levelNumeral(row.lower))};
+        text += fields.join(u',') + QStringLiteral("\r\n");
     }
     return kBom + text.toUtf8();
 }

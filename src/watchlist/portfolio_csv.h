@@ -35,11 +35,13 @@ struct ExportRow {
 // Windows read the names as Shift_JIS), the header line
 // 証券コード,銘柄名,保有株数,平均取得単価,上限アラート,下限アラート and one record per
 // row in the order given, every record ended with CRLF. What a row lacks is
-// an empty field; shares are plain digits, the cost its exact decimal
-// (centsNumeral) and each level the shortest decimal numeral that reads
-// back as the same double, without grouping or exponent, so that the file
-// reads back exactly. A level that is not a number above zero, which no
-// alert holds, is written empty.
+// an empty field; the code and the name are text cells (csvTextField(),
+// so that a name beginning like a formula is not run as one), shares are
+// plain digits, the cost its exact decimal (centsNumeral) and each level
+// the shortest decimal numeral that reads back as the same double, without
+// grouping or exponent, so that the file reads back exactly. A level that
+// is not a number above zero, which no alert holds, is written empty. No
+// figure is negative, so none needs the texts' guard.
 QByteArray exportCsv(const QList<ExportRow>& rows);
 
 // One company a file names, with what it says of it.
@@ -138,7 +140,8 @@ using ShiftJisDecoder = std::optional<QString> (*)(const QByteArray& bytes);
 //   lower  下限アラート 下限 lower
 // Other columns, 銘柄名/name among them, are ignored: the master names
 // the company. A record shorter than the header has its missing fields
-// empty.
+// empty, and each field is read as csvText() has it, so a cell the export
+// guarded reads back as it was.
 //
 // Each record after the header is one company, or a line skipped with its
 // reason, the first that applies:

@@ -260,6 +260,83 @@ private slots:
         QCOMPARE(plan.encoding, Encoding::Utf8);
     }
 
+    // Names a spreadsheet would run as formulas, names that begin like the
+    // apostrophe that guards them, and names of neither kind; with how the
+    // name's cell begins in the file.
+    void formulaText_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("cell");
+        QTest::newRow("=") << R"(=HYPERLINK("http://example.com/","開く"))"
+                           << QByteArray(R"("'=HYPERLINK(""http://example.com/"",)");
+        QTest::newRow("+") << "+81" << QByteArray(R"("'+81",)");
+        QTest::newRow("-") << "-1" << QByteArray(R"("'-1",)");
+        QTest::newRow("@") << "@SUM(A1:A9)" << QByteArray("\"'@SUM(A1:A9)\",");
+        QTest::newRow("tab") << "\tx" << QByteArray("\"'\tx\",");
+        QTest::newRow("CR") << "\rx" << QByteArray("\"'\rx\",");
+        QTest::newRow("apostrophe") << "'quoted" << QByteArray(R"("''quoted",)");
+        QTest::newRow("apostrophe and =") << "'=1+1" << QByteArray(R"("''=1+1",)");
+        QTest::newRow("apostrophes") << "''" << QByteArray("\"'''\",");
+        QTest::newRow("plain") << "普通の名前" << QStringLiteral("普通の名前,").toUtf8();
+        QTest::newRow("= inside") << "a=b-c" << QByteArray("a=b-c,");
+        QTest::newRow("space then =") << " =1" << QByteArray(" =1,");
+    }
+    // The name's cell begins with the guard where it needs one, and the
+    // figures after it stay plain numbers.
+    void formulaText()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, cell);
+        const QByteArray bytes = exportCsv({{"7203", name, Holding{100, 250050}, 3000, 2000.5}});
+        const QByteArray record = bytes.mid(kBom.size() + kHeader.toUtf8().size());
+        QVERIFY2(record.startsWith("7203," + cell), record.constData());
+        QVERIFY2(record.endsWith(",100,2500.5,3000,2000.5\r\n"), record.constData());
+    }
+    // What the export writes reads back as it was: the name through the
+    // CSV reader, the holding and the levels through the import.
+    void formulaTextReadsBack_data() { formulaText_data(); }
+    void formulaTextReadsBack()
+    {
+        QFETCH(QString, name);
+        const QByteArray bytes = exportCsv({{"7203", name, Holding{100, 250050}, 3000, 2000.5}});
+        const CsvRead read = readCsv(QString::fromUtf8(bytes.mid(kBom.size())));
+        QCOMPARE(read.records.size(), 2);
+        QCOMPARE(read.records[1].fields.size(), 6);
+        QCOMPARE(csvText(read.records[1].fields[0]), QStringLiteral("7203"));
+        QCOMPARE(csvText(read.records[1].fields[1]), name);
+        const ImportPlan plan = planOf(bytes, &*m_master);
+        QCOMPARE(plan.entries, Entries{entry("7203", Holding{100, 250050}, 3000, 2000.5)});
+        QVERIFY(plan.skipped.isEmpty());
+    }
+    // A cell read back loses an apostrophe only where the export would have
+    // put one; a file written by hand keeps the others.
+    void textCell_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("guarded =") << "'=1"
+                                   << "=1";
+        QTest::newRow("guarded apostrophe") << "''a"
+                                            << "'a";
+        QTest::newRow("apostrophe alone") << "'"
+                                          << "'";
+        QTest::newRow("apostrophe and letter") << "'abc"
+                                               << "'abc";
+        QTest::newRow("apostrophe and digits") << "'7203"
+                                               << "'7203";
+        QTest::newRow("apostrophe and space") << "' =1"
+                                              << "' =1";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("= unguarded") << "=1"
+                                     << "=1";
+    }
+    void textCell()
+    {
+        QFETCH(QString, field);
+        QTEST(csvText(field), "text");
+    }
+
     void import_data()
     {
         QTest::addColumn<QByteArray>("bytes");
