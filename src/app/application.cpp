@@ -97,7 +97,7 @@ Application::Application(const Options& options)
         [controller = m_watchlistController](const QString& code) {
             return controller->lastPrice(code);
         },
-        *m_window, this);
+        *m_window, *m_settings, this);
 
     wireWindow();
     wireQuote();

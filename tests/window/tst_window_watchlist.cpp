@@ -70,6 +70,65 @@ class TestWindowWatchlist : public QObject {
         QTest::mouseClick(w.window()->panel()->watchButton(), Qt::LeftButton);
     }
 
+    // HOME in a temporary folder with a Documents folder in it while this
+    // lives (no user-dirs.dirs: Documents is the documents folder).
+    struct TemporaryHome {
+        QTemporaryDir home;
+        QByteArray old = qgetenv("HOME");
+        TemporaryHome()
+        {
+            QDir(home.path()).mkpath(QStringLiteral("Documents"));
+            qputenv("HOME", QFile::encodeName(home.path()));
+        }
+        ~TemporaryHome() { qputenv("HOME", old); }
+        QString documents() const { return home.filePath(QStringLiteral("Documents")); }
+    };
+
+    // Opens the export's chooser (`writes`) or the import's and, once it is
+    // up, chooses `file` in it or, with none, leaves it without a file; the
+    // folder it opened in. The plan an import then shows is left unused.
+    static QString useChooser(app::Application& w, bool writes, const QString& file = {})
+    {
+        QObject watcher; // its pending looks end with it
+        QString folder;
+        bool chosen = false;
+        std::function<void()> look = [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !chosen) {
+                folder = dialog->directory().absolutePath();
+                if (file.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                chosen = true;
+                dialog->selectFile(file);
+                static_cast<QDialog*>(dialog)->accept(); // the chooser's own, checks and all
+                if (writes)
+                    return;
+            } else if (auto* plan = qobject_cast<shell::ImportDialog*>(modal)) {
+                plan->reject();
+                return;
+            }
+            QTimer::singleShot(10, &watcher, look);
+        };
+        QTimer::singleShot(0, &watcher, look);
+        if (writes)
+            w.csv()->exportWithDialog();
+        else
+            w.csv()->importWithDialog();
+        return folder;
+    }
+
+    // A small file to import, in `folder`.
+    static QString writeSmallCsv(const QString& folder)
+    {
+        const QString path = QDir(folder).filePath(QStringLiteral("保有.csv"));
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.write("証券コード,保有株数,平均取得単価\n7203,100,2000\n");
+        return path;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -824,6 +883,92 @@ private slots:
             if (writes)
                 QCOMPARE(selected, QStringList({QDir(expected).filePath("tickora-watchlist.csv")}));
         }
+    }
+
+    // The export and the import share one folder: Documents the first
+    // time, then the folder a file was last chosen in, after a restart too;
+    // a chooser left without a file remembers nothing.
+    void theChoosersOpenWhereAFileWasLastChosen_data()
+    {
+        QTest::addColumn<bool>("firstWrites"); // the export chooses first
+        QTest::addColumn<bool>("thenWrites");  // the export opens next
+        QTest::newRow("export, then export") << true << true;
+        QTest::newRow("export, then import") << true << false;
+        QTest::newRow("import, then export") << false << true;
+        QTest::newRow("import, then import") << false << false;
+    }
+    void theChoosersOpenWhereAFileWasLastChosen()
+    {
+        QFETCH(bool, firstWrites);
+        QFETCH(bool, thenWrites);
+        const TemporaryHome home;
+        QTemporaryDir elsewhere;
+        const QString chosen = elsewhere.filePath(QStringLiteral("証券会社"));
+        QVERIFY(QDir().mkpath(chosen));
+        const QString file = firstWrites ? QDir(chosen).filePath(QStringLiteral("書き出し.csv"))
+                                         : writeSmallCsv(chosen);
+
+        auto w = makeWindow();
+        QCOMPARE(useChooser(*w, firstWrites), home.documents());
+        QVERIFY(!test::storedValue(shell::CsvTransfer::kFolderKey).isValid());
+        QCOMPARE(useChooser(*w, firstWrites, file), home.documents());
+        QCOMPARE(test::storedText(shell::CsvTransfer::kFolderKey), chosen);
+        if (firstWrites)
+            QVERIFY(QFile::exists(file));
+
+        QCOMPARE(useChooser(*w, thenWrites), chosen);
+        QCOMPARE(test::storedText(shell::CsvTransfer::kFolderKey), chosen);
+        w.reset();
+        w = makeWindow();
+        QCOMPARE(useChooser(*w, !thenWrites), chosen);
+    }
+
+    // A folder remembered but since gone, or a stored value that is not a
+    // folder's path, is passed over: the chooser opens in Documents, or in
+    // HOME when there is none.
+    void aFolderThatIsGoneIsPassedOver_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("toHome");
+        QTest::newRow("folder removed") << "remove" << false;
+        QTest::newRow("a file in its place") << "file" << false;
+        QTest::newRow("no Documents either") << "remove Documents" << true;
+        QTest::newRow("stored a number") << "number" << false;
+        QTest::newRow("stored a relative path") << "relative" << false;
+    }
+    void aFolderThatIsGoneIsPassedOver()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, toHome);
+        const TemporaryHome home;
+        QTemporaryDir elsewhere;
+        const QString chosen = elsewhere.filePath(QStringLiteral("証券会社"));
+        QVERIFY(QDir().mkpath(chosen));
+        {
+            auto w = makeWindow();
+            useChooser(*w, false, writeSmallCsv(chosen));
+        }
+        QCOMPARE(test::storedText(shell::CsvTransfer::kFolderKey), chosen);
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        if (change.startsWith(QLatin1String("remove")))
+            QVERIFY(QDir(chosen).removeRecursively());
+        if (change == QLatin1String("remove Documents"))
+            QVERIFY(QDir(home.documents()).removeRecursively());
+        if (change == QLatin1String("file")) {
+            QVERIFY(QDir(chosen).removeRecursively());
+            QFile file(chosen);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        if (change == QLatin1String("number"))
+            settings.setValue(shell::CsvTransfer::kFolderKey, 42);
+        if (change == QLatin1String("relative"))
+            settings.setValue(shell::CsvTransfer::kFolderKey, QStringLiteral("."));
+        settings.sync();
+
+        auto w = makeWindow();
+        const QString expected = toHome ? home.home.path() : home.documents();
+        QCOMPARE(useChooser(*w, true), expected);
+        QCOMPARE(useChooser(*w, false), expected);
     }
 
     // The import's summary before anything changes; a file with nothing to

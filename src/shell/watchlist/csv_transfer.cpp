@@ -13,25 +13,48 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSaveFile>
+#include <QSettings>
 
 namespace tickora::shell {
 
 CsvTransfer::CsvTransfer(watchlist::Watchlist& list, watchlist::PriceAlerts& levels,
                          watchlist::Holdings& holdings, company::CompanyCatalog& companies,
-                         LastPrice lastPrice, QWidget& window, QObject* parent)
+                         LastPrice lastPrice, QWidget& window, QSettings& settings, QObject* parent)
     : QObject(parent), m_list(list), m_levels(levels), m_holdings(holdings), m_companies(companies),
-      m_lastPrice(std::move(lastPrice)), m_window(window)
+      m_lastPrice(std::move(lastPrice)), m_window(window), m_settings(settings)
 {
+}
+
+QString CsvTransfer::chooserFolder() const
+{
+    // Read leniently: anything but the path of a folder that is still there
+    // (a folder since removed, a file, a value of another kind) is passed
+    // over.
+    const QVariant stored = m_settings.value(kFolderKey);
+    if (stored.typeId() == QMetaType::QString) {
+        const QFileInfo folder(stored.toString());
+        if (!stored.toString().isEmpty() && folder.isAbsolute() && folder.isDir())
+            return folder.absoluteFilePath();
+    }
+    return startFolder();
+}
+
+void CsvTransfer::rememberFolderOf(const QString& path)
+{
+    m_settings.setValue(kFolderKey, QFileInfo(path).absolutePath());
+    m_settings.sync();
 }
 
 void CsvTransfer::exportWithDialog()
 {
     const QString path =
         chooseFileToWrite(&m_window, QStringLiteral("CSVに書き出す"),
-                          QDir(startFolder()).filePath(QStringLiteral("tickora-watchlist.csv")),
+                          QDir(chooserFolder()).filePath(QStringLiteral("tickora-watchlist.csv")),
                           QStringLiteral("CSVファイル (*.csv)"));
-    if (!path.isEmpty())
-        exportTo(path);
+    if (path.isEmpty())
+        return;
+    rememberFolderOf(path);
+    exportTo(path);
 }
 
 bool CsvTransfer::exportTo(const QString& path)
@@ -71,10 +94,11 @@ watchlist::ImportPlan CsvTransfer::planFrom(const QString& path)
 void CsvTransfer::importWithDialog()
 {
     const QString path =
-        chooseFileToRead(&m_window, QStringLiteral("CSVから読み込む"), startFolder(),
+        chooseFileToRead(&m_window, QStringLiteral("CSVから読み込む"), chooserFolder(),
                          QStringLiteral("CSVファイル (*.csv *.txt)"));
     if (path.isEmpty())
         return;
+    rememberFolderOf(path);
     const watchlist::ImportPlan plan = planFrom(path);
     const bool importable = plan.refusal.isEmpty() && !plan.entries.isEmpty();
     QPointer<ImportDialog> dialog = new ImportDialog(

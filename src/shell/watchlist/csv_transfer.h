@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class QSettings;
 class QWidget;
 
 namespace tickora::company {
@@ -28,13 +29,21 @@ public:
     // The latest price of a listed code, for levels set by an import.
     using LastPrice = std::function<std::optional<double>(const QString& code)>;
 
+    // The folder the export and the import last chose a file in, under
+    // this key of the settings.
+    static inline const QString kFolderKey = QStringLiteral("watchlist/csv_folder");
+
     // None is owned; all must outlive this. Dialogs are children of
     // `window`.
     CsvTransfer(watchlist::Watchlist& list, watchlist::PriceAlerts& levels,
                 watchlist::Holdings& holdings, company::CompanyCatalog& companies,
-                LastPrice lastPrice, QWidget& window, QObject* parent = nullptr);
+                LastPrice lastPrice, QWidget& window, QSettings& settings,
+                QObject* parent = nullptr);
 
-    // Asks for a file and writes it, or asks for one and imports it.
+    // Asks for a file and writes it, or asks for one and imports it. Both
+    // choosers open in the folder a file was last chosen in (the first
+    // time, or when that folder is gone, where startFolder() says); a
+    // chooser left without a file remembers nothing.
     void exportWithDialog();
     void importWithDialog();
 
@@ -55,6 +64,9 @@ private:
     watchlist::ImportOutcome outcomeOf(const watchlist::ImportPlan& plan, Mode mode) const;
     // The dialog's plan for a choice.
     QString textOf(const watchlist::ImportPlan& plan, Mode mode) const;
+    // Where the choosers open, and remembering the folder of a chosen file.
+    QString chooserFolder() const;
+    void rememberFolderOf(const QString& path);
 
     watchlist::Watchlist& m_list;
     watchlist::PriceAlerts& m_levels;
@@ -62,6 +74,7 @@ private:
     company::CompanyCatalog& m_companies;
     LastPrice m_lastPrice;
     QWidget& m_window;
+    QSettings& m_settings;
 };
 
 } // namespace tickora::shell

@@ -98,7 +98,12 @@ QString choose(QWidget* parent, QFileDialog::AcceptMode mode, const QString& tit
     dialog->setAcceptMode(mode);
     dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
                                                         : QFileDialog::ExistingFile);
-    // Only a chooser Qt draws itself has a model; a native one ignores it.
+    // Nothing here asks for Qt's own chooser (no DontUseNativeDialog): where
+    // the platform has a chooser of its own, Qt shows that one. On Windows
+    // that is the system's dialog, in the system's language, with its places
+    // and recent folders; on Linux it is Qt's own unless a desktop theme
+    // brings one. Only a chooser Qt draws itself has a model; the system's
+    // ignores the Japanese details below.
     dialog->setProxyModel(new JapaneseDetails(dialog));
     if (auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"))) // Qt's name
         fitColumns(*view);
