@@ -58,6 +58,10 @@ using Encoding = ImportPlan::Encoding;
 const QString kHeader =
     QStringLiteral("証券コード,銘柄名,保有株数,平均取得単価,上限アラート,下限アラート\r\n");
 const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
+// A file without a code column says which names it looked for.
+const QString kNoCodeColumn =
+    QStringLiteral("証券コードの列がありません。\n探した列名: 証券コード、銘柄コード、コード、"
+                   "銘柄コード・ティッカー、code、ticker");
 
 ImportEntry entry(const QString& code, std::optional<Holding> holding = std::nullopt,
                   std::optional<double> upper = std::nullopt,
@@ -328,11 +332,12 @@ private slots:
             << QStringList{"2社を読み込みます（1行を読み飛ばします: 5行目 株数が不正）",
                            "7203 が2回あります（後の行を使います）"}
             << Encoding::Utf8;
+        // A Tokyo code begins with a digit: ABCD is a foreign ticker.
         QTest::newRow("codes the master lacks")
-            << (kHeader + "0001\n7203\nABCD\n").toUtf8()
-            << Entries{entry("0001"), entry("7203"), entry("ABCD")}
-            << QStringList{"3社を読み込みます",
-                           "企業マスターにないコード: 0001、ABCD（コードのまま読み込みます）"}
+            << (kHeader + "0001\n7203\nABCD\n").toUtf8() << Entries{entry("0001"), entry("7203")}
+            << QStringList{"2社を読み込みます",
+                           "東証の株式の保有でない1行を読み飛ばします（外国株 1行）",
+                           "企業マスターにないコード: 0001（コードのまま読み込みます）"}
             << Encoding::Utf8;
         Entries first20;
         for (int code = 1000; code < 1020; ++code)
@@ -341,16 +346,18 @@ private slots:
             << numbered(25, 25) + "1000,,100,1500,,\n"
             << first20
             << QStringList{"20社を読み込みます", "1000 が2回あります（後の行を使います）",
-                           "20社を超える5社は読み込みません"}
+                           "20社を超える5社は読み込みません（1020、1021、1022、1023、1024）"}
             << Encoding::Utf8;
-        QTest::newRow("10,000 records")
-            << numbered(10000, 9000) << first20
-            << QStringList{"20社を読み込みます", "20社を超える980社は読み込みません",
-                           "1,000行を超える9,000行は読みません"}
-            << Encoding::Utf8;
-        QTest::newRow("a header alone")
-            << kHeader.toUtf8() << Entries{} << QStringList{"読み込める行がありません。"}
-            << Encoding::Utf8;
+        QTest::newRow("10,000 records") << numbered(10000, 9000) << first20
+                                        << QStringList{"20社を読み込みます",
+                                                       "20社を超える980社は読み込みません（1020、10"
+                                                       "21、1022、1023、1024、ほか975社）",
+                                                       "1,000行を超える9,000行は読みません"}
+                                        << Encoding::Utf8;
+        QTest::newRow("a header alone") << kHeader.toUtf8() << Entries{}
+                                        << QStringList{"読み込める行がありません。",
+                                                       "1行目の見出しの後にデータの行がありません"}
+                                        << Encoding::Utf8;
         QTest::newRow("nothing to take")
             << (kHeader + "abc\n1234,,1,,,\n").toUtf8() << Entries{}
             << QStringList{"読み込める行がありません。",
@@ -370,12 +377,10 @@ private slots:
 
         // Files refused whole.
         const auto refusal = [](const char* name, const QByteArray& bytes, const QString& why) {
-            QTest::newRow(name) << bytes << Entries{} << QStringList{why} << Encoding::None;
+            QTest::newRow(name) << bytes << Entries{} << why.split(u'\n') << Encoding::None;
         };
-        refusal("no code column", "銘柄名,保有株数\nトヨタ,100\n",
-                QStringLiteral("証券コードの列がありません。"));
-        refusal("a long header name", expanding.toUtf8(),
-                QStringLiteral("証券コードの列がありません。"));
+        refusal("no code column", "銘柄名,保有株数\nトヨタ,100\n", kNoCodeColumn);
+        refusal("a long header name", expanding.toUtf8(), kNoCodeColumn);
         refusal("a quote left open", (kHeader + "7203\n6758,\"ソニー,100\n9984\n").toUtf8(),
                 QStringLiteral("3行目の引用符（\"）が閉じていません。"));
         refusal("a quote left open after the records read", numbered(1500, 10) + "\"\n",
@@ -392,8 +397,7 @@ private slots:
         refusal("neither UTF-8 nor Shift_JIS", kHeader.toUtf8() + "7203,\xff\xfe,,,,\n",
                 QStringLiteral("文字コードが UTF-8 でも Shift_JIS でもありません。"));
         // Only the first mark goes; a second one is part of the first name.
-        refusal("two byte-order marks", kBom + kBom + kHeader.toUtf8(),
-                QStringLiteral("証券コードの列がありません。"));
+        refusal("two byte-order marks", kBom + kBom + kHeader.toUtf8(), kNoCodeColumn);
         refusal("empty", QByteArray(), QStringLiteral("CSVファイルが空です。"));
         refusal("blank lines", " \r\n,\n\t\n", QStringLiteral("CSVファイルが空です。"));
     }
@@ -453,7 +457,7 @@ private slots:
         QTest::newRow("full list, replacing")
             << full << LevelMap() << HoldingMap() << crowded << ImportMode::Replace << file20
             << QStringList{QStringLiteral("20社を読み込みます") + skipped,
-                           "20社を超える4社は読み込みません", "",
+                           "20社を超える4社は読み込みません（2010、2011、3010、3011）", "",
                            "ウォッチリストから外れる10社（2010、2011、2012、2013、2014、ほか5社）"};
         // Listed already, a company past the file's first twenty is taken
         // with what the file says of it.
