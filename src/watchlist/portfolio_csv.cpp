@@ -15,6 +15,7 @@
 #include <QStringDecoder>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace tickora::watchlist {
 
@@ -36,7 +37,20 @@ const QString kNoCodeColumn = QStringLiteral("証券コードの列がありま�
 const QString kLookedFor = QStringLiteral(
     "探した列名: 証券コード、銘柄コード、コード、銘柄コード・ティッカー、code、ticker");
 
-enum Column { Code, Name, Shares, Quantity, Cost, Total, Price, Upper, Lower, Kind, ColumnCount };
+enum Column {
+    Code,
+    Name,
+    Shares,
+    Quantity,
+    Cost,
+    Total,
+    Price,
+    Upper,
+    Lower,
+    Account,
+    Kind,
+    ColumnCount
+};
 using Columns = std::array<qsizetype, ColumnCount>;
 
 // Header names as headerKey() leaves them.
@@ -53,7 +67,8 @@ const QHash<QString, Column>& columnNames()
             {Price, u"現在値 現在価格 時価"},
             {Upper, u"上限アラート 上限 upper"},
             {Lower, u"下限アラート 下限 lower"},
-            {Kind, u"口座 種別 区分 預り区分 口座区分 商品"},
+            {Account, u"口座 預り区分 口座区分"},
+            {Kind, u"種別 区分 商品 取引"},
         }};
         QHash<QString, Column> out;
         for (const auto& [column, list] : lists)
@@ -351,10 +366,10 @@ bool isTotalRow(const CsvRecord& record)
 // Why a record of a table is no holding of a Tokyo listing, or nothing.
 QString notHolding(const CsvRecord& record, const Columns& columns, const QString& title)
 {
-    const QString kind =
-        title + u' ' +
-        (columns[Kind] >= 0 && columns[Kind] < record.fields.size() ? record.fields[columns[Kind]]
-                                                                    : QString());
+    QString kind = title;
+    for (const Column column : {Account, Kind})
+        if (columns[column] >= 0 && columns[column] < record.fields.size())
+            kind += u' ' + record.fields[columns[column]];
     if (kind.contains(u"信用"))
         return QStringLiteral("信用取引");
     if (kind.contains(u"投資信託") || kind.contains(u"投信"))
@@ -473,7 +488,8 @@ std::optional<ImportPlan> planText(const QString& text, QChar separator,
     qsizetype headerSize = 0;
     int headerLine = 0;
     int rows = 0;
-    QString title;
+    QString title; // the last title line, until a table takes it
+    QString tableTitle;
     bool afterBlank = false;
     const auto endTable = [&] {
         if (columns && rows == 0)
@@ -494,6 +510,7 @@ std::optional<ImportPlan> planText(const QString& text, QChar separator,
             headerLine = record->line;
             rows = 0;
             afterBlank = false;
+            tableTitle = std::exchange(title, QString());
             ++tables;
             if (!twice.isEmpty())
                 plan.notes << QStringLiteral(
@@ -523,7 +540,7 @@ std::optional<ImportPlan> planText(const QString& text, QChar separator,
         }
         ++records;
         ++rows;
-        if (const QString why = notHolding(*record, *columns, title); !why.isEmpty()) {
+        if (const QString why = notHolding(*record, *columns, tableTitle); !why.isEmpty()) {
             ++notHoldings[why];
             continue;
         }
@@ -540,10 +557,11 @@ std::optional<ImportPlan> planText(const QString& text, QChar separator,
         }
         if (costWasTotal)
             asTotal << QStringLiteral("%1行目 %2").arg(grouped(record->line), entry.code);
-        const QString account = QString::number(tables) + u'\t' +
-                                ((*columns)[Kind] >= 0 && (*columns)[Kind] < record->fields.size()
-                                     ? core::trimWhitespace(record->fields[(*columns)[Kind]])
-                                     : QString());
+        const QString account =
+            QString::number(tables) + u'\t' +
+            ((*columns)[Account] >= 0 && (*columns)[Account] < record->fields.size()
+                 ? core::trimWhitespace(record->fields[(*columns)[Account]])
+                 : QString());
         const auto at = companyAt.constFind(entry.code);
         if (at == companyAt.cend()) {
             companyAt.insert(entry.code, companies.size());

@@ -151,7 +151,8 @@ using ShiftJisDecoder = std::optional<QString> (*)(const QByteArray& bytes);
 //   price  現在値 現在価格 時価 (a cost above 20 times it is a total)
 //   upper  上限アラート 上限 upper
 //   lower  下限アラート 下限 lower
-//   kind   口座 種別 区分 預り区分 口座区分 商品
+//   account 口座 預り区分 口座区分
+//   kind   種別 区分 商品 取引
 // Other columns are ignored: the master names the company.
 //
 // Each record of a table is one company, no holding, or a line skipped

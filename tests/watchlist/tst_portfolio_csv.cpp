@@ -15,9 +15,8 @@
 #ifdef Q_OS_WIN
 #include <string>
 #include <windows.h>
-#else
-#include <QStringEncoder>
 #endif
+#include <QStringEncoder>
 
 using namespace tickora::watchlist;
 using tickora::company::CompanyMaster;
@@ -122,7 +121,8 @@ private slots:
                                       R"({"code":"9984","name":"ソフトバンクグループ"},)"
                                       R"({"code":"130a","name":"新しい会社"})");
         for (int code = 1000; code <= 9999; ++code)
-            json += QStringLiteral(R"(,{"code":"%1","name":"会社%1"})").arg(code);
+            if (code != 7203 && code != 6758 && code != 9984)
+                json += QStringLiteral(R"(,{"code":"%1","name":"会社%1"})").arg(code);
         m_master = CompanyMaster::fromJson((json + u']').toUtf8());
         QVERIFY(m_master);
         QVERIFY(!shiftJis(QStringLiteral("表")).isEmpty());
@@ -411,6 +411,149 @@ private slots:
         QTEST(plan.encoding, "encoding");
         QCOMPARE(planSummary(plan).split(u'\n'), summary);
     }
+
+    // Downloads as brokers make them: a summary before the tables, a table
+    // per account, unit columns, codes with names or markets, quoted and
+    // full-width figures, tab-separated UTF-16, and rows that are no
+    // holdings of Tokyo shares among those that are.
+    void brokerFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<QStringList>("summary");
+        QTest::addColumn<Encoding>("encoding");
+        const QString header = QStringLiteral(
+            "\"銘柄コード・ティッカー\",\"銘柄\",\"保有数量\",\"［単位］\",\"平均取得価額\","
+            "\"［単位］\",\"現在値\",\"評価損益\"\r\n");
+        QTest::newRow("summary, 特定 and NISA tables, unit columns, Shift_JIS")
+            << shiftJis("ポートフォリオ一覧\r\n\"ダウンロード日時\",\"2026/12/29 18:00\"\r\n\r\n"
+                        "\"■特定口座\"\r\n" +
+                        header +
+                        "\"7203\",\"トヨタ自動車\",\"100\",\"株\",\"2,500.00\",\"円\",\"2,900.0\","
+                        "\"+40,000\"\r\n"
+                        "\"6758\",\"ソニーグループ\",\"50\",\"株\",\"3,100.50\",\"円\",\"3,300.0\","
+                        "\"+9,975\"\r\n"
+                        "\"合計\",\"\",\"\",\"\",\"\",\"\",\"\",\"+49,975\"\r\n\r\n"
+                        "\"■NISA口座(成長投資枠)\"\r\n" +
+                        header +
+                        "\"7203\",\"トヨタ自動車\",\"200\",\"株\",\"2,800.01\",\"円\",\"2,900.0\","
+                        "\"+20,000\"\r\n")
+            << Entries{entry("7203", Holding{300, 270001}), entry("6758", Holding{50, 310050})}
+            << QStringList{"2社を読み込みます", "2個の表を読みました",
+                           "7203 トヨタ自動車: 2口座を合算"}
+            << Encoding::ShiftJis;
+        // 250,000.5 hundredths a share: half up.
+        QTest::newRow("one table with an account column, code and name in one cell")
+            << kBom + QString("種別,銘柄コード,口座,保有株数,取得単価,現在値\r\n"
+                              "国内株式,7203 トヨタ自動車,特定,100,2500,2900\r\n"
+                              "国内株式,7203 トヨタ自動車,NISA,100,2500.01,2900\r\n"
+                              "国内株式,ソニーグループ（6758）,一般,50,\"3,100\",3300\r\n"
+                              "信用買,9984 ソフトバンクグループ,特定,100,9000,9100\r\n")
+                          .toUtf8()
+            << Entries{entry("7203", Holding{200, 250001}), entry("6758", Holding{50, 310000})}
+            << QStringList{"2社を読み込みます",
+                           "東証の株式の保有でない1行を読み飛ばします（信用取引 1行）",
+                           "7203 トヨタ自動車: 2口座を合算"}
+            << Encoding::Utf8;
+        const QString tabbed = QStringLiteral("銘柄コード\t銘柄名\t保有株数\t平均取得単価\r\n"
+                                              "７２０３.T\tトヨタ自動車\t１００\t２，５００\r\n"
+                                              "130A\t新しい会社\t\"1,000\"\t\"1,200.50\"\r\n");
+        QStringEncoder utf16(QStringConverter::Utf16LE);
+        QTest::newRow("tab-separated UTF-16 with full-width figures")
+            << QByteArray("\xFF\xFE") + QByteArray(utf16.encode(tabbed))
+            << Entries{entry("7203", Holding{100, 250000}), entry("130A", Holding{1000, 120050})}
+            << QStringList{"2社を読み込みます"} << Encoding::Utf16;
+        QTest::newRow("a foreign ticker and a fund among Tokyo listings")
+            << QString("\"商品\",\"コード\",\"銘柄名\",\"売却可能数量\",\"数量\",\"取得単価\"\n"
+                       "\"国内株式\",\"7203.T\",\"トヨタ自動車\",\"0\",\"100\",\"2,500.00\"\n"
+                       "\"米国株式\",\"AAPL\",\"アップル\",\"10\",\"10\",\"180.00\"\n"
+                       "\"投資信託\",\"\",\"eMAXIS Slim 全世界株式\",\"12,345\",\"12,345\","
+                       "\"20,000\"\n"
+                       "\"国内株式\",\"9984 東証\",\"ソフトバンクグループ\",\"100\",\"100株\","
+                       "\"8,500.5円\"\n")
+                   .toUtf8()
+            << Entries{entry("7203", Holding{100, 250000}), entry("9984", Holding{100, 850050})}
+            << QStringList{"2社を読み込みます",
+                           "東証の株式の保有でない2行を読み飛ばします（外国株 1行、投資信託 1行）"}
+            << Encoding::Utf8;
+        // 93,010 yen for 30 shares is 3,100.333… a share.
+        QTest::newRow("a total cost column, a margin table skipped")
+            << QString(
+                   "■現物\nコード,銘柄名,株数,取得金額,評価額\n6758,ソニーグループ,30,\"93,010\",\n"
+                   "■信用建玉\nコード,銘柄名,株数,取得単価\n9984,ソフトバンクグループ,100,9000\n")
+                   .toUtf8()
+            << Entries{entry("6758", Holding{30, 310033})}
+            << QStringList{"1社を読み込みます", "2個の表を読みました",
+                           "東証の株式の保有でない1行を読み飛ばします（信用取引 1行）"}
+            << Encoding::Utf8;
+        QTest::newRow("a cost that is a total, by the price")
+            << QString(
+                   "銘柄コード,銘柄名,保有株数,平均取得価額,現在値\n"
+                   "7203,トヨタ自動車,100,\"250,000\",2900\n6758,ソニーグループ,100,3100,3300\n")
+                   .toUtf8()
+            << Entries{entry("7203", Holding{100, 250000}), entry("6758", Holding{100, 310000})}
+            << QStringList{"2社を読み込みます",
+                           "取得単価が現在値の20倍を超えるため取得金額として読みました: 2行目 7203"}
+            << Encoding::Utf8;
+    }
+    void brokerFiles() { import(); }
+
+    // Files that are not what they seem: each says what is wrong with it,
+    // and takes nothing it should not.
+    void badInput_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<QStringList>("summary");
+        QTest::addColumn<Encoding>("encoding");
+        QTest::newRow("a name twice in a header")
+            << QByteArray("コード,保有株数,保有株数,取得単価\n7203,100,200,2500\n")
+            << Entries{entry("7203", Holding{100, 250000})}
+            << QStringList{"1社を読み込みます",
+                           "1行目の見出しに同じ名前の列があります: 保有株数（左の列を使います）"}
+            << Encoding::Utf8;
+        QTest::newRow("a header with no data")
+            << QByteArray("■特定口座\nコード,株数,取得単価\n\n■NISA口座\nコード,株数,取得単価\n"
+                          "7203,100,2500\n")
+            << Entries{entry("7203", Holding{100, 250000})}
+            << QStringList{"1社を読み込みます", "2個の表を読みました",
+                           "2行目の見出しの後にデータの行がありません"}
+            << Encoding::Utf8;
+        QTest::newRow("more fields than the header")
+            << QByteArray("コード,株数,取得単価\n7203,2,500,2500\n6758,100,3000,,\n")
+            << Entries{entry("6758", Holding{100, 300000})}
+            << QStringList{"1社を読み込みます（1行を読み飛ばします: 2行目 項目が見出しより多い）"}
+            << Encoding::Utf8;
+        QTest::newRow("shares of 0, negative and fractional; no cost")
+            << QByteArray("銘柄コード,保有数量,平均取得価額\n7203,0株,2500円\n6758,-100,2500\n"
+                          "9984,10.5,2500\n130A,100,-\n")
+            << Entries{}
+            << QStringList{"読み込める行がありません。",
+                           "2行目 株数が不正、3行目 株数が不正、4行目 株数が不正、"
+                           "5行目 株数と取得単価の片方だけ"}
+            << Encoding::Utf8;
+        QByteArray accounts("■特定口座\nコード,株数,取得単価\n1000,100,1000\n1001,100,1000\n"
+                            "■NISA口座\nコード,株数,取得単価\n");
+        for (int code = 1000; code < 1022; ++code)
+            accounts += QByteArray::number(code) + ",100,1001\n";
+        Entries first20{entry("1000", Holding{200, 100050}), entry("1001", Holding{200, 100050})};
+        for (int code = 1002; code < 1020; ++code)
+            first20 << entry(QString::number(code), Holding{100, 100100});
+        QTest::newRow("more than 20 companies after merging")
+            << accounts << first20
+            << QStringList{"20社を読み込みます", "2個の表を読みました",
+                           "1000 会社1000: 2口座を合算", "1001 会社1001: 2口座を合算",
+                           "20社を超える2社は読み込みません（1020、1021）"}
+            << Encoding::Utf8;
+        QByteArray commas("コード,株数,取得単価\n");
+        commas += QByteArray(kMaxImportBytes - commas.size(), ',');
+        QTest::newRow("1 MiB of commas after a header")
+            << commas << Entries{}
+            << QStringList{"読み込める行がありません。",
+                           "1行目の見出しの後にデータの行がありません"}
+            << Encoding::Utf8;
+    }
+    void badInput() { import(); }
 
     // Each choice says what it will do, given the watchlist, its levels
     // and its holdings: adding to a full list names the new companies that
