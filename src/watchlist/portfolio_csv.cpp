@@ -455,17 +455,19 @@ std::optional<Holding> merged(const QList<std::optional<Holding>>& holdings)
         shares += h ? h->shares : 0;
     if (shares == 0 || shares > kMaxShares)
         return std::nullopt;
-    // Shares times cents can pass 2^63; quotient and remainder per holding
-    // keep it exact.
+    // Shares times cents can pass 2^63: each product is taken as
+    // (shares * high) * 10^5 + shares * low, every step well inside 64 bits,
+    // and divided with its remainder kept, so the average is exact.
+    constexpr qint64 kSplit = 100'000;
     qint64 whole = 0;
     qint64 rest = 0;
     for (const std::optional<Holding>& h : holdings) {
         if (!h)
             continue;
-        const long double product = (long double)h->shares * (long double)h->costCents;
-        const qint64 q = qint64(product / shares);
-        whole += q;
-        rest += qint64(product - (long double)q * shares);
+        const qint64 high = h->shares * (h->costCents / kSplit);
+        const qint64 low = h->shares * (h->costCents % kSplit) + (high % shares) * kSplit;
+        whole += (high / shares) * kSplit + low / shares;
+        rest += low % shares;
         whole += rest / shares;
         rest %= shares;
     }
@@ -610,7 +612,10 @@ std::optional<ImportPlan> planText(const QString& text, QChar separator,
             company.entry.holding = merged(company.holdings);
             const company::Company* known = master ? master->byCode(company.entry.code) : nullptr;
             plan.notes << company.entry.code + (known ? u' ' + known->name : QString()) +
-                              QStringLiteral(": %1口座を合算").arg(held);
+                              QStringLiteral(": %1口座を合算").arg(held) +
+                              (company.entry.holding
+                                   ? QString()
+                                   : QStringLiteral("（株数が多すぎるため保有は読み込みません）"));
         } else {
             company.entry.holding = std::nullopt;
             for (const std::optional<Holding>& h : std::as_const(company.holdings))

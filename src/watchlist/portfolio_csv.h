@@ -81,7 +81,7 @@ struct ImportPlan {
     QString refusal;
     Encoding encoding = Encoding::None;
     // Each company once, where it first appears, with what its last good
-    // record says.
+    // record says and its holdings of every table and account summed.
     QList<ImportEntry> entries;
     // Records left out, in file order.
     QList<SkippedLine> skipped;
@@ -89,8 +89,8 @@ struct ImportPlan {
     // in the same way: replacing the watchlist leaves them out, adding to
     // it takes those it lists already, which need no room of their own.
     QList<ImportEntry> beyond;
-    // Codes on several good records, in the order of their entries, then
-    // of those beyond.
+    // Codes on several good records of one table and account (the last
+    // wins), in the order of their entries, then of those beyond.
     QList<RepeatedCode> repeated;
     // Codes of entries (and of those beyond) that the company master does
     // not list: kept as codes, but named here since a typo looks the same.

@@ -495,6 +495,17 @@ private slots:
             << QStringList{"2社を読み込みます",
                            "取得単価が現在値の20倍を超えるため取得金額として読みました: 2行目 7203"}
             << Encoding::Utf8;
+        // 9,999,999,989.0… hundredths a share, from a product past 2^63.
+        QTest::newRow("large holdings summed exactly")
+            << QByteArray("■特定口座\nコード,株数,取得単価\n7203,999999999,99999999.99\n"
+                          "6758,600000000,1\n■NISA口座\nコード,株数,取得単価\n"
+                          "7203,1,1\n6758,500000000,1\n")
+            << Entries{entry("7203", Holding{1000000000, 9999999989}), entry("6758")}
+            << QStringList{"2社を読み込みます", "2個の表を読みました",
+                           "7203 トヨタ自動車: 2口座を合算",
+                           "6758 ソニーグループ: "
+                           "2口座を合算（株数が多すぎるため保有は読み込みません）"}
+            << Encoding::Utf8;
     }
     void brokerFiles() { import(); }
 
