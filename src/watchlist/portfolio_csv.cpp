@@ -536,12 +536,12 @@ std::optional<ImportPlan> planText(const QString& text, QChar separator,
             continue;
         }
         afterBlank = false;
+        ++rows;
         if (records == kMaxImportRecords) {
             ++plan.unread;
             continue;
         }
         ++records;
-        ++rows;
         if (const QString why = notHolding(*record, *columns, tableTitle); !why.isEmpty()) {
             ++notHoldings[why];
             continue;
