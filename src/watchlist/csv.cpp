@@ -33,7 +33,7 @@ std::optional<CsvRecord> CsvReader::next()
         // The plain text up to the next separator: the whole of an unquoted
         // field, or what follows a closing quote.
         qsizetype stop = m_at;
-        while (stop < n && m_text[stop] != u',' && m_text[stop] != u'\n')
+        while (stop < n && m_text[stop] != m_separator && m_text[stop] != u'\n')
             ++stop;
         const bool crlf =
             stop < n && m_text[stop] == u'\n' && stop > m_at && m_text[stop - 1] == u'\r';
@@ -49,7 +49,7 @@ std::optional<CsvRecord> CsvReader::next()
             return record;
         }
         if (m_at >= n) {
-            // A comma at the very end leaves one more, empty, field.
+            // A separator at the very end leaves one more, empty, field.
             record.fields.append(QString());
             return record;
         }

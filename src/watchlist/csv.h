@@ -14,7 +14,7 @@ namespace tickora::watchlist {
 // starts on, which the import's messages need.
 //
 // How a text is read:
-// - fields are separated by ","; a record ends at CRLF or at LF alone;
+// - fields are separated by "," (or the separator given); a record ends at CRLF or at LF alone;
 // - a CR not followed by LF is an ordinary character of its field: RFC
 //   4180 ends records only with CRLF, the files that ended lines with CR
 //   alone (old Macintosh ones) are long gone, and the writer quotes every
@@ -47,8 +47,12 @@ struct CsvRecord {
 // records of a long text never holds the rest.
 class CsvReader {
 public:
-    // `text` is not copied and must outlive the reader.
-    explicit CsvReader(QStringView text) : m_text(text) {}
+    // `text` is not copied and must outlive the reader. `separator` is ","
+    // or, for files saved as tab-separated text, a tab.
+    explicit CsvReader(QStringView text, QChar separator = u',')
+        : m_text(text), m_separator(separator)
+    {
+    }
 
     // The next record; nothing at the end of the text, and from the record
     // whose quote is left open on.
@@ -58,6 +62,7 @@ public:
 
 private:
     QStringView m_text;
+    QChar m_separator;
     qsizetype m_at = 0;
     int m_line = 1;
     int m_openQuoteLine = 0;

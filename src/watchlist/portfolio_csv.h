@@ -76,14 +76,14 @@ struct RepeatedCode {
 // What importing a file would do. Nothing is changed by making one: the
 // caller shows planSummary(), and applies the entries once the user agrees.
 struct ImportPlan {
-    enum class Encoding { None, Utf8, ShiftJis };
+    enum class Encoding { None, Utf8, ShiftJis, Utf16 };
 
     // Not empty: the whole file is refused, for this reason, and nothing
     // else is filled in.
     QString refusal;
     Encoding encoding = Encoding::None;
     // Each company once, where it first appears, with what its last good
-    // record says.
+    // record says and its holdings of every table and account summed.
     QList<ImportEntry> entries;
     // Records left out, in file order.
     QList<SkippedLine> skipped;
@@ -91,14 +91,19 @@ struct ImportPlan {
     // in the same way: replacing the watchlist leaves them out, adding to
     // it takes those it lists already, which need no room of their own.
     QList<ImportEntry> beyond;
-    // Codes on several good records, in the order of their entries, then
-    // of those beyond.
+    // Codes on several good records of one table and account (the last
+    // wins), in the order of their entries, then of those beyond.
     QList<RepeatedCode> repeated;
     // Codes of entries (and of those beyond) that the company master does
     // not list: kept as codes, but named here since a typo looks the same.
     QStringList unlisted;
     // Data records after the first kMaxImportRecords, not looked at.
     int unread = 0;
+    // What else the summary says of the file, a line each: the tables
+    // read, rows that are no holdings (margin positions, foreign shares,
+    // funds), companies summed over accounts, costs read as totals, and
+    // headers that could not be used as they are.
+    QStringList notes;
 };
 
 // The import's bounds, which keep any file quick to plan and small in
@@ -116,47 +121,67 @@ constexpr int kMaxImportCompanies = Watchlist::kMaxCompanies;
 // platform::shiftJisDecoder() gives it.
 using ShiftJisDecoder = std::optional<QString> (*)(const QByteArray& bytes);
 
-// Reads a file chosen by the user.
+// Reads a file chosen by the user, ours or a broker's download.
 //
-// Encoding: bytes that are well-formed UTF-8 throughout are UTF-8, with
-// one leading byte-order mark dropped; anything else is taken for
+// Encoding: a UTF-16 byte-order mark (a spreadsheet's "Unicode text") makes
+// the file UTF-16; bytes that are well-formed UTF-8 throughout are UTF-8,
+// with one leading byte-order mark dropped; anything else is taken for
 // Shift_JIS as Japanese brokers write it (Windows' CP932, Windows' own
 // characters such as ① and 髙 included) and decoded by `decodeShiftJis`;
 // without one, such a file is refused as unreadable. A file is refused
-// when it is larger than kMaxImportBytes, holds a NUL byte, cannot be
-// decoded without errors, or decodes to text of which one character in ten
-// or more is a control character other than TAB, CR and LF: a CSV file has
-// none of those, and each is the mark of a file of another kind.
+// when it is larger than kMaxImportBytes, holds a NUL byte (UTF-16 aside),
+// cannot be decoded without errors, or decodes to text of which one
+// character in ten or more is a control character other than TAB, CR and
+// LF: a CSV file has none of those, and each is the mark of a file of
+// another kind.
 //
-// Records (see csv.h; a quote left open refuses the file with its line) of
-// nothing but white space are passed over. The first record left is the
-// header: each name is trimmed, NFKC-normalised and case-folded and then
-// matched, in Japanese or English, to the column it names, the first
-// column of a name winning:
-//   code   証券コード 銘柄コード コード code    (required)
-//   shares 保有株数 保有数 数量 shares
-//   cost   平均取得単価 取得単価 平均取得価額 cost
+// Tables: a header is a record with a field that names the code column;
+// records before it (a broker's summary lines) are passed over. Its
+// records are read up to a title line ("■NISA口座"), a total row
+// ("合計"), the next header, or a blank line followed by something that
+// is not a row; then the next header starts the next table. Fields are
+// separated by commas, or by tabs when no header is found that way. A
+// quote left open (see csv.h) refuses the file with its line. Each header
+// name is trimmed, NFKC-normalised, case-folded and stripped of spaces and
+// bracketed unit marks ("[円]", "(株)") and then matched to the column it
+// names, the first column of a name winning:
+//   code   証券コード 銘柄コード コード 銘柄コード・ティッカー code ticker
+//   name   銘柄 銘柄名 name
+//   shares 保有株数 保有数量 保有数 残高数量 株数 shares; 数量 without those
+//   cost   平均取得単価 平均取得価額 取得単価 取得価額 買付単価 cost
+//   total  取得金額 取得総額 取得価額合計 (the cost, divided by the shares)
+//   price  現在値 現在価格 時価 (a cost above 20 times it is a total)
 //   upper  上限アラート 上限 upper
 //   lower  下限アラート 下限 lower
-// Other columns, 銘柄名/name among them, are ignored: the master names
-// the company. A record shorter than the header has its missing fields
-// empty, and each field is read as csvText() has it, so a cell the export
-// guarded reads back as it was.
+//   account 口座 預り区分 口座区分
+//   kind   種別 区分 商品 取引
+// Other columns are ignored: the master names the company.
+// Each field is read as csvText() has it, so a cell the export guarded
+// reads back as it was.
 //
-// Each record after the header is one company, or a line skipped with its
-// reason, the first that applies:
+// Each record of a table is one company, no holding, or a line skipped
+// with its reason, the first that applies:
+// - a margin position (a table titled 信用, or 信用 in its kind column),
+//   a fund or bond (投資信託, 投信, 債券) or a foreign ticker ("AAPL"):
+//   counted in the notes, no error;
+// - more non-empty fields than its header: "項目が見出しより多い" (fewer
+//   are read as empty);
 // - no code field, or an empty one: "コードがありません";
-// - a code that is not four ASCII digits or capitals once trimmed,
-//   NFKC-normalised, upper-cased and stripped of a trailing ".T":
+// - a code that is not four ASCII digits or capitals, the first a digit,
+//   once NFKC-normalised, upper-cased and stripped of a market suffix
+//   (".T", " 東証") or a name ("7203 トヨタ自動車", "トヨタ自動車(7203)"):
 //   "コードが不正";
-// - shares and cost: both empty is no holding; one of them empty is
-//   "株数と取得単価の片方だけ"; else readShares and readCostCents must take
-//   them ("株数が不正", "取得単価が不正");
+// - shares and cost ("-" is empty): both empty is no holding; one of them
+//   empty is "株数と取得単価の片方だけ"; else readShares and readCostCents
+//   must take them ("株数が不正", "取得単価が不正");
 // - each level empty or as readLevelInput takes it ("上限アラートが不正",
 //   "下限アラートが不正"), the lower one below the upper one when both are
 //   there ("下限が上限以上").
-// A code on several good records is one entry: the last record wins and
-// the plan says so. `master` (may be null) only decides `unlisted`.
+// A code on several good records is one entry. Within one table and
+// account the last record wins and the plan says so; the holdings of
+// different tables or accounts are summed, at the share-weighted average
+// cost rounded half up to the hundredth. `master` (may be null) decides
+// `unlisted` and names the companies in the notes.
 ImportPlan planImport(const QByteArray& bytes, const company::CompanyMaster* master,
                       ShiftJisDecoder decodeShiftJis);
 
@@ -186,8 +211,9 @@ ImportOutcome importOutcome(const ImportPlan& plan, ImportMode mode, const QStri
 // companies `outcome` takes with up to five skipped lines and their
 // reasons ("12社を読み込みます（2行を読み飛ばします: 5行目 株数が不正、9行目
 // コードが不正）"), or "読み込める行がありません。" and the skipped lines after
-// it; then a line each for the repeated and the unlisted codes it takes,
-// companies over the limit (replacing) and records not read. A refused file
+// it; then the plan's notes, a line each for the repeated and the unlisted
+// codes it takes, companies over the limit (replacing, with their codes)
+// and records not read. A refused file
 // is its refusal. Without an outcome: as replacing an empty watchlist.
 QString planSummary(const ImportPlan& plan, const ImportOutcome& outcome);
 QString planSummary(const ImportPlan& plan);

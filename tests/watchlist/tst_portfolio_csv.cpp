@@ -15,9 +15,8 @@
 #ifdef Q_OS_WIN
 #include <string>
 #include <windows.h>
-#else
-#include <QStringEncoder>
 #endif
+#include <QStringEncoder>
 
 using namespace tickora::watchlist;
 using tickora::company::CompanyMaster;
@@ -58,6 +57,10 @@ using Encoding = ImportPlan::Encoding;
 const QString kHeader =
     QStringLiteral("証券コード,銘柄名,保有株数,平均取得単価,上限アラート,下限アラート\r\n");
 const QByteArray kBom = QByteArrayLiteral("\xEF\xBB\xBF");
+// A file without a code column says which names it looked for.
+const QString kNoCodeColumn =
+    QStringLiteral("証券コードの列がありません。\n探した列名: 証券コード、銘柄コード、コード、"
+                   "銘柄コード・ティッカー、code、ticker");
 
 ImportEntry entry(const QString& code, std::optional<Holding> holding = std::nullopt,
                   std::optional<double> upper = std::nullopt,
@@ -118,7 +121,8 @@ private slots:
                                       R"({"code":"9984","name":"ソフトバンクグループ"},)"
                                       R"({"code":"130a","name":"新しい会社"})");
         for (int code = 1000; code <= 9999; ++code)
-            json += QStringLiteral(R"(,{"code":"%1","name":"会社%1"})").arg(code);
+            if (code != 7203 && code != 6758 && code != 9984)
+                json += QStringLiteral(R"(,{"code":"%1","name":"会社%1"})").arg(code);
         m_master = CompanyMaster::fromJson((json + u']').toUtf8());
         QVERIFY(m_master);
         QVERIFY(!shiftJis(QStringLiteral("表")).isEmpty());
@@ -405,11 +409,12 @@ private slots:
             << QStringList{"2社を読み込みます（1行を読み飛ばします: 5行目 株数が不正）",
                            "7203 が2回あります（後の行を使います）"}
             << Encoding::Utf8;
+        // A Tokyo code begins with a digit: ABCD is a foreign ticker.
         QTest::newRow("codes the master lacks")
-            << (kHeader + "0001\n7203\nABCD\n").toUtf8()
-            << Entries{entry("0001"), entry("7203"), entry("ABCD")}
-            << QStringList{"3社を読み込みます",
-                           "企業マスターにないコード: 0001、ABCD（コードのまま読み込みます）"}
+            << (kHeader + "0001\n7203\nABCD\n").toUtf8() << Entries{entry("0001"), entry("7203")}
+            << QStringList{"2社を読み込みます",
+                           "東証の株式の保有でない1行を読み飛ばします（外国株 1行）",
+                           "企業マスターにないコード: 0001（コードのまま読み込みます）"}
             << Encoding::Utf8;
         Entries first20;
         for (int code = 1000; code < 1020; ++code)
@@ -418,16 +423,18 @@ private slots:
             << numbered(25, 25) + "1000,,100,1500,,\n"
             << first20
             << QStringList{"20社を読み込みます", "1000 が2回あります（後の行を使います）",
-                           "20社を超える5社は読み込みません"}
+                           "20社を超える5社は読み込みません（1020、1021、1022、1023、1024）"}
             << Encoding::Utf8;
-        QTest::newRow("10,000 records")
-            << numbered(10000, 9000) << first20
-            << QStringList{"20社を読み込みます", "20社を超える980社は読み込みません",
-                           "1,000行を超える9,000行は読みません"}
-            << Encoding::Utf8;
-        QTest::newRow("a header alone")
-            << kHeader.toUtf8() << Entries{} << QStringList{"読み込める行がありません。"}
-            << Encoding::Utf8;
+        QTest::newRow("10,000 records") << numbered(10000, 9000) << first20
+                                        << QStringList{"20社を読み込みます",
+                                                       "20社を超える980社は読み込みません（1020、10"
+                                                       "21、1022、1023、1024、ほか975社）",
+                                                       "1,000行を超える9,000行は読みません"}
+                                        << Encoding::Utf8;
+        QTest::newRow("a header alone") << kHeader.toUtf8() << Entries{}
+                                        << QStringList{"読み込める行がありません。",
+                                                       "1行目の見出しの後にデータの行がありません"}
+                                        << Encoding::Utf8;
         QTest::newRow("nothing to take")
             << (kHeader + "abc\n1234,,1,,,\n").toUtf8() << Entries{}
             << QStringList{"読み込める行がありません。",
@@ -447,12 +454,10 @@ private slots:
 
         // Files refused whole.
         const auto refusal = [](const char* name, const QByteArray& bytes, const QString& why) {
-            QTest::newRow(name) << bytes << Entries{} << QStringList{why} << Encoding::None;
+            QTest::newRow(name) << bytes << Entries{} << why.split(u'\n') << Encoding::None;
         };
-        refusal("no code column", "銘柄名,保有株数\nトヨタ,100\n",
-                QStringLiteral("証券コードの列がありません。"));
-        refusal("a long header name", expanding.toUtf8(),
-                QStringLiteral("証券コードの列がありません。"));
+        refusal("no code column", "銘柄名,保有株数\nトヨタ,100\n", kNoCodeColumn);
+        refusal("a long header name", expanding.toUtf8(), kNoCodeColumn);
         refusal("a quote left open", (kHeader + "7203\n6758,\"ソニー,100\n9984\n").toUtf8(),
                 QStringLiteral("3行目の引用符（\"）が閉じていません。"));
         refusal("a quote left open after the records read", numbered(1500, 10) + "\"\n",
@@ -469,8 +474,7 @@ private slots:
         refusal("neither UTF-8 nor Shift_JIS", kHeader.toUtf8() + "7203,\xff\xfe,,,,\n",
                 QStringLiteral("文字コードが UTF-8 でも Shift_JIS でもありません。"));
         // Only the first mark goes; a second one is part of the first name.
-        refusal("two byte-order marks", kBom + kBom + kHeader.toUtf8(),
-                QStringLiteral("証券コードの列がありません。"));
+        refusal("two byte-order marks", kBom + kBom + kHeader.toUtf8(), kNoCodeColumn);
         refusal("empty", QByteArray(), QStringLiteral("CSVファイルが空です。"));
         refusal("blank lines", " \r\n,\n\t\n", QStringLiteral("CSVファイルが空です。"));
     }
@@ -484,6 +488,160 @@ private slots:
         QTEST(plan.encoding, "encoding");
         QCOMPARE(planSummary(plan).split(u'\n'), summary);
     }
+
+    // Downloads as brokers make them: a summary before the tables, a table
+    // per account, unit columns, codes with names or markets, quoted and
+    // full-width figures, tab-separated UTF-16, and rows that are no
+    // holdings of Tokyo shares among those that are.
+    void brokerFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<QStringList>("summary");
+        QTest::addColumn<Encoding>("encoding");
+        const QString header = QStringLiteral(
+            "\"銘柄コード・ティッカー\",\"銘柄\",\"保有数量\",\"［単位］\",\"平均取得価額\","
+            "\"［単位］\",\"現在値\",\"評価損益\"\r\n");
+        QTest::newRow("summary, 特定 and NISA tables, unit columns, Shift_JIS")
+            << shiftJis("ポートフォリオ一覧\r\n\"ダウンロード日時\",\"2026/12/29 18:00\"\r\n\r\n"
+                        "\"■特定口座\"\r\n" +
+                        header +
+                        "\"7203\",\"トヨタ自動車\",\"100\",\"株\",\"2,500.00\",\"円\",\"2,900.0\","
+                        "\"+40,000\"\r\n"
+                        "\"6758\",\"ソニーグループ\",\"50\",\"株\",\"3,100.50\",\"円\",\"3,300.0\","
+                        "\"+9,975\"\r\n"
+                        "\"合計\",\"\",\"\",\"\",\"\",\"\",\"\",\"+49,975\"\r\n\r\n"
+                        "\"■NISA口座(成長投資枠)\"\r\n" +
+                        header +
+                        "\"7203\",\"トヨタ自動車\",\"200\",\"株\",\"2,800.01\",\"円\",\"2,900.0\","
+                        "\"+20,000\"\r\n")
+            << Entries{entry("7203", Holding{300, 270001}), entry("6758", Holding{50, 310050})}
+            << QStringList{"2社を読み込みます", "2個の表を読みました",
+                           "7203 トヨタ自動車: 2口座を合算"}
+            << Encoding::ShiftJis;
+        // 250,000.5 hundredths a share: half up.
+        QTest::newRow("one table with an account column, code and name in one cell")
+            << kBom + QString("種別,銘柄コード,口座,保有株数,取得単価,現在値\r\n"
+                              "国内株式,7203 トヨタ自動車,特定,100,2500,2900\r\n"
+                              "国内株式,7203 トヨタ自動車,NISA,100,2500.01,2900\r\n"
+                              "国内株式,ソニーグループ（6758）,一般,50,\"3,100\",3300\r\n"
+                              "信用買,9984 ソフトバンクグループ,特定,100,9000,9100\r\n")
+                          .toUtf8()
+            << Entries{entry("7203", Holding{200, 250001}), entry("6758", Holding{50, 310000})}
+            << QStringList{"2社を読み込みます",
+                           "東証の株式の保有でない1行を読み飛ばします（信用取引 1行）",
+                           "7203 トヨタ自動車: 2口座を合算"}
+            << Encoding::Utf8;
+        const QString tabbed = QStringLiteral("銘柄コード\t銘柄名\t保有株数\t平均取得単価\r\n"
+                                              "７２０３.T\tトヨタ自動車\t１００\t２，５００\r\n"
+                                              "130A\t新しい会社\t\"1,000\"\t\"1,200.50\"\r\n");
+        QStringEncoder utf16(QStringConverter::Utf16LE);
+        QTest::newRow("tab-separated UTF-16 with full-width figures")
+            << QByteArray("\xFF\xFE") + QByteArray(utf16.encode(tabbed))
+            << Entries{entry("7203", Holding{100, 250000}), entry("130A", Holding{1000, 120050})}
+            << QStringList{"2社を読み込みます"} << Encoding::Utf16;
+        QTest::newRow("a foreign ticker and a fund among Tokyo listings")
+            << QString("\"商品\",\"コード\",\"銘柄名\",\"売却可能数量\",\"数量\",\"取得単価\"\n"
+                       "\"国内株式\",\"7203.T\",\"トヨタ自動車\",\"0\",\"100\",\"2,500.00\"\n"
+                       "\"米国株式\",\"AAPL\",\"アップル\",\"10\",\"10\",\"180.00\"\n"
+                       "\"投資信託\",\"\",\"eMAXIS Slim 全世界株式\",\"12,345\",\"12,345\","
+                       "\"20,000\"\n"
+                       "\"国内株式\",\"9984 東証\",\"ソフトバンクグループ\",\"100\",\"100株\","
+                       "\"8,500.5円\"\n")
+                   .toUtf8()
+            << Entries{entry("7203", Holding{100, 250000}), entry("9984", Holding{100, 850050})}
+            << QStringList{"2社を読み込みます",
+                           "東証の株式の保有でない2行を読み飛ばします（外国株 1行、投資信託 1行）"}
+            << Encoding::Utf8;
+        // 93,010 yen for 30 shares is 3,100.333… a share.
+        QTest::newRow("a total cost column, a margin table skipped")
+            << QString(
+                   "■現物\nコード,銘柄名,株数,取得金額,評価額\n6758,ソニーグループ,30,\"93,010\",\n"
+                   "■信用建玉\nコード,銘柄名,株数,取得単価\n9984,ソフトバンクグループ,100,9000\n")
+                   .toUtf8()
+            << Entries{entry("6758", Holding{30, 310033})}
+            << QStringList{"1社を読み込みます", "2個の表を読みました",
+                           "東証の株式の保有でない1行を読み飛ばします（信用取引 1行）"}
+            << Encoding::Utf8;
+        QTest::newRow("a cost that is a total, by the price")
+            << QString(
+                   "銘柄コード,銘柄名,保有株数,平均取得価額,現在値\n"
+                   "7203,トヨタ自動車,100,\"250,000\",2900\n6758,ソニーグループ,100,3100,3300\n")
+                   .toUtf8()
+            << Entries{entry("7203", Holding{100, 250000}), entry("6758", Holding{100, 310000})}
+            << QStringList{"2社を読み込みます",
+                           "取得単価が現在値の20倍を超えるため取得金額として読みました: 2行目 7203"}
+            << Encoding::Utf8;
+        // 9,999,999,989.0… hundredths a share, from a product past 2^63.
+        QTest::newRow("large holdings summed exactly")
+            << QByteArray("■特定口座\nコード,株数,取得単価\n7203,999999999,99999999.99\n"
+                          "6758,600000000,1\n■NISA口座\nコード,株数,取得単価\n"
+                          "7203,1,1\n6758,500000000,1\n")
+            << Entries{entry("7203", Holding{1000000000, 9999999989}), entry("6758")}
+            << QStringList{"2社を読み込みます", "2個の表を読みました",
+                           "7203 トヨタ自動車: 2口座を合算",
+                           "6758 ソニーグループ: "
+                           "2口座を合算（株数が多すぎるため保有は読み込みません）"}
+            << Encoding::Utf8;
+    }
+    void brokerFiles() { import(); }
+
+    // Files that are not what they seem: each says what is wrong with it,
+    // and takes nothing it should not.
+    void badInput_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Entries>("entries");
+        QTest::addColumn<QStringList>("summary");
+        QTest::addColumn<Encoding>("encoding");
+        QTest::newRow("a name twice in a header")
+            << QByteArray("コード,保有株数,保有株数,取得単価\n7203,100,200,2500\n")
+            << Entries{entry("7203", Holding{100, 250000})}
+            << QStringList{"1社を読み込みます",
+                           "1行目の見出しに同じ名前の列があります: 保有株数（左の列を使います）"}
+            << Encoding::Utf8;
+        QTest::newRow("a header with no data")
+            << QByteArray("■特定口座\nコード,株数,取得単価\n\n■NISA口座\nコード,株数,取得単価\n"
+                          "7203,100,2500\n")
+            << Entries{entry("7203", Holding{100, 250000})}
+            << QStringList{"1社を読み込みます", "2個の表を読みました",
+                           "2行目の見出しの後にデータの行がありません"}
+            << Encoding::Utf8;
+        QTest::newRow("more fields than the header")
+            << QByteArray("コード,株数,取得単価\n7203,2,500,2500\n6758,100,3000,,\n")
+            << Entries{entry("6758", Holding{100, 300000})}
+            << QStringList{"1社を読み込みます（1行を読み飛ばします: 2行目 項目が見出しより多い）"}
+            << Encoding::Utf8;
+        QTest::newRow("shares of 0, negative and fractional; no cost")
+            << QByteArray("銘柄コード,保有数量,平均取得価額\n7203,0株,2500円\n6758,-100,2500\n"
+                          "9984,10.5,2500\n130A,100,-\n")
+            << Entries{}
+            << QStringList{"読み込める行がありません。",
+                           "2行目 株数が不正、3行目 株数が不正、4行目 株数が不正、"
+                           "5行目 株数と取得単価の片方だけ"}
+            << Encoding::Utf8;
+        QByteArray accounts("■特定口座\nコード,株数,取得単価\n1000,100,1000\n1001,100,1000\n"
+                            "■NISA口座\nコード,株数,取得単価\n");
+        for (int code = 1000; code < 1022; ++code)
+            accounts += QByteArray::number(code) + ",100,1001\n";
+        Entries first20{entry("1000", Holding{200, 100050}), entry("1001", Holding{200, 100050})};
+        for (int code = 1002; code < 1020; ++code)
+            first20 << entry(QString::number(code), Holding{100, 100100});
+        QTest::newRow("more than 20 companies after merging")
+            << accounts << first20
+            << QStringList{"20社を読み込みます", "2個の表を読みました",
+                           "1000 会社1000: 2口座を合算", "1001 会社1001: 2口座を合算",
+                           "20社を超える2社は読み込みません（1020、1021）"}
+            << Encoding::Utf8;
+        QByteArray commas("コード,株数,取得単価\n");
+        commas += QByteArray(kMaxImportBytes - commas.size(), ',');
+        QTest::newRow("1 MiB of commas after a header")
+            << commas << Entries{}
+            << QStringList{"読み込める行がありません。",
+                           "1行目の見出しの後にデータの行がありません"}
+            << Encoding::Utf8;
+    }
+    void badInput() { import(); }
 
     // Each choice says what it will do, given the watchlist, its levels
     // and its holdings: adding to a full list names the new companies that
@@ -530,7 +688,7 @@ private slots:
         QTest::newRow("full list, replacing")
             << full << LevelMap() << HoldingMap() << crowded << ImportMode::Replace << file20
             << QStringList{QStringLiteral("20社を読み込みます") + skipped,
-                           "20社を超える4社は読み込みません", "",
+                           "20社を超える4社は読み込みません（2010、2011、3010、3011）", "",
                            "ウォッチリストから外れる10社（2010、2011、2012、2013、2014、ほか5社）"};
         // Listed already, a company past the file's first twenty is taken
         // with what the file says of it.
