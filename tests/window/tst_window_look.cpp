@@ -6,6 +6,7 @@
 // note), twenty rows with three held and the summary on a 1024x600 and a
 // 1366x768 screen, the suggestions, the alert dialog and the edge tab. Running with
 // TICKORA_WRITE_LOOK=<dir> writes the images there instead.
+#include "company/company_master.h"
 #include "core/app_constants.h"
 #include "look.h"
 #include "platform/shift_jis.h"
@@ -425,6 +426,44 @@ private slots:
         QCOMPARE(dialog.size(), adding);
         dialog.primaryButton()->setFocus();
         compare(&dialog, QStringLiteral("import_dialog_replacing"));
+    }
+
+    // A broker's download: a preamble, two account tables with unit
+    // columns, a total row, a foreign ticker, and a company held in both
+    // accounts; the plan says what it read, skipped and summed.
+    void brokerImportDialog()
+    {
+        const auto master = company::CompanyMaster::fromJson(
+            R"([{"code":"7203","name":"トヨタ自動車"},{"code":"6758","name":"ソニーグループ"},)"
+            R"({"code":"9984","name":"ソフトバンクグループ"}])");
+        QVERIFY(master);
+        const QByteArray file =
+            "ダウンロード日時,2026/12/16 10:30\r\n口座番号,123-4567890\r\n\r\n"
+            "■特定口座\r\n"
+            "\"銘柄コード・ティッカー\",\"銘柄\",\"保有数量\",\"\",\"平均取得価額\","
+            "\"\",\"現在値\"\r\n"
+            "7203,トヨタ自動車,100,株,\"2,500.00\",円,\"2,360.0\"\r\n"
+            "6758,ソニーグループ,200,株,\"3,010.50\",円,\"3,120.0\"\r\n"
+            "AAPL,アップル,10,株,\"180.25\",USD,\"195.10\"\r\n"
+            "合計,,,,,,\r\n\r\n"
+            "■NISA口座（成長投資枠）\r\n"
+            "\"銘柄コード・ティッカー\",\"銘柄\",\"保有数量\",\"\",\"平均取得価額\","
+            "\"\",\"現在値\"\r\n"
+            "7203,トヨタ自動車,200,株,\"2,800.00\",円,\"2,360.0\"\r\n"
+            "9984,ソフトバンクグループ,50,株,\"8,120.00\",円,\"8,300.0\"\r\n";
+        const watchlist::ImportPlan plan =
+            watchlist::planImport(file, &*master, platform::shiftJisDecoder());
+        QCOMPARE(plan.entries.size(), 3);
+        shell::ImportDialog dialog(QStringLiteral("保有証券一覧.csv"), watchlist::planSummary(plan),
+                                   true);
+        const auto text = [&](watchlist::ImportMode mode) {
+            return watchlist::outcomeText(plan, watchlist::importOutcome(plan, mode, {}), {}, {});
+        };
+        dialog.setChoices(text(watchlist::ImportMode::Replace), text(watchlist::ImportMode::Add));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.primaryButton()->setFocus();
+        compare(&dialog, QStringLiteral("import_dialog_broker"));
     }
 
     void suggestions()
