@@ -605,7 +605,7 @@ std::optional<ImportPlan> planText(const QString& text, QChar separator,
         passed += it.value();
     }
     if (passed > 0)
-        plan.notes << QStringLiteral("東証の株式の保有でない%1行を読み飛ばします（%2）")
+        plan.notes << QStringLiteral("東証の現物株でない%1行を読み飛ばします（%2）")
                           .arg(grouped(passed), reasons.join(u'、'));
     if (!asTotal.isEmpty())
         plan.notes << QStringLiteral(

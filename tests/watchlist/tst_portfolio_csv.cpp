@@ -413,7 +413,7 @@ private slots:
         QTest::newRow("codes the master lacks")
             << (kHeader + "0001\n7203\nABCD\n").toUtf8() << Entries{entry("0001"), entry("7203")}
             << QStringList{"2社を読み込みます",
-                           "東証の株式の保有でない1行を読み飛ばします（外国株 1行）",
+                           "東証の現物株でない1行を読み飛ばします（外国株 1行）",
                            "企業マスターにないコード: 0001（コードのまま読み込みます）"}
             << Encoding::Utf8;
         Entries first20;
@@ -529,7 +529,7 @@ private slots:
                           .toUtf8()
             << Entries{entry("7203", Holding{200, 250001}), entry("6758", Holding{50, 310000})}
             << QStringList{"2社を読み込みます",
-                           "東証の株式の保有でない1行を読み飛ばします（信用取引 1行）",
+                           "東証の現物株でない1行を読み飛ばします（信用取引 1行）",
                            "7203 トヨタ自動車: 2口座を合算"}
             << Encoding::Utf8;
         const QString tabbed = QStringLiteral("銘柄コード\t銘柄名\t保有株数\t平均取得単価\r\n"
@@ -551,7 +551,7 @@ private slots:
                    .toUtf8()
             << Entries{entry("7203", Holding{100, 250000}), entry("9984", Holding{100, 850050})}
             << QStringList{"2社を読み込みます",
-                           "東証の株式の保有でない2行を読み飛ばします（外国株 1行、投資信託 1行）"}
+                           "東証の現物株でない2行を読み飛ばします（外国株 1行、投資信託 1行）"}
             << Encoding::Utf8;
         // 93,010 yen for 30 shares is 3,100.333… a share.
         QTest::newRow("a total cost column, a margin table skipped")
@@ -561,7 +561,7 @@ private slots:
                    .toUtf8()
             << Entries{entry("6758", Holding{30, 310033})}
             << QStringList{"1社を読み込みます", "2個の表を読みました",
-                           "東証の株式の保有でない1行を読み飛ばします（信用取引 1行）"}
+                           "東証の現物株でない1行を読み飛ばします（信用取引 1行）"}
             << Encoding::Utf8;
         QTest::newRow("a cost that is a total, by the price")
             << QString(
