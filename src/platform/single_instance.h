@@ -28,8 +28,10 @@ public:
         HandedOver, // another instance took the arguments: end this one
     };
     // Becomes the one instance, or hands `arguments` to the one that is.
-    // Waits at most `answerMs` for that one to answer before taking over.
-    Claim claim(const QStringList& arguments, int answerMs = 1000);
+    // Waits at most `answerMs` for that one to answer before taking over:
+    // long enough for a first start that is busy a moment (a slow machine,
+    // Wine), since taking over from one that lives makes two widgets.
+    Claim claim(const QStringList& arguments, int answerMs = 3000);
 
     // The folder beside the settings that holds the lock; on Windows, where
     // the settings are in the registry, the user's local application data
