@@ -220,7 +220,10 @@ package() {
 }
 
 run_tests() {
-    bash scripts/lib/install-deps.sh wine64 xvfb xauth xdotool imagemagick x11-apps
+    # What the Wine tests call besides Wine: screenshots, certificates, the
+    # faked clock, registry exports, the zip.
+    bash scripts/lib/install-deps.sh wine64 xvfb xauth xdotool imagemagick x11-apps python3 \
+        unzip faketime curl binutils openssl
     export TICKORA_HOST_BUILD=${TICKORA_HOST_BUILD:-$root/build}
     say "the Windows tests under Wine"
     local start=$SECONDS
