@@ -113,6 +113,8 @@ void QuoteSession::requestQuote(
                             // pending: dropped whole.
                             if (serial != m_quoteSerial)
                                 return;
+                            if (quote.reading)
+                                emit readingArrived(code(), *quote.reading);
                             done(quote.reading ? std::optional(quoteDisplay(*quote.reading))
                                                : std::nullopt,
                                  quote.failure);

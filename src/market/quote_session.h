@@ -61,6 +61,9 @@ signals:
     // A company has become the one on show; its requests are on their way.
     void companyChanged(const tickora::company::Company& company);
     void quoteArrived(const tickora::market::QuoteDisplay& shown);
+    // The values of every quote reply for the company on show that no
+    // search has overtaken, a search's or a refresh's, as they came.
+    void readingArrived(const QString& code, const tickora::market::QuoteReading& reading);
     void quoteFailed(const QString& reason);
     // The outcome of a refresh that no search has overtaken.
     void refreshArrived(const tickora::market::QuoteDisplay& shown);

@@ -308,6 +308,37 @@ private slots:
         QCOMPARE(s.session.code(), QStringLiteral("1002"));
     }
 
+    // Every reply for the company on show gives its values on, a search's
+    // and a refresh's; an overtaken one and a failure give none.
+    void readingsOfTheCompanyOnShow()
+    {
+        std::map<QString, HttpResponder> held;
+        hold(kQuotePath, QStringLiteral("symbol"), held);
+        Session s;
+        QStringList readings;
+        QObject::connect(
+            &s.session, &tickora::market::QuoteSession::readingArrived,
+            [&readings](const QString& code, const tickora::market::QuoteReading& reading) {
+                readings << code + QLatin1Char(' ') + QString::number(reading.price.value_or(-1)) +
+                                QLatin1Char('/') + QString::number(reading.prev.value_or(-1));
+            });
+        s.session.show(company("1001"));
+        QTRY_COMPARE(held.count(QStringLiteral("1001.T")), size_t(1));
+        m_server.serve(kQuotePath, 200, "{\"price\": 500, \"prev\": 510}");
+        s.session.show(company("1002", QStringLiteral("ミドリ")));
+        QTRY_COMPARE(readings, QStringList{"1002 500/510"});
+        QVERIFY(finishes(s.network.replyFor(QStringLiteral("symbol=1001.T")), [&] {
+            held.at(QStringLiteral("1001.T")).respond(200, "{\"price\": 9999, \"prev\": 1}");
+        }));
+        m_server.serve(kQuotePath, 200, "{\"price\": 505}");
+        QVERIFY(s.session.refresh());
+        QTRY_COMPARE(readings, QStringList({"1002 500/510", "1002 505/-1"}));
+        m_server.serve(kQuotePath, 503, "{}");
+        QVERIFY(s.session.refresh());
+        QTRY_COMPARE(s.named("refreshFailed").size(), 1);
+        QCOMPARE(readings.size(), 2);
+    }
+
     void aLateQuoteDoesNotReportWhileTheNewestIsPending()
     {
         std::map<QString, HttpResponder> held;
