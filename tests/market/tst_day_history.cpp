@@ -71,6 +71,7 @@ QString describe(const QList<DayPoint>& points)
 } // namespace
 
 Q_DECLARE_METATYPE(QList<DayPoint>)
+Q_DECLARE_METATYPE(std::optional<double>)
 
 class TestDayHistory : public QObject {
     Q_OBJECT
@@ -339,6 +340,49 @@ private slots:
         now = tokyo(kDay, "10:06:00.000");
         second.record(k7203, reading(2420));
         QCOMPARE(pointsOf(second, k7203).last(), (DayPoint{sec("10:06:00"), 2420, true}));
+    }
+
+    void rangeText_data()
+    {
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QList<double>>("prices");
+        QTest::addColumn<std::optional<double>>("prev");
+        QTest::addColumn<bool>("today");
+        QTest::addColumn<QString>("expected");
+        const QList<double> rise = {2840, 2810, 2872, 2832.48};
+        QTest::newRow("today") << kDay << rise << std::optional<double>(2810) << true
+                               << QStringLiteral("本日 2,810〜2,872円、前日比 +0.8%");
+        QTest::newRow("another day") << kDay << rise << std::optional<double>(2810) << false
+                                     << QStringLiteral("12/16 2,810〜2,872円、前日比 +0.8%");
+        QTest::newRow("no leading zeros")
+            << QDate(2027, 1, 4) << QList<double>{2810, 2776.3} << std::optional<double>(2810)
+            << false << QStringLiteral("1/4 2,776.3〜2,810円、前日比 -1.2%");
+        QTest::newRow("a change below a tenth")
+            << kDay << QList<double>{2809} << std::optional<double>(2810) << true
+            << QStringLiteral("本日 2,809〜2,809円、前日比 0.0%");
+        QTest::newRow("no previous close") << kDay << rise << std::optional<double>() << true
+                                           << QStringLiteral("本日 2,810〜2,872円");
+        QTest::newRow("no point") << kDay << QList<double>{} << std::optional<double>(2810) << true
+                                  << QString();
+    }
+
+    void rangeText()
+    {
+        QFETCH(QDate, day);
+        QFETCH(QList<double>, prices);
+        QFETCH(std::optional<double>, prev);
+        QFETCH(bool, today);
+        QFETCH(QString, expected);
+        DaySeries series{day, prev, {}};
+        for (int i = 0; i < prices.size(); ++i)
+            series.points.append(DayPoint{32400 + i * 15, prices[i], i > 0});
+        QCOMPARE(dayRangeText(series, today), expected);
+        const std::optional<DayRange> range = dayRange(series);
+        QCOMPARE(range.has_value(), !prices.isEmpty());
+        if (range) {
+            QCOMPARE(range->low, *std::min_element(prices.begin(), prices.end()));
+            QCOMPARE(range->high, *std::max_element(prices.begin(), prices.end()));
+        }
     }
 
     // Nothing is written until the minute is up or save() is called.
