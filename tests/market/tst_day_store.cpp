@@ -309,9 +309,11 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    if (argc == 3 && std::strcmp(argv[1], "--keep-saving") == 0)
-        return keepSaving(QString::fromLocal8Bit(argv[2]));
     QCoreApplication app(argc, argv);
+    // The folder as the system gave it (arguments() reads the wide command
+    // line on Windows).
+    if (argc == 3 && std::strcmp(argv[1], "--keep-saving") == 0)
+        return keepSaving(QCoreApplication::arguments().at(2));
     TestDayStore test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
