@@ -54,6 +54,7 @@ step 300 hyperfine -N --warmup 5 --runs 40 \
 step 300 "$bin/bench_alerts" "${gbench[@]}" --benchmark_out="$results/bench_alerts.json"
 step 300 "$bin/bench_centres" "${gbench[@]}" --benchmark_out="$results/bench_centres.json"
 step 300 "$bin/bench_live" "${gbench[@]}"
+step 300 "$bin/bench_day_history" "${gbench[@]}"
 step 600 "$bin/centre_openings" 400 200
 
 echo

@@ -74,7 +74,31 @@ signals:
     void dayChanged();
 
 private:
-    // (the implementation's own)
+    QDateTime now() const;
+    QDate shownDayAt(const QDateTime& instant) const;
+    int mergeSeconds() const;
+    int joinSeconds() const;
+    // Takes in a change of the day on show; true when it changed.
+    bool updateDay(const QDateTime& instant);
+    void changed(const QString& code);
+    void add(const QString& code, int second, int session, double price,
+             std::optional<double> prev);
+    void writeNow();
+
+    QString m_folder;
+    Clock m_clock;
+    int m_intervalSeconds = 0;
+    bool m_loaded = false;
+    bool m_dirty = false;
+    QDate m_shown;
+    QHash<QString, DaySeries> m_series;
+    QTimer* m_saveTimer = nullptr;
+    // The close whose refresh's replies are taken: its day, its second,
+    // its session, and the companies that had theirs.
+    QDate m_closeDay;
+    int m_closeSecond = -1;
+    int m_closeSession = -1;
+    QSet<QString> m_closeTaken;
 };
 
 } // namespace tickora::market
