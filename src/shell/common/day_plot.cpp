@@ -6,6 +6,7 @@
 #include <QTime>
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace tickora::shell {
 
@@ -18,7 +19,8 @@ int secondsOf(const QTime& time)
 
 } // namespace
 
-DayPlot::DayPlot(const market::DaySeries& series, const QRectF& area, qreal gap)
+DayPlot::DayPlot(const market::DaySeries& series, const QRectF& area, qreal gap,
+                 std::optional<std::pair<double, double>> range)
     : m_series(series), m_area(area), m_gap(gap)
 {
     for (const market::Session& session : market::sessionsOn(series.day))
@@ -29,7 +31,18 @@ DayPlot::DayPlot(const market::DaySeries& series, const QRectF& area, qreal gap)
     for (const auto& [open, close] : m_sessions)
         m_total += close - open;
     m_total = std::max(m_total, 1);
+    const qreal width = std::max<qreal>(m_area.width() - m_gap * (m_sessions.size() - 1), 1);
+    m_scale = width / m_total;
+    qreal left = m_area.left();
+    for (const auto& [open, close] : m_sessions) {
+        m_sessionLeft.append(left);
+        left += m_scale * (close - open) + m_gap;
+    }
 
+    if (range) {
+        std::tie(m_low, m_high) = *range;
+        return;
+    }
     bool first = true;
     const auto take = [&](double price) {
         m_low = first ? price : std::min(m_low, price);
@@ -59,14 +72,13 @@ int DayPlot::sessionOf(int second) const
 
 qreal DayPlot::x(int second) const
 {
-    const int i = sessionOf(second);
-    int offset = 0;
-    for (int j = 0; j < i; ++j)
-        offset += m_sessions[j].second - m_sessions[j].first;
-    const auto [open, close] = m_sessions[i];
-    offset += std::clamp(second, open, close) - open;
-    const qreal width = std::max<qreal>(m_area.width() - m_gap * (m_sessions.size() - 1), 1);
-    return m_area.left() + width * offset / m_total + m_gap * i;
+    return xIn(sessionOf(second), second);
+}
+
+qreal DayPlot::xIn(int session, int second) const
+{
+    const auto [open, close] = m_sessions[session];
+    return m_sessionLeft[session] + m_scale * (std::clamp(second, open, close) - open);
 }
 
 qreal DayPlot::y(double price) const
@@ -111,7 +123,7 @@ int DayPlot::lastClose() const
     return m_sessions.last().second;
 }
 
-QList<QPolygonF> DayPlot::pieces(qreal ratio) const
+QList<QPolygonF> DayPlot::pieces(qreal ratio, qsizetype from) const
 {
     QList<QPolygonF> pieces;
     const QList<market::DayPoint>& points = m_series.points;
@@ -136,10 +148,11 @@ QList<QPolygonF> DayPlot::pieces(qreal ratio) const
             piece << high << low;
         gathering = false;
     };
-    for (const market::DayPoint& point : points) {
+    for (qsizetype i = std::max<qsizetype>(from, 0); i < points.size(); ++i) {
+        const market::DayPoint& point = points[i];
         const int in = sessionOf(point.second);
-        const QPointF at(x(point.second), y(point.price));
-        if (pieces.isEmpty() || !point.joined || in != session) {
+        const QPointF at(xIn(in, point.second), y(point.price));
+        if (pieces.isEmpty() || (i > from && (!point.joined || in != session))) {
             flush();
             pieces.append(QPolygonF());
             session = in;
@@ -160,6 +173,8 @@ QList<QPolygonF> DayPlot::pieces(qreal ratio) const
         gathering = true;
     }
     flush();
+    if (from > 0 && !pieces.isEmpty() && pieces.first().size() == 1)
+        pieces.removeFirst(); // the point drawn already, alone
     return pieces;
 }
 
@@ -168,15 +183,22 @@ void drawPieces(QPainter* painter, const QList<QPolygonF>& pieces, const QPen& p
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     QPen line = pen;
-    line.setCapStyle(Qt::RoundCap);
-    line.setJoinStyle(Qt::RoundJoin);
+    // Round caps and joins would cost their arcs at every point, for
+    // nothing at this width.
+    line.setCapStyle(Qt::FlatCap);
+    line.setJoinStyle(Qt::BevelJoin);
     painter->setPen(line);
     painter->setBrush(Qt::NoBrush);
     for (const QPolygonF& piece : pieces) {
-        if (piece.size() == 1)
-            painter->drawPoint(piece.first());
-        else
+        if (piece.size() == 1) {
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(line.color());
+            painter->drawEllipse(piece.first(), line.widthF() * 0.6, line.widthF() * 0.6);
+            painter->setPen(line);
+            painter->setBrush(Qt::NoBrush);
+        } else {
             painter->drawPolyline(piece);
+        }
     }
     painter->restore();
 }

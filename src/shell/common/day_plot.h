@@ -19,7 +19,10 @@ namespace tickora::shell {
 // nearest end of one.
 class DayPlot {
 public:
-    DayPlot(const market::DaySeries& series, const QRectF& area, qreal gap);
+    // `range`: the lowest and highest of the points and the previous close,
+    // when the caller knows them already.
+    DayPlot(const market::DaySeries& series, const QRectF& area, qreal gap,
+            std::optional<std::pair<double, double>> range = std::nullopt);
 
     // The x of a time of day (seconds since the Tokyo midnight).
     qreal x(int second) const;
@@ -41,19 +44,25 @@ public:
     // about two points per pixel column (of the device's pixels, `ratio` to
     // one of the plot's): the lowest and the highest of the points that fall
     // in it, in their order. A piece of one point is one point long.
-    QList<QPolygonF> pieces(qreal ratio = 1) const;
+    // From `from` on: the lines that join the points from there, to draw
+    // over a picture of those before (the point at `from` alone is left
+    // out, being drawn already).
+    QList<QPolygonF> pieces(qreal ratio = 1, qsizetype from = 0) const;
 
     double low() const { return m_low; }
     double high() const { return m_high; }
 
 private:
     int sessionOf(int second) const;
+    qreal xIn(int session, int second) const;
 
     const market::DaySeries& m_series;
     QRectF m_area;
     qreal m_gap;
     QList<std::pair<int, int>> m_sessions; // open, close
     int m_total = 1;                       // seconds of all sessions
+    qreal m_scale = 1;                     // pixels a second
+    QList<qreal> m_sessionLeft;            // where each session starts
     double m_low = 0;
     double m_high = 0;
 };

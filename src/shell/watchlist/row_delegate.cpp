@@ -21,6 +21,8 @@ constexpr int kLineRoom = 2;  // above the first line and under the second
 // percent had in one line, so the name keeps its room.
 constexpr int kSparklineGap = 4;
 constexpr qreal kLunchGap = 2;
+// Thin enough for the painter's quick way with lines (at most a pixel).
+constexpr qreal kSparklinePen = 1;
 
 QFont figureFont(const QFont& listFont)
 {
@@ -181,20 +183,35 @@ void RowDelegate::paintSparkline(QPainter* painter, const QRect& area, const QSt
         return;
     }
     const qreal ratio = painter->device()->devicePixelRatioF();
+    const QList<market::DayPoint>& points = series->points;
     Sparkline& kept = m_sparklines[code];
-    if (kept.series != series || kept.points != series->points.size() ||
-        !(kept.last == series->points.last()) || kept.prev != series->prev ||
-        kept.day != series->day || kept.colour != colour.rgba() || kept.size != area.size() ||
-        kept.ratio != ratio || kept.picture.isNull()) {
-        kept = Sparkline{series,      series->points.size(), series->points.last(), series->prev,
-                         series->day, colour.rgba(),         area.size(),           ratio,
-                         QPixmap()};
-        kept.picture = QPixmap(area.size() * ratio);
+    const bool sameLook = kept.series == series && kept.prev == series->prev &&
+                          kept.day == series->day && kept.colour == colour.rgba() &&
+                          kept.size == area.size() && kept.ratio == ratio && !kept.picture.isNull();
+    if (sameLook && kept.points == points.size() && kept.last == points.last()) {
+        painter->drawPixmap(area.topLeft(), kept.picture);
+        return;
+    }
+    // Points added to a series drawn before, within its range: only their
+    // lines are drawn, over the picture kept.
+    bool grown = sameLook && kept.points >= 2 && kept.points < points.size() &&
+                 points[kept.points - 1] == kept.last;
+    for (qsizetype i = kept.points; grown && i < points.size(); ++i)
+        grown = points[i].price >= kept.low && points[i].price <= kept.high;
+    // Room for the pen at the top and the bottom.
+    const QRectF inside(0.5, 2, area.width() - 1, area.height() - 4);
+    const DayPlot plot = grown ? DayPlot(*series, inside, kLunchGap, std::pair{kept.low, kept.high})
+                               : DayPlot(*series, inside, kLunchGap);
+    if (grown) {
+        QPainter p(&kept.picture);
+        drawPieces(&p, plot.pieces(ratio, kept.points - 1), QPen(colour, kSparklinePen));
+    } else {
+        kept = Sparkline{series,       0,           {},
+                         series->prev, series->day, colour.rgba(),
+                         area.size(),  ratio,       QPixmap(area.size() * ratio)};
         kept.picture.setDevicePixelRatio(ratio);
         kept.picture.fill(Qt::transparent);
         QPainter p(&kept.picture);
-        // Room for the pen at the top and the bottom.
-        const DayPlot plot(*series, QRectF(0.5, 2, area.width() - 1, area.height() - 4), kLunchGap);
         if (series->prev) {
             QColor faint = palette().muted;
             faint.setAlphaF(0.45f);
@@ -202,8 +219,12 @@ void RowDelegate::paintSparkline(QPainter* painter, const QRect& area, const QSt
             const qreal y = std::floor(plot.y(*series->prev)) + 0.5;
             p.drawLine(QPointF(0, y), QPointF(area.width(), y));
         }
-        drawPieces(&p, plot.pieces(ratio), QPen(colour, 1.25));
+        drawPieces(&p, plot.pieces(ratio), QPen(colour, kSparklinePen));
     }
+    kept.points = points.size();
+    kept.last = points.last();
+    kept.low = plot.low();
+    kept.high = plot.high();
     painter->drawPixmap(area.topLeft(), kept.picture);
 }
 

@@ -90,8 +90,9 @@ private:
     };
     Layout layout(const QRect& row, const QFont& listFont) const;
 
-    // The sparkline of `code` in `size`, drawn once for each state of its
-    // series and kept.
+    // The sparkline of `code` in `area`, drawn once for each state of its
+    // series and kept; points added within the range drawn are drawn over
+    // the picture kept.
     void paintSparkline(QPainter* painter, const QRect& area, const QString& code,
                         const QColor& colour) const;
     struct Sparkline {
@@ -104,6 +105,8 @@ private:
         QSize size;
         qreal ratio = 1;
         QPixmap picture;
+        double low = 0; // the range it was drawn in
+        double high = 0;
     };
 
     QListWidget* m_view;
