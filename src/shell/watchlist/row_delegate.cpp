@@ -187,7 +187,8 @@ void RowDelegate::paintSparkline(QPainter* painter, const QRect& area, const QSt
     Sparkline& kept = m_sparklines[code];
     const bool sameLook = kept.series == series && kept.prev == series->prev &&
                           kept.day == series->day && kept.colour == colour.rgba() &&
-                          kept.size == area.size() && kept.ratio == ratio && !kept.picture.isNull();
+                          kept.baseline == palette().muted.rgba() && kept.size == area.size() &&
+                          kept.ratio == ratio && !kept.picture.isNull();
     if (sameLook && kept.points == points.size() && kept.last == points.last()) {
         painter->drawPixmap(area.topLeft(), kept.picture);
         return;
@@ -209,6 +210,7 @@ void RowDelegate::paintSparkline(QPainter* painter, const QRect& area, const QSt
         kept = Sparkline{series,       0,           {},
                          series->prev, series->day, colour.rgba(),
                          area.size(),  ratio,       QPixmap(area.size() * ratio)};
+        kept.baseline = palette().muted.rgba();
         kept.picture.setDevicePixelRatio(ratio);
         kept.picture.fill(Qt::transparent);
         QPainter p(&kept.picture);

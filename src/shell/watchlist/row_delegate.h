@@ -105,7 +105,8 @@ private:
         QSize size;
         qreal ratio = 1;
         QPixmap picture;
-        double low = 0; // the range it was drawn in
+        QRgb baseline = 0; // the previous close's colour (the look's)
+        double low = 0;    // the range it was drawn in
         double high = 0;
     };
 

@@ -203,6 +203,56 @@ private slots:
         panel->setDaySeries({});
     }
 
+    // A series that grew is drawn as a fresh list draws it: its row says
+    // so (daySeriesChanged) and paints the new points, within the range or
+    // beyond it.
+    void aGrownSeriesIsDrawnAsAFreshOne_data()
+    {
+        QTest::addColumn<double>("next");
+        QTest::newRow("within the range") << 2361.0;
+        QTest::newRow("a new high") << 2380.0;
+    }
+    void aGrownSeriesIsDrawnAsAFreshOne()
+    {
+        QFETCH(double, next);
+        market::DaySeries day = series({}, 2360);
+        for (int s = 9 * kHour; s < 10 * kHour; s += 15)
+            day.points.append({s, 2355.0 + (s / 15) % 11, s != 9 * kHour});
+        const auto lookup = [&day](const QString&) { return &day; };
+        const auto sparkline = [](shell::WatchlistPanel& panel) {
+            QListWidget* list = panel.list();
+            return list->viewport()->grab(list->visualItemRect(list->item(0))).toImage();
+        };
+        auto panel = panelWith({kMidPrices[0]});
+        panel->setDaySeries(lookup);
+        panel->show();
+        QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
+        const QImage before = sparkline(*panel);
+        for (int i = 0; i < 20; ++i)
+            day.points.append({10 * kHour + 15 * i, i == 10 ? next : 2358.0 + i % 3, true});
+        panel->daySeriesChanged("7203");
+        const QImage grown = sparkline(*panel);
+        QVERIFY(grown != before);
+        auto fresh = panelWith({kMidPrices[0]});
+        fresh->setDaySeries(lookup);
+        fresh->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fresh.get()));
+        const QImage drawn = sparkline(*fresh);
+        QCOMPARE(grown.size(), drawn.size());
+        // The same but for a little anti-aliasing where the new lines meet.
+        int differing = 0;
+        for (int y = 0; y < drawn.height(); ++y) {
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor a = grown.pixelColor(x, y);
+                const QColor b = drawn.pixelColor(x, y);
+                differing += std::abs(a.red() - b.red()) > 48 ||
+                             std::abs(a.green() - b.green()) > 48 ||
+                             std::abs(a.blue() - b.blue()) > 48;
+            }
+        }
+        QVERIFY2(differing <= 4, qPrintable(QString::number(differing)));
+    }
+
     // Points not joined start a new piece, and so does the first after the
     // lunch break; a piece has at most two points a pixel column, the
     // lowest and the highest in their order, and a lone point stays one.
