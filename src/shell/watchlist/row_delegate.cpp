@@ -207,9 +207,11 @@ void RowDelegate::paintSparkline(QPainter* painter, const QRect& area, const QSt
         QPainter p(&kept.picture);
         drawPieces(&p, plot.pieces(ratio, kept.points - 1), QPen(colour, kSparklinePen));
     } else {
-        kept = Sparkline{series,       0,           {},
-                         series->prev, series->day, colour.rgba(),
-                         area.size(),  ratio,       QPixmap(area.size() * ratio)};
+        QPixmap picture = std::move(kept.picture); // its memory again, when of the size
+        if (picture.size() != area.size() * ratio)
+            picture = QPixmap(area.size() * ratio);
+        kept = Sparkline{series,        0,           {},    series->prev,      series->day,
+                         colour.rgba(), area.size(), ratio, std::move(picture)};
         kept.baseline = palette().muted.rgba();
         kept.picture.setDevicePixelRatio(ratio);
         kept.picture.fill(Qt::transparent);
