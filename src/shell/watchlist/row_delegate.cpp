@@ -204,8 +204,11 @@ void RowDelegate::paintSparkline(QPainter* painter, const QRect& area, const QSt
     const DayPlot plot = grown ? DayPlot(*series, inside, kLunchGap, std::pair{kept.low, kept.high})
                                : DayPlot(*series, inside, kLunchGap);
     if (grown) {
-        QPainter p(&kept.picture);
-        drawPieces(&p, plot.pieces(ratio, kept.points - 1), QPen(colour, kSparklinePen));
+        const QList<QPolygonF> added = plot.pieces(ratio, kept.points - 1);
+        if (!added.isEmpty()) {
+            QPainter p(&kept.picture);
+            drawPieces(&p, added, QPen(colour, kSparklinePen));
+        }
     } else {
         QPixmap picture = std::move(kept.picture); // its memory again, when of the size
         if (picture.size() != area.size() * ratio)
