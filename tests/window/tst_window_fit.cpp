@@ -112,21 +112,22 @@ class TestWindowFit : public QObject {
         return w.window()->findChild<QScrollArea*>(QStringLiteral("bodyScroll"));
     }
 
-    // What a row's type needs: its line of figures (13 px), and the
-    // holding's line (11 px) under it when held.
-    static int rowNeeds(const QListWidget* list, bool held)
+    // What a row's type needs, held or not: its line of figures (13 px),
+    // and the line under it (11 px, the percent in bold).
+    static int rowNeeds(const QListWidget* list)
     {
         QFont figures = list->font();
         figures.setPixelSize(13);
         QFont small = list->font();
         small.setPixelSize(11);
-        return QFontMetrics(figures).height() + (held ? QFontMetrics(small).height() : 0);
+        small.setBold(true);
+        return QFontMetrics(figures).height() + QFontMetrics(small).height();
     }
 
     // Every label on show has at least the height its type needs (its
     // lines' when it wraps), and every row its own; the rows the list
     // shows are whole.
-    static void verifyNothingSqueezed(const app::Application& w, int held)
+    static void verifyNothingSqueezed(const app::Application& w)
     {
         for (const QLabel* label : w.window()->findChildren<QLabel*>()) {
             if (!label->isVisibleTo(w.window()) || label->text().isEmpty())
@@ -143,7 +144,7 @@ class TestWindowFit : public QObject {
         const QRect shown = list->viewport()->rect();
         for (int i = 0; i < list->count(); ++i) {
             const QRect row = list->visualItemRect(list->item(i));
-            QVERIFY2(row.height() >= rowNeeds(list, i < held),
+            QVERIFY2(row.height() >= rowNeeds(list),
                      qPrintable(QStringLiteral("row %1: %2 px").arg(i).arg(row.height())));
             if (row.intersects(shown)) {
                 QVERIFY2(shown.contains(row),
@@ -204,7 +205,7 @@ private slots:
         QListWidget* list = w->window()->watchlistPanel()->list();
         QCOMPARE(list->count(), rows);
         QCOMPARE(w->window()->watchlistPanel()->summary()->isVisible(), held > 0);
-        verifyNothingSqueezed(*w, held);
+        verifyNothingSqueezed(*w);
         if (QTest::currentTestFailed())
             return;
         QTRY_VERIFY2(area.contains(w->window()->frameGeometry()),
@@ -281,9 +282,10 @@ private slots:
             QVERIFY(shownRows >= 4);
     }
 
-    // The list scrolls by whole rows; where rows of two heights leave the
-    // last one cut by the list's edge, that row is not painted at all, so no
-    // half glyph shows ("任天堂" cut in half reads "仕大室").
+    // The list scrolls by whole rows; where its edge still cuts the last
+    // one (here: a list a little shorter than its whole rows), that row is
+    // not painted at all, so no half glyph shows ("任天堂" cut in half reads
+    // "仕大室").
     void aRowCutByTheListIsNotPainted()
     {
         store(codes(20), 3);
@@ -291,8 +293,9 @@ private slots:
         QVERIFY(w);
         QListWidget* list = w->window()->watchlistPanel()->list();
         QVERIFY(list->verticalScrollBar()->maximum() > 0);
-        list->verticalScrollBar()->setValue(1);
         settle();
+        list->setFixedHeight(list->height() - 10);
+        list->verticalScrollBar()->setValue(1); // painted at once, before the window fits it again
         QVERIFY(!list->viewport()->rect().contains(list->visualItemRect(list->item(0))));
         const QImage shown = list->viewport()->grab().toImage();
         int cut = 0;

@@ -12,6 +12,7 @@
 #include "platform/shift_jis.h"
 #include "routed_server.h"
 #include "settings.h"
+#include "shell/quote/day_chart.h"
 #include "shell/quote/suggestion_popup.h"
 #include "shell/watchlist/holding_dialog.h"
 #include "shell/watchlist/import_dialog.h"
@@ -26,6 +27,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -40,6 +42,10 @@
 #include <QTest>
 #include <QTimeZone>
 #include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <functional>
 
 using namespace tickora;
 
@@ -53,7 +59,37 @@ const QHash<QString, QByteArray> kQuotes = {
     {"6758.T", R"({"price": 3120.5, "prev": 3050, "updatedAt": "2026-12-16 10:30"})"},
     {"8306.T", R"({"price": 1705, "prev": 1705, "updatedAt": "2026-12-16 10:30"})"},
     {"9984.T", R"({"nothing": "here"})"},
+    {"7201.T", R"({"price": 412.5, "prev": 410, "updatedAt": "2026-12-16 10:30"})"},
 };
+
+constexpr int kHour = 3600;
+
+// Prices every 15 s from `from` to `to` (seconds of the Tokyo day) along
+// `price`, the first after a gap.
+void addPoints(market::DaySeries& series, int from, int to, const std::function<double(int)>& price)
+{
+    for (int second = from; second <= to; second += 15)
+        series.points.append({second, price(second), second != from});
+}
+
+// The day of the pictures (12/16), a move of `by` from `prev` between 9:00
+// and `to`, with waves of `period` seconds (over 2π).
+market::DaySeries movingDay(double prev, double by, int to, double period = 700)
+{
+    market::DaySeries series{QDate(2026, 12, 16), prev, {}};
+    addPoints(series, 9 * kHour, to, [&](int s) {
+        const double done = double(s - 9 * kHour) / (to - 9 * kHour);
+        return std::round((prev + by * done + std::abs(by) * 0.3 * std::sin(s / period)) * 2) / 2;
+    });
+    return series;
+}
+
+// The day chart's pictures: light and dark at 1x, and light at 2x.
+bool isChartLook()
+{
+    return test::isPlainScale() ||
+           (test::lookScale() == QLatin1String("2") && test::lookTheme() == QLatin1String("light"));
+}
 
 // Twenty companies as a user might follow them, long names among them; the
 // first three held.
@@ -256,6 +292,122 @@ private slots:
                                                    QStringLiteral("row_%1").arg(i));
             QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }
+    }
+
+    // Rows with the day's line: falling, rising, flat, and one whose line has
+    // a gap (the widget was not running); the morning's line fills the left.
+    void sparklineRows()
+    {
+        if (!test::isPlainScale())
+            QSKIP("checked at 1x only");
+        QSettings(kSettingsOrganization, kSettingsApplication)
+            .setValue("watchlist/codes", "[\"7203\", \"6758\", \"8306\", \"7201\"]");
+        auto w = makeWindow();
+        QVERIFY(w);
+        QSignalSpy done(w->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);
+        QTRY_VERIFY(!done.isEmpty());
+        // Up to 14:30 (later than the window's clock: the lines say more).
+        const int to = 14 * kHour + 1800;
+        QHash<QString, market::DaySeries> days;
+        days["7203"] = movingDay(2374.5, -16.5, to, 2500);
+        days["6758"] = movingDay(3050, 70.5, to, 2500);
+        days["8306"] = {QDate(2026, 12, 16), 1705, {}};
+        addPoints(days["8306"], 9 * kHour, to, [](int) { return 1705.0; });
+        // Not running from 10:00 to 10:40, nor over the lunch break.
+        days["7201"] = {QDate(2026, 12, 16), 410, {}};
+        const auto wave = [](int s) {
+            return std::round((411 + 3 * std::sin(s / 1500.0)) * 2) / 2;
+        };
+        addPoints(days["7201"], 9 * kHour, 10 * kHour, wave);
+        addPoints(days["7201"], 10 * kHour + 2400, 11 * kHour + 1800, wave);
+        addPoints(days["7201"], 12 * kHour + 1800, to, wave);
+        shell::WatchlistPanel* panel = w->window()->watchlistPanel();
+        panel->setDaySeries([&days](const QString& code) -> const market::DaySeries* {
+            const auto found = days.constFind(code);
+            return found == days.constEnd() ? nullptr : &*found;
+        });
+        QListWidget* list = panel->list();
+        QRect rows;
+        for (int i = 0; i < list->count(); ++i) {
+            const QRect rect = list->visualItemRect(list->item(i));
+            if (list->viewport()->rect().contains(rect))
+                rows |= rect;
+        }
+        const QString failure = m_look.compare(list->viewport()->grab(rows).toImage(),
+                                               QStringLiteral("sparkline_rows"));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        panel->setDaySeries({});
+    }
+
+    // The day chart under a change line with its toggle, as the quote
+    // would have it: a late start with the lunch break, a past day, the
+    // readout under the pointer, nothing yet, and folded.
+    void dayChart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("live");
+        QTest::addColumn<bool>("hover");
+        QTest::addColumn<bool>("open");
+        QTest::addColumn<int>("points"); // 0: none, 1: late, 2: a whole past day
+        QTest::newRow("late") << "day_chart" << true << false << true << 1;
+        QTest::newRow("past") << "day_chart_past" << false << false << true << 2;
+        QTest::newRow("hover") << "day_chart_hover" << true << true << true << 1;
+        QTest::newRow("empty") << "day_chart_empty" << true << false << true << 0;
+        QTest::newRow("folded") << "day_chart_folded" << true << false << false << 1;
+    }
+    void dayChart()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, live);
+        QFETCH(bool, hover);
+        QFETCH(bool, open);
+        QFETCH(int, points);
+        if (!isChartLook())
+            QSKIP("checked at 1x and light 2x only");
+        market::DaySeries series{QDate(2026, 12, 16), 2374.5, {}};
+        if (points == 1) {
+            // From 10:12 to 14:20: the widget started late.
+            addPoints(series, 10 * kHour + 720, 11 * kHour + 1800,
+                      [](int s) { return std::round((2380 + 9 * std::sin(s / 1100.0)) * 2) / 2; });
+            addPoints(series, 12 * kHour + 1800, 14 * kHour + 1200, [](int s) {
+                return std::round((2368 - (s - 12 * kHour) / 600.0 + 4 * std::sin(s / 500.0)) * 2) /
+                       2;
+            });
+        } else if (points == 2) {
+            series = movingDay(2374.5, 38, 15 * kHour + 1800 - 15);
+            series.points.removeIf([](const market::DayPoint& p) {
+                return p.second >= 11 * kHour + 1800 && p.second < 12 * kHour + 1800;
+            });
+            for (market::DayPoint& p : series.points)
+                p.joined = p.joined && p.second != 12 * kHour + 1800;
+        }
+        QFrame host;
+        host.setObjectName(QStringLiteral("body"));
+        shell::wearSheet(&host, "main");
+        host.setFixedWidth(320);
+        auto* layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(12, 8, 12, 8);
+        auto* changeLine = new QHBoxLayout;
+        auto* change = new QLabel(QStringLiteral("前日比 -16.5 (-0.69%)"));
+        change->setObjectName(QStringLiteral("change"));
+        shell::colourByDirection(change, market::Direction::Fall);
+        changeLine->addWidget(change);
+        changeLine->addStretch();
+        auto* chart = new shell::DayChart;
+        changeLine->addWidget(chart->toggle());
+        layout->addLayout(changeLine);
+        layout->addWidget(chart);
+        if (points > 0)
+            chart->showSeries(series, live);
+        chart->setOpen(open);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        if (hover) {
+            const QRect plot = chart->plotRect();
+            QTest::mouseMove(chart, QPoint(plot.left() + plot.width() * 2 / 3, plot.center().y()));
+            QTRY_VERIFY(!chart->readout().isEmpty());
+        }
+        compare(&host, name);
     }
 
     // Held rows with their second line, and the summary above the rows.

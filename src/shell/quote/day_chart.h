@@ -3,6 +3,9 @@
 #include "market/day_series.h"
 
 #include <QFrame>
+#include <QPointer>
+#include <functional>
+#include <optional>
 
 class QToolButton;
 
@@ -22,11 +25,16 @@ class DayChart : public QFrame {
     Q_OBJECT
 public:
     explicit DayChart(QWidget* parent = nullptr);
+    ~DayChart() override;
 
     // The series on show; `live` while its day's sessions run (today).
     void showSeries(const market::DaySeries& series, bool live);
     // No company on show.
     void clear();
+    // What the accessible description says of a series (market::dayRangeText);
+    // none: no description.
+    using Describer = std::function<QString(const market::DaySeries& series, bool today)>;
+    void setDescriber(Describer describer);
 
     // The user's choice: the plot shows (unless folded for room).
     bool isOpen() const;
@@ -34,12 +42,54 @@ public:
     // Folded by the window for lack of room, whatever the user chose.
     void setFoldedForRoom(bool folded);
     bool isFoldedForRoom() const;
-    // The toggle, to sit where the window puts it (its own line costs room).
+    // The toggle, to sit where the window puts it (its own line costs room);
+    // it has no parent until then.
     QToolButton* toggle() const;
+
+    // What the chart shows in words: its title ("本日の値動き",
+    // "12/16の値動き"), from when the line starts when late ("10:12から"),
+    // whether it has nothing to draw, the time and price under the pointer
+    // ("10:12 2,356.5円"; empty when it is elsewhere) and those nearest to
+    // a place in the chart.
+    QString title() const;
+    QString lateStartText() const;
+    bool isEmpty() const;
+    QString readout() const;
+    QString readoutAt(const QPointF& pos) const;
+    // Where the plot is, in the chart's coordinates.
+    QRect plotRect() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 signals:
     // The user opened or folded the chart.
     void openToggled(bool open);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void showToggleState();
+    void describe();
+    void hoverAt(const QPointF& pos);
+    std::optional<int> pointAt(const QPointF& pos) const;
+    QFont titleFont() const;
+    QFont tickFont() const;
+    int titleHeight() const;
+    QRectF lineArea() const;
+
+    QPointer<QToolButton> m_toggle; // the owner's child once placed
+    std::optional<market::DaySeries> m_series;
+    bool m_live = false;
+    bool m_open = true;
+    bool m_foldedForRoom = false;
+    std::optional<int> m_hover; // the point under the pointer
+    Describer m_describer;
 };
 
 } // namespace tickora::shell

@@ -104,7 +104,8 @@ WatchlistPanel::WatchlistPanel(QWidget* parent) : QFrame(parent)
     m_list->setObjectName(QStringLiteral("watchlistRows"));
     setAccessible(m_list, QStringLiteral("ウォッチリスト"),
                   QStringLiteral("行を選ぶとその企業を表示します。Deleteで外します"));
-    m_list->setItemDelegate(new RowDelegate(m_list));
+    m_delegate = new RowDelegate(m_list);
+    m_list->setItemDelegate(m_delegate);
     m_list->setDragDropMode(QAbstractItemView::InternalMove);
     m_list->setDefaultDropAction(Qt::MoveAction);
     m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -304,6 +305,17 @@ void WatchlistPanel::refreshItem(QListWidgetItem* item)
     item->setToolTip(tip.join(u'\n'));
 }
 
+void WatchlistPanel::setDaySeries(RowDelegate::DaySeriesLookup lookup)
+{
+    m_delegate->setDaySeries(std::move(lookup));
+}
+
+void WatchlistPanel::daySeriesChanged(const QString& code)
+{
+    if (QListWidgetItem* item = itemOf(code))
+        m_list->viewport()->update(m_list->visualItemRect(item));
+}
+
 int WatchlistPanel::rowsHeightFor(int limit) const
 {
     // The limit is what the screen has left for the rows: normally room for
@@ -315,8 +327,7 @@ int WatchlistPanel::rowsHeightFor(int limit) const
     const QFont font = m_list->font();
     int height = 0;
     for (int i = 0; i < m_list->count(); ++i) {
-        const int row = RowDelegate::rowHeight(
-            font, !m_list->item(i)->data(RowDelegate::HoldingRole).toString().isEmpty());
+        const int row = RowDelegate::rowHeight(font);
         if (i > 0 && height + row + frame > limit)
             break;
         height += row;

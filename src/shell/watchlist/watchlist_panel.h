@@ -2,6 +2,7 @@
 
 #include "market/quote.h"
 #include "shell/common/widgets.h"
+#include "shell/watchlist/row_delegate.h"
 
 #include <QFrame>
 #include <optional>
@@ -59,6 +60,10 @@ public:
     int rowsHeight() const;
     int rowsHeightFor(int limit) const;
 
+    // Where the rows find their companies' prices of the day, for their
+    // sparklines; none: no sparklines.
+    void setDaySeries(RowDelegate::DaySeriesLookup lookup);
+
     QStringList codes() const;
     // Whether a row's menu offers "今すぐ更新" (while nothing refreshes the
     // rows by itself).
@@ -68,6 +73,10 @@ public:
     // What a screen reader says for a row, and its tooltip.
     QString spokenText(const QString& code) const;
     QString toolTip(const QString& code) const;
+
+public slots:
+    // The series of `code` changed: its row draws it again.
+    void daySeriesChanged(const QString& code);
 
 signals:
     void companyChosen(const QString& code);
@@ -88,6 +97,7 @@ private:
     void fitHeight();
 
     QListWidget* m_list = nullptr;
+    RowDelegate* m_delegate = nullptr;
     FieldsLabel* m_summary = nullptr;
     std::optional<int> m_heightLimit; // none: every row
     bool m_refreshOffered = false;

@@ -279,6 +279,9 @@ private slots:
             "QScrollBar#bodyScrollBar::sub-line:vertical",
             "QScrollBar#bodyScrollBar::add-page:vertical, "
             "QScrollBar#bodyScrollBar::sub-page:vertical",
+            "QToolButton#dayChartToggle",
+            "QToolButton#dayChartToggle:hover",
+            "QToolButton#dayChartToggle:disabled",
         };
         QCOMPARE(selectorsOf(mainWindowStyleSheet()), expected);
         QCOMPARE(selectorsOf(edgeTabStyleSheet()),
