@@ -7,7 +7,7 @@
 # Usage: tools/tour.sh <bin dir> <out dir>
 #   <bin dir>  holds orvi-tickora, orivex-sample-service and data/companies.json
 #              (build/bin after a build)
-#   <out dir>  receives 01-first-start.png … 19-failed-search-suggestions.png (made when
+#   <out dir>  receives 01-first-start.png … 22-day-after-the-close.png (made when
 #              missing)
 #
 # TOUR_KEEP=1 keeps the work folder (settings, program and service logs).
@@ -56,6 +56,9 @@ service_tz=UTC
 app_clock="2026-12-16 10:30:00"
 app_tz=Asia/Tokyo
 [ -e /usr/share/zoneinfo/Asia/Tokyo ] || { app_clock=$service_clock; app_tz=UTC; }
+
+# Empty: the faked clock stands still but for the real seconds passing.
+clock_rate=""
 
 export LANG=C.UTF-8 QT_QPA_PLATFORM=xcb
 unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
@@ -224,7 +227,9 @@ start_service() { # name, port, extra options…
   local name=$1 port=$2
   shift 2
   svc_log=$work/$name.log
-  TZ=$service_tz FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$service_clock" \
+  local monotonic=(FAKETIME_DONT_FAKE_MONOTONIC=1)
+  [ -z "$clock_rate" ] || monotonic=(-u FAKETIME_DONT_FAKE_MONOTONIC)
+  env "${monotonic[@]}" TZ=$service_tz faketime -f "@$service_clock$clock_rate" \
     "$service_exe" --port "$port" --log-requests "$@" >"$work/$name.out" 2>"$svc_log" &
   svc_pid=$!
   pids+=("$svc_pid")
@@ -287,9 +292,13 @@ start_app() { # origin
   if [ -n "${TOUR_THEME:-}" ] && ! grep -q '^\[view\]' "$settings" 2>/dev/null; then
     printf '\n[view]\ntheme=%s\n' "$TOUR_THEME" >>"$settings"
   fi
-  XDG_CONFIG_HOME=$profile/config XDG_RUNTIME_DIR=$profile/runtime TICKORA_SERVICE_ORIGIN=$1 \
-    TZ=$app_tz FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f "@$app_clock" "$app_exe" \
-    >"$app_log" 2>&1 &
+  # A clock that runs faster ($clock_rate " x60") runs the program's timers
+  # as fast: the time is read through the monotonic clock too.
+  local monotonic=(FAKETIME_DONT_FAKE_MONOTONIC=1)
+  [ -z "$clock_rate" ] || monotonic=(-u FAKETIME_DONT_FAKE_MONOTONIC)
+  env "${monotonic[@]}" XDG_CONFIG_HOME="$profile/config" XDG_DATA_HOME="$profile/data" \
+    XDG_RUNTIME_DIR="$profile/runtime" TICKORA_SERVICE_ORIGIN="$1" TZ=$app_tz \
+    faketime -f "@$app_clock$clock_rate" "$app_exe" >"$app_log" 2>&1 &
   app_pid=$!
   pids+=("$app_pid")
   main=""
@@ -349,6 +358,12 @@ header_button() { # hide|stash|bell
 row_centre() { # index, n
   geometry_of "$main"
   echo "$((WX + WW / 2)) $((WY + WH - 84 - (($2 - 1 - $1) * 26)))"
+}
+
+# The middle of the day chart's plot, under the quote's update line.
+day_chart_centre() {
+  geometry_of "$main"
+  echo "$((WX + WW / 2)) $((WY + 330))"
 }
 
 # Closes a dialog or centre with Escape, given the keyboard.
@@ -657,6 +672,56 @@ done
 sleep 0.8
 shoot 10-alert-balloon.png 20 "$main" "$balloon" "$panel"
 stop_app
+
+# --- A morning of prices: the rows' lines and the day chart ---------------------------
+
+# 09:00 to about 10:30 in Tokyo in a minute and a half: the clock of both
+# programs runs 60 times as fast, and so do the refreshes (every 15 s).
+saved_clocks=("$service_clock" "$app_clock")
+service_clock="2026-12-16 00:00:00" app_clock="2026-12-16 09:00:00"
+[ "$app_tz" = UTC ] && app_clock=$service_clock
+clock_rate=" x60"
+start_service morning 0
+morning_pid=$svc_pid
+new_profile morning
+cat >"$settings" <<EOF
+[quote]
+last_code=$rise
+refresh_seconds=15
+
+[watchlist]
+codes=$(ini_text "$(json_codes "${five[@]}")")
+EOF
+start_app "http://127.0.0.1:$svc_port"
+say "a morning passes (about 90 s)"
+sleep 90
+shoot 20-day-lines.png 20 "$main"
+# The chart under the quote, pressed in its middle: the time and the price
+# there.
+read -r x y < <(day_chart_centre)
+xdotool mousemove "$x" "$y"
+sleep 0.2
+xdotool mousedown 1
+sleep 0.6
+shoot 21-day-chart-pressed.png 20 "$main"
+xdotool mouseup 1
+park_pointer
+stop_app
+end_process "$morning_pid"
+
+# The same profile after the close: the morning's lines are still there, and
+# the chart says which day it shows.
+service_clock="2026-12-16 07:00:00" app_clock="2026-12-16 16:00:00"
+[ "$app_tz" = UTC ] && app_clock=$service_clock
+clock_rate=""
+start_service evening 0
+evening_pid=$svc_pid
+start_app "http://127.0.0.1:$svc_port"
+sleep 3
+shoot 22-day-after-the-close.png 20 "$main"
+stop_app
+end_process "$evening_pid"
+service_clock=${saved_clocks[0]} app_clock=${saved_clocks[1]}
 
 # --- The service down, then back ------------------------------------------------------
 

@@ -3,6 +3,7 @@
 #include "alerts/feed_poller.h"
 #include "company/company_catalog.h"
 #include "core/app_constants.h"
+#include "market/day_history.h"
 #include "market/endpoints.h"
 #include "market/quote_refresher.h"
 #include "market/quote_session.h"
@@ -12,6 +13,8 @@
 #include "platform/system_theme.h"
 #include "shell/centres/centre_controller.h"
 #include "shell/common/page_opener.h"
+#include "shell/quote/day_chart.h"
+#include "shell/quote/day_controller.h"
 #include "shell/quote/quote_controller.h"
 #include "shell/quote/quote_panel.h"
 #include "shell/quote/suggestion_popup.h"
@@ -33,6 +36,7 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
 
@@ -62,6 +66,8 @@ Application::Application(const Options& options)
     m_watchlist = new watchlist::Watchlist(*m_settings, this);
     m_priceAlerts = new watchlist::PriceAlerts(*m_settings, this);
     m_holdings = new watchlist::Holdings(*m_settings, this);
+    m_days = new market::DayHistory(options.dayFolder.isEmpty() ? dayFolder() : options.dayFolder,
+                                    clock, this);
     m_watchlistQuotes = new watchlist::WatchlistQuotes(
         *m_client, *m_watchlist,
         [companies = m_companies](const QString& code) { return companies->symbolOf(code); }, this);
@@ -92,6 +98,9 @@ Application::Application(const Options& options)
         *m_watchlist, *m_priceAlerts, *m_holdings, *m_watchlistQuotes, *m_companies,
         *m_window->watchlistPanel(), this);
 
+    m_dayController = new shell::DayController(
+        *m_days, *m_quotes, *m_settings, *m_window->dayChart(), *m_window->watchlistPanel(), this);
+
     m_csv = new shell::CsvTransfer(
         *m_watchlist, *m_priceAlerts, *m_holdings, *m_companies,
         [controller = m_watchlistController](const QString& code) {
@@ -104,6 +113,7 @@ Application::Application(const Options& options)
     wireFeeds();
     wireLive();
     wireWatchlist();
+    wireDay();
     wireTray();
 
     m_quotes->keepLastIn(*m_settings);
@@ -160,6 +170,7 @@ void Application::afterFirstFrame()
     m_systemEvents->watch();
     m_systemTheme->start();
     m_quotes->showLast(master);
+    m_days->load();
 }
 
 // The company on show: the tooltips' glance, and a page the browser did not
@@ -259,6 +270,29 @@ void Application::wireWatchlist()
     connect(m_csv, &shell::CsvTransfer::statusMessage, panel, &shell::QuotePanel::setStatus);
 }
 
+// The day's prices: every quote reply the widget receives, on show or in
+// the list, is a point of its company's day, on the exchange's clock.
+void Application::wireDay()
+{
+    connect(m_quotes, &market::QuoteSession::readingArrived, m_days, &market::DayHistory::record);
+    connect(m_watchlistQuotes, &watchlist::WatchlistQuotes::quoteArrived, m_days,
+            &market::DayHistory::record);
+    connect(m_refresher, &market::QuoteRefresher::refreshDue, m_days,
+            &market::DayHistory::refreshDue);
+    connect(m_refresher, &market::QuoteRefresher::stateChanged, m_days,
+            &market::DayHistory::recheck);
+    connect(m_refresher, &market::QuoteRefresher::secondsChanged, m_days,
+            &market::DayHistory::setIntervalSeconds);
+}
+
+QString Application::dayFolder()
+{
+    // The user's own machine's data, not roaming: it is only a cache of
+    // what the service said.
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+           QStringLiteral("/prices");
+}
+
 // The tray: its menu's choices and the autostart switch's outcome.
 void Application::wireTray()
 {
@@ -292,6 +326,7 @@ void Application::wireTray()
 void Application::quit()
 {
     m_window->prepareToQuit();
+    m_days->save();
     // Flushed now: at log-off the process may be ended right after this.
     m_settings->sync();
     m_tray->hideIcon();

@@ -18,6 +18,7 @@ namespace tickora::company {
 class CompanyCatalog;
 }
 namespace tickora::market {
+class DayHistory;
 class QuoteRefresher;
 class QuoteSession;
 class ServiceClient;
@@ -36,6 +37,7 @@ class SystemTheme;
 namespace tickora::shell {
 class CentreController;
 class CsvTransfer;
+class DayController;
 class Notifier;
 class PageOpener;
 class QuoteController;
@@ -68,6 +70,8 @@ struct Options {
     // How long one second of the refresh interval lasts, in milliseconds;
     // tests shorten it.
     int refreshMsPerSecond = 1000;
+    // Where the day's prices are kept; empty: the user's local data folder.
+    QString dayFolder;
 };
 
 // The program as one object: it owns the settings, the service client,
@@ -95,6 +99,7 @@ public:
     alerts::FeedPoller* feeds() const { return m_feeds; }
     market::QuoteSession* quotes() const { return m_quotes; }
     market::QuoteRefresher* refresher() const { return m_refresher; }
+    market::DayHistory* days() const { return m_days; }
     platform::SystemEvents* systemEvents() const { return m_systemEvents; }
     shell::ThemeController* theme() const { return m_theme; }
     watchlist::Watchlist* watchlist() const { return m_watchlist; }
@@ -114,8 +119,10 @@ private:
     void wireFeeds();
     void wireLive();
     void wireWatchlist();
+    void wireDay();
     void wireTray();
     void afterFirstFrame();
+    static QString dayFolder();
 
     QSettings* m_settings = nullptr;
     market::ServiceClient* m_client = nullptr;
@@ -123,6 +130,7 @@ private:
     alerts::FeedPoller* m_feeds = nullptr;
     market::QuoteSession* m_quotes = nullptr;
     market::QuoteRefresher* m_refresher = nullptr;
+    market::DayHistory* m_days = nullptr;
     platform::SystemEvents* m_systemEvents = nullptr;
     platform::SystemTheme* m_systemTheme = nullptr;
     shell::ThemeController* m_theme = nullptr;
@@ -139,6 +147,7 @@ private:
     shell::CentreController* m_centres = nullptr;
     shell::PageOpener* m_pages = nullptr;
     shell::QuoteController* m_quoteController = nullptr;
+    shell::DayController* m_dayController = nullptr;
     shell::CsvTransfer* m_csv = nullptr;
     shell::SuggestionPopup* m_suggestions = nullptr;
 };

@@ -278,8 +278,10 @@ private slots:
                                 .arg(describe(w->window()))
                                 .arg(next)
                                 .arg(area.height())));
+        // Three held rows, each with its holding's own line, and rows of two
+        // lines for their sparklines: two rows at least beside the quote.
         if (!body(*w) || body(*w)->verticalScrollBar()->maximum() == 0)
-            QVERIFY(shownRows >= 4);
+            QVERIFY(shownRows >= 2);
     }
 
     // The list scrolls by whole rows; where its edge still cuts the last

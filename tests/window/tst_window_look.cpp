@@ -300,8 +300,11 @@ private slots:
     {
         if (!test::isPlainScale())
             QSKIP("checked at 1x only");
-        QSettings(kSettingsOrganization, kSettingsApplication)
-            .setValue("watchlist/codes", "[\"7203\", \"6758\", \"8306\", \"7201\"]");
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        settings.setValue("watchlist/codes", "[\"7203\", \"6758\", \"8306\", \"7201\"]");
+        // A held row: its line under the name runs on under the sparkline.
+        settings.setValue("portfolio/holdings", "{\"6758\":{\"shares\":100,\"cost\":3000}}");
+        settings.sync();
         auto w = makeWindow();
         QVERIFY(w);
         QSignalSpy done(w->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);

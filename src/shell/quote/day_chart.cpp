@@ -60,6 +60,10 @@ DayChart::DayChart(QWidget* parent) : QFrame(parent), m_toggle(new QToolButton)
     m_toggle->setCursor(Qt::PointingHandCursor);
     setAccessible(m_toggle, kAccessibleName, QStringLiteral("本日の値動きのグラフを開閉します"));
     connect(m_toggle, &QToolButton::clicked, this, [this](bool checked) {
+        // Opened by hand where it was folded for room: the user's wish
+        // comes first, and the window makes room.
+        if (checked)
+            m_foldedForRoom = false;
         setOpen(checked);
         emit openToggled(checked);
     });
@@ -78,6 +82,7 @@ void DayChart::showSeries(const market::DaySeries& series, bool live)
     m_live = live;
     m_hover.reset();
     describe();
+    showToggleState();
     update();
 }
 
@@ -86,7 +91,13 @@ void DayChart::clear()
     m_series.reset();
     m_hover.reset();
     describe();
+    showToggleState();
     update();
+}
+
+bool DayChart::hasLine() const
+{
+    return m_series && m_series->points.size() >= 2;
 }
 
 void DayChart::setDescriber(Describer describer)
@@ -104,14 +115,12 @@ void DayChart::setOpen(bool open)
 {
     m_open = open;
     showToggleState();
-    setVisible(m_open && !m_foldedForRoom);
 }
 
 void DayChart::setFoldedForRoom(bool folded)
 {
     m_foldedForRoom = folded;
     showToggleState();
-    setVisible(m_open && !m_foldedForRoom);
 }
 
 bool DayChart::isFoldedForRoom() const
@@ -126,12 +135,20 @@ QToolButton* DayChart::toggle() const
 
 void DayChart::showToggleState()
 {
-    m_toggle->setChecked(m_open);
-    m_toggle->setText(m_open ? QStringLiteral("グラフ ▾") : QStringLiteral("グラフ ▸"));
-    m_toggle->setEnabled(!m_foldedForRoom);
-    m_toggle->setToolTip(m_foldedForRoom ? QStringLiteral("画面に余裕がないため、たたんでいます")
-                         : m_open ? QStringLiteral("値動きのグラフをたたむ")
-                                  : QStringLiteral("値動きのグラフを開く"));
+    // Nothing to draw (no company, or fewer than two points of the day):
+    // neither the chart nor its toggle shows, rather than an empty frame.
+    const bool shown = m_open && !m_foldedForRoom;
+    m_toggle->setChecked(shown);
+    m_toggle->setText(shown ? QStringLiteral("グラフ ▾") : QStringLiteral("グラフ ▸"));
+    m_toggle->setToolTip(
+        m_foldedForRoom
+            ? QStringLiteral("画面に余裕がないため、たたんでいます（クリックで開きます）")
+        : m_open ? QStringLiteral("値動きのグラフをたたむ")
+                 : QStringLiteral("値動きのグラフを開く"));
+    // A toggle not yet placed would show as a window of its own.
+    if (m_toggle->parent())
+        m_toggle->setVisible(hasLine());
+    setVisible(shown && hasLine());
 }
 
 void DayChart::describe()

@@ -75,6 +75,8 @@ protected:
 
 private:
     void showToggleState();
+    // Whether the series on show has a line to draw (two points or more).
+    bool hasLine() const;
     void describe();
     void hoverAt(const QPointF& pos);
     std::optional<int> pointAt(const QPointF& pos) const;

@@ -107,7 +107,12 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
 
     m_change = makeLabel(QString(), QStringLiteral("change"), result);
     m_change->setAccessibleDescription(QStringLiteral("前日終値からの値動き（金額と率）"));
-    resultLayout->addWidget(m_change);
+    // The change line keeps room at its right end for the day chart's
+    // toggle, so a folded chart takes no line of its own.
+    m_changeRow = new QHBoxLayout;
+    m_changeRow->setSpacing(8);
+    m_changeRow->addWidget(m_change, 1);
+    resultLayout->addLayout(m_changeRow);
     // The update line: the quote's time, a refresh failure when there is
     // one, and the market's state at the right.
     auto* updateRow = new QHBoxLayout;
@@ -124,6 +129,7 @@ QuotePanel::QuotePanel(QWidget* parent) : QFrame(parent)
     m_refreshFailure = makeLabel(QString(), QStringLiteral("refreshFailure"), result);
     m_refreshFailure->hide();
     resultLayout->addWidget(m_refreshFailure);
+    m_resultLayout = resultLayout;
     showPrice(market::kPricePendingText, market::kChangePendingText);
 
     // Community vote.
@@ -224,6 +230,12 @@ void QuotePanel::hideUndo()
 void QuotePanel::addBelowVote(QWidget* widget)
 {
     static_cast<QVBoxLayout*>(layout())->insertWidget(m_belowVoteIndex++, widget);
+}
+
+void QuotePanel::addDayChart(QWidget* chart, QWidget* toggle)
+{
+    m_changeRow->addWidget(toggle, 0, Qt::AlignVCenter);
+    m_resultLayout->addWidget(chart);
 }
 
 int QuotePanel::actionsHeight() const

@@ -6,10 +6,12 @@
 #include <QFrame>
 #include <QTimer>
 
+class QHBoxLayout;
 class QLabel;
 class QLayout;
 class QLineEdit;
 class QPushButton;
+class QVBoxLayout;
 
 namespace tickora::company {
 struct Company;
@@ -41,6 +43,9 @@ public:
     void setNewsButtonText(const QString& text);
     // Puts `widget` below the vote box, above the news and card buttons.
     void addBelowVote(QWidget* widget);
+    // The day chart goes under the update line, its toggle at the right end
+    // of the change line.
+    void addDayChart(QWidget* chart, QWidget* toggle);
     // The height of the news and card buttons' row.
     int actionsHeight() const;
 
@@ -127,6 +132,8 @@ private:
     QPushButton* m_cardButton = nullptr;
     QLayout* m_actions = nullptr;
     int m_belowVoteIndex = 0;
+    QHBoxLayout* m_changeRow = nullptr;
+    QVBoxLayout* m_resultLayout = nullptr;
 };
 
 } // namespace tickora::shell

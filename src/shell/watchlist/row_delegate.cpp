@@ -66,10 +66,13 @@ int secondLineHeight(const QFont& listFont)
 
 } // namespace
 
-int RowDelegate::rowHeight(const QFont& font)
+int RowDelegate::rowHeight(const QFont& font, bool held)
 {
-    return std::max(kRowHeight,
-                    kLineRoom + firstLineHeight(font) + secondLineHeight(font) + kLineRoom);
+    const int figures = std::max(kRowHeight, kLineRoom + firstLineHeight(font) +
+                                                 secondLineHeight(font) + kLineRoom);
+    // A held row's own line under both, as wide as the row, so the
+    // holding's figures are never cut for the sparkline's sake.
+    return figures + (held ? secondLineHeight(font) + kLineRoom : 0);
 }
 
 RowDelegate::RowDelegate(QListWidget* view) : QStyledItemDelegate(view), m_view(view)
@@ -84,8 +87,8 @@ RowDelegate::RowDelegate(QListWidget* view) : QStyledItemDelegate(view), m_view(
 
 QSize RowDelegate::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
-    Q_UNUSED(index)
-    return QSize(option.rect.width(), rowHeight(option.font));
+    return QSize(option.rect.width(),
+                 rowHeight(option.font, !index.data(HoldingRole).toString().isEmpty()));
 }
 
 void RowDelegate::setDaySeries(DaySeriesLookup lookup)
@@ -98,16 +101,17 @@ void RowDelegate::setDaySeries(DaySeriesLookup lookup)
 int RowDelegate::nameWidth(int width, const QModelIndex& index) const
 {
     Q_UNUSED(index)
-    return layout(QRect(0, 0, width, rowHeight(m_view->font())), m_view->font()).name.width();
+    return layout(QRect(0, 0, width, rowHeight(m_view->font())), m_view->font(), false)
+        .name.width();
 }
 
-RowDelegate::Layout RowDelegate::layout(const QRect& row, const QFont& listFont) const
+RowDelegate::Layout RowDelegate::layout(const QRect& row, const QFont& listFont, bool held) const
 {
     const Columns& widths = columns(listFont);
     const QRect r = row.adjusted(kPadding, 0, -kPadding, 0);
     const int first = firstLineHeight(listFont);
     const int second = secondLineHeight(listFont);
-    const int top = r.top() + (r.height() - first - second) / 2;
+    const int top = r.top() + (rowHeight(listFont) - first - second) / 2;
     Layout l;
     l.price = QRect(r.right() - widths.figures + 1, top, widths.figures, first);
     l.pct = QRect(l.price.left(), top + first, widths.figures, second);
@@ -117,7 +121,9 @@ RowDelegate::Layout RowDelegate::layout(const QRect& row, const QFont& listFont)
     l.code = QRect(l.mark.right() + 1, top, widths.code, first);
     const int nameLeft = l.code.right() + 1 + kCodeGap;
     l.name = QRect(nameLeft, top, l.sparkline.left() - kSparklineGap - nameLeft, first);
-    l.holding = QRect(nameLeft, top + first, l.name.width(), second);
+    if (held)
+        l.holding =
+            QRect(nameLeft, top + first + second + kLineRoom / 2, r.right() - nameLeft + 1, second);
     return l;
 }
 
@@ -138,7 +144,7 @@ void RowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
     const QString holding = index.data(HoldingRole).toString();
     const QFont font = figureFont(option.font);
     const QFont small = smallFont(option.font);
-    const Layout l = layout(option.rect, option.font);
+    const Layout l = layout(option.rect, option.font, !holding.isEmpty());
 
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

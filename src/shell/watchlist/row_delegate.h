@@ -46,9 +46,10 @@ public:
     static constexpr int kRowHeight = 39;
     // The sparkline's width, in the list's (device-independent) pixels.
     static constexpr int kSparklineWidth = 40;
-    // A row's height in the list's `font`, held or not: its line of
-    // figures and the line under it, each as tall as its type needs.
-    static int rowHeight(const QFont& font);
+    // A row's height in the list's `font`: its line of figures and the line
+    // under it, each as tall as its type needs, and a held row's line of
+    // its holding under both.
+    static int rowHeight(const QFont& font, bool held = false);
 
     // A company's series of the day by its code; none: no sparkline.
     using DaySeriesLookup = std::function<const market::DaySeries*(const QString& code)>;
@@ -88,7 +89,7 @@ private:
     struct Layout {
         QRect mark, code, name, holding, sparkline, price, pct;
     };
-    Layout layout(const QRect& row, const QFont& listFont) const;
+    Layout layout(const QRect& row, const QFont& listFont, bool held) const;
 
     // The sparkline of `code` in `area`, drawn once for each state of its
     // series and kept; points added within the range drawn are drawn over

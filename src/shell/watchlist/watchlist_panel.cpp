@@ -303,17 +303,34 @@ void WatchlistPanel::refreshItem(QListWidgetItem* item)
     if (!levels.isEmpty())
         tip << QStringLiteral("価格アラート: ") + levels;
     item->setToolTip(tip.join(u'\n'));
+    describeDay(item);
 }
 
-void WatchlistPanel::setDaySeries(RowDelegate::DaySeriesLookup lookup)
+void WatchlistPanel::setDaySeries(RowDelegate::DaySeriesLookup lookup, DayDescriber describer)
 {
     m_delegate->setDaySeries(std::move(lookup));
+    m_dayDescriber = std::move(describer);
+    daySeriesChanged(QString());
 }
 
 void WatchlistPanel::daySeriesChanged(const QString& code)
 {
-    if (QListWidgetItem* item = itemOf(code))
+    if (code.isEmpty()) {
+        for (int i = 0; i < m_list->count(); ++i)
+            describeDay(m_list->item(i));
+        m_list->viewport()->update();
+        return;
+    }
+    if (QListWidgetItem* item = itemOf(code)) {
+        describeDay(item);
         m_list->viewport()->update(m_list->visualItemRect(item));
+    }
+}
+
+void WatchlistPanel::describeDay(QListWidgetItem* item)
+{
+    const QString code = item->data(RowDelegate::CodeRole).toString();
+    item->setData(Qt::AccessibleDescriptionRole, m_dayDescriber ? m_dayDescriber(code) : QString());
 }
 
 int WatchlistPanel::rowsHeightFor(int limit) const
@@ -327,12 +344,24 @@ int WatchlistPanel::rowsHeightFor(int limit) const
     const QFont font = m_list->font();
     int height = 0;
     for (int i = 0; i < m_list->count(); ++i) {
-        const int row = RowDelegate::rowHeight(font);
+        const int row = RowDelegate::rowHeight(
+            font, !m_list->item(i)->data(RowDelegate::HoldingRole).toString().isEmpty());
         if (i > 0 && height + row + frame > limit)
             break;
         height += row;
     }
     return height + frame;
+}
+
+int WatchlistPanel::heightOfRows(int rows) const
+{
+    m_list->ensurePolished();
+    const QFont font = m_list->font();
+    int height = 2 * m_list->frameWidth();
+    for (int i = 0; i < std::min(rows, m_list->count()); ++i)
+        height += RowDelegate::rowHeight(
+            font, !m_list->item(i)->data(RowDelegate::HoldingRole).toString().isEmpty());
+    return height;
 }
 
 void WatchlistPanel::fitHeight()

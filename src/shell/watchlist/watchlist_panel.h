@@ -59,10 +59,14 @@ public:
     // The height the rows take now, and would take under `limit`.
     int rowsHeight() const;
     int rowsHeightFor(int limit) const;
+    // The height of the first `rows` rows (all of them when fewer).
+    int heightOfRows(int rows) const;
 
     // Where the rows find their companies' prices of the day, for their
-    // sparklines; none: no sparklines.
-    void setDaySeries(RowDelegate::DaySeriesLookup lookup);
+    // sparklines (none: no sparklines), and what a row's accessible
+    // description says of its day (market::dayRangeText).
+    using DayDescriber = std::function<QString(const QString& code)>;
+    void setDaySeries(RowDelegate::DaySeriesLookup lookup, DayDescriber describer = {});
 
     QStringList codes() const;
     // Whether a row's menu offers "今すぐ更新" (while nothing refreshes the
@@ -94,6 +98,7 @@ private:
     // Sets the second line; true when the row's height changes with it.
     bool putHolding(QListWidgetItem* item, const QString& line, market::Direction direction);
     void refreshItem(QListWidgetItem* item);
+    void describeDay(QListWidgetItem* item);
     void fitHeight();
 
     QListWidget* m_list = nullptr;
@@ -101,6 +106,7 @@ private:
     FieldsLabel* m_summary = nullptr;
     std::optional<int> m_heightLimit; // none: every row
     bool m_refreshOffered = false;
+    DayDescriber m_dayDescriber;
 };
 
 } // namespace tickora::shell

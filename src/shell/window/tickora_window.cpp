@@ -3,6 +3,7 @@
 #include "alerts/feed_rules.h"
 #include "core/app_constants.h"
 #include "shell/common/widgets.h"
+#include "shell/quote/day_chart.h"
 #include "shell/quote/quote_panel.h"
 #include "shell/theme/style.h"
 #include "shell/watchlist/watchlist_panel.h"
@@ -20,6 +21,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -37,6 +39,10 @@ public:
             setViewportMargins(0, 0, 0, pixels);
     }
 };
+
+// The rows the list keeps, when it has them, before the day chart gives
+// way to it.
+constexpr int kRowsBeforeTheChart = 3;
 
 } // namespace
 
@@ -103,6 +109,14 @@ void TickoraWindow::buildWidgets()
     layout->addWidget(m_body, 1);
     m_watchlistPanel = new WatchlistPanel(m_panel);
     m_panel->addBelowVote(m_watchlistPanel);
+    m_dayChart = new DayChart(m_panel);
+    m_panel->addDayChart(m_dayChart, m_dayChart->toggle());
+    // Opened by the user's own hand, the chart stays open where the screen
+    // is short, and the list gives way instead.
+    connect(m_dayChart, &DayChart::openToggled, this, [this](bool open) {
+        m_dayChartAsked = open;
+        fitLater();
+    });
     // Rows the body's edge cuts are left out; as the body scrolls, others
     // are.
     connect(m_body->verticalScrollBar(), &QScrollBar::valueChanged,
@@ -191,6 +205,7 @@ int TickoraWindow::wholeBodyHeight() const
 
 void TickoraWindow::setBodyScrolls(bool scrolls)
 {
+    m_bodyScrolls = scrolls;
     const int bar = m_body->verticalScrollBar()->sizeHint().width();
     const QMargins margins = scrolls ? QMargins(m_bodyMargins.left(), m_bodyMargins.top(),
                                                 std::max(0, m_bodyMargins.right() - bar), 0)
@@ -224,6 +239,23 @@ void TickoraWindow::settleLayouts()
 }
 
 void TickoraWindow::fitToScreen()
+{
+    // The day chart gives way first: when with it open the body would have
+    // to scroll, or the list show fewer rows than it has up to three, it
+    // folds for lack of room (the user's choice stays for a larger screen).
+    m_dayChart->setFoldedForRoom(false);
+    const int rowsShown = fitWithin();
+    if (!m_dayChart->isOpen() || m_dayChartAsked)
+        return;
+    const int rowsWanted =
+        m_watchlistPanel->isHidden() ? 0 : m_watchlistPanel->heightOfRows(kRowsBeforeTheChart);
+    if (!m_bodyScrolls && rowsShown >= rowsWanted)
+        return;
+    m_dayChart->setFoldedForRoom(true);
+    fitWithin();
+}
+
+int TickoraWindow::fitWithin()
 {
     ensurePolished();
     settleLayouts();
@@ -259,6 +291,7 @@ void TickoraWindow::fitToScreen()
     // have told it.
     QEvent request(QEvent::LayoutRequest);
     QCoreApplication::sendEvent(m_body, &request);
+    return m_bodyScrolls ? 0 : rowsThatFit;
 }
 
 void TickoraWindow::fitHeightLater()

@@ -10,6 +10,7 @@ class QSettings;
 
 namespace tickora::shell {
 
+class DayChart;
 class EdgeTab;
 class HeaderBar;
 class QuotePanel;
@@ -58,6 +59,7 @@ public:
     HeaderBar* header() const { return m_header; }
     QuotePanel* panel() const { return m_panel; }
     WatchlistPanel* watchlistPanel() const { return m_watchlistPanel; }
+    DayChart* dayChart() const { return m_dayChart; }
     EdgeTab* edgeTab() const { return m_edgeTab.get(); }
     WindowPlacement* placement() const { return m_placement; }
 
@@ -82,6 +84,9 @@ protected:
 
 private:
     void buildWidgets();
+    // One fit in what the screen has, the day chart as it stands; returns
+    // the height the rows got (0 where the body scrolls).
+    int fitWithin();
     void fitLater();
     void settleLayouts();
     // The height of everything around the body: the header and the frame.
@@ -102,6 +107,9 @@ private:
     QuotePanel* m_panel = nullptr;
     QMargins m_bodyMargins; // the panel's own
     WatchlistPanel* m_watchlistPanel = nullptr;
+    DayChart* m_dayChart = nullptr;
+    bool m_dayChartAsked = false; // opened by the user since the start
+    bool m_bodyScrolls = false;
     WindowPlacement* m_placement = nullptr;
     bool m_trayAvailable = false;
     bool m_firstFramePainted = false;

@@ -145,12 +145,14 @@ private slots:
             QCOMPARE(QFontMetrics(font).elidedText(name, Qt::ElideRight, room), name);
     }
 
-    // Held or not, a row is as tall as its two lines' type.
-    void heldAndUnheldRowsAreOneHeight()
+    // Every row is as tall as its two lines' type, and a held row has a
+    // line of its own under them for the holding, as wide as the row, so
+    // the sparkline never cuts its figures.
+    void aHeldRowHasALineOfItsOwn()
     {
         auto panel = panelWith(kMidPrices);
-        panel->setHolding("7203", QStringLiteral("100株 評価損益 -14,200円（-5.68%）"),
-                          market::Direction::Fall);
+        const QString holding = QStringLiteral("100株 評価損益 -14,200円（-5.68%）");
+        panel->setHolding("7203", holding, market::Direction::Fall);
         panel->show();
         QVERIFY(QTest::qWaitForWindowExposed(panel.get()));
         const QListWidget* list = panel->list();
@@ -158,12 +160,29 @@ private slots:
         figures.setPixelSize(13);
         QFont small = list->font();
         small.setPixelSize(11);
-        small.setBold(true);
-        const int needs = QFontMetrics(figures).height() + QFontMetrics(small).height();
+        QFont boldSmall = small;
+        boldSmall.setBold(true);
+        const int needs = QFontMetrics(figures).height() + QFontMetrics(boldSmall).height();
         const int held = list->visualItemRect(list->item(0)).height();
-        QVERIFY2(held >= needs, qPrintable(QStringLiteral("%1 < %2").arg(held).arg(needs)));
-        for (int i = 1; i < list->count(); ++i)
-            QCOMPARE(list->visualItemRect(list->item(i)).height(), held);
+        const int plain = list->visualItemRect(list->item(1)).height();
+        QVERIFY2(plain >= needs, qPrintable(QStringLiteral("%1 < %2").arg(plain).arg(needs)));
+        QVERIFY(held >= plain + QFontMetrics(small).height());
+        for (int i = 2; i < list->count(); ++i)
+            QCOMPARE(list->visualItemRect(list->item(i)).height(), plain);
+        // The holding's line whole: its last glyphs are painted at the
+        // row's right, under the figures.
+        const QImage row = list->viewport()->grab(list->visualItemRect(list->item(0))).toImage();
+        const QColor background = row.pixelColor(row.width() - 2, row.height() - 2);
+        bool inkUnderTheFigures = false;
+        for (int y = plain; y < row.height() && !inkUnderTheFigures; ++y) {
+            for (int x = row.width() * 3 / 4; x < row.width() - 6; ++x) {
+                if (row.pixelColor(x, y) != background) {
+                    inkUnderTheFigures = true;
+                    break;
+                }
+            }
+        }
+        QVERIFY(inkUnderTheFigures);
     }
 
     // One point draws no line, not even the previous close's: the

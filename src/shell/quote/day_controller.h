@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+
+class QSettings;
+
+namespace tickora::market {
+class DayHistory;
+class QuoteSession;
+} // namespace tickora::market
+
+namespace tickora::shell {
+
+class DayChart;
+class WatchlistPanel;
+
+// The day's prices where they are drawn: the chart of the company on show
+// and the watchlist rows' sparklines, each brought up to date as a series
+// changes or another day comes on show. The chart's open or folded state
+// is the user's and is kept in the settings.
+class DayController : public QObject {
+    Q_OBJECT
+public:
+    // None is owned; all must outlive the controller.
+    DayController(const market::DayHistory& days, const market::QuoteSession& quotes,
+                  QSettings& settings, DayChart& chart, WatchlistPanel& rows,
+                  QObject* parent = nullptr);
+
+private:
+    void showChart();
+
+    const market::DayHistory& m_days;
+    const market::QuoteSession& m_quotes;
+    DayChart& m_chart;
+};
+
+// Where the chart's state is kept, and its stored value when folded.
+inline constexpr char kDayChartKey[] = "quote/day_chart";
+inline constexpr char kDayChartFolded[] = "folded";
+
+} // namespace tickora::shell
