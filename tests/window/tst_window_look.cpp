@@ -9,6 +9,8 @@
 #include "company/company_master.h"
 #include "core/app_constants.h"
 #include "look.h"
+#include "market/day_history.h"
+#include "market/day_store.h"
 #include "platform/shift_jis.h"
 #include "routed_server.h"
 #include "settings.h"
@@ -38,6 +40,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeZone>
@@ -530,6 +533,62 @@ private slots:
         QSignalSpy done(w->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);
         QTRY_VERIFY(!done.isEmpty());
         QVERIFY(w->window()->screen()->name() == screen);
+        compare(w->window(), name);
+        if (QScrollBar* body = bodyScrollBar(*w); body && body->maximum() > 0) {
+            body->setValue(body->maximum());
+            compare(w->window(), name + QStringLiteral("_end"));
+        }
+    }
+
+    // A morning kept from an earlier start: on a 1024x600 screen the day
+    // chart folds for lack of room, opened by hand it shows and the body
+    // scrolls; on 1366x768 beside one row it shows open.
+    void dayChartOnSmallScreens_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<bool>("opened");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("1024x600") << "S" << 3 << false << "small_day";
+        QTest::newRow("1024x600, opened") << "S" << 3 << true << "small_day_opened";
+        QTest::newRow("1366x768") << "M" << 1 << false << "laptop_day";
+    }
+    void dayChartOnSmallScreens()
+    {
+        if (test::lookScale() == QLatin1String("1.5"))
+            QSKIP("checked at 1x and 2x");
+        QFETCH(QString, screen);
+        QFETCH(int, rows);
+        QFETCH(bool, opened);
+        QFETCH(QString, name);
+        const QStringList codes = QStringList{"7203", "6758", "8306"}.mid(0, rows);
+        QSettings settings(kSettingsOrganization, kSettingsApplication);
+        settings.setValue("watchlist/codes", QStringLiteral("[\"") +
+                                                 codes.join(QStringLiteral("\",\"")) +
+                                                 QStringLiteral("\"]"));
+        settings.setValue("quote/last_code", "7203");
+        settings.sync();
+        const int to = 10 * kHour + 1800 - 15;
+        market::day_store::Day day;
+        day["7203"] = movingDay(2374.5, -16.5, to, 900);
+        day["6758"] = movingDay(3050, 70.5, to, 1300);
+        day["8306"] = movingDay(1705, 0, to, 2000);
+        QVERIFY(market::day_store::writeFile(
+            QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                QStringLiteral("/prices"),
+            QDate(2026, 12, 16), day));
+        auto w = makeWindow(screen);
+        QVERIFY(w);
+        QSignalSpy done(w->watchlistQuotes(), &watchlist::WatchlistQuotes::allDone);
+        QTRY_VERIFY(!done.isEmpty());
+        shell::DayChart* chart = w->window()->dayChart();
+        QTRY_VERIFY(chart->toggle()->isVisible());
+        QTRY_COMPARE(w->window()->panel()->price()->text(), QStringLiteral("2,358"));
+        if (opened) {
+            chart->toggle()->click();
+            QTRY_VERIFY(chart->isVisible());
+        }
+        QTest::qWait(50); // the fit that follows
         compare(w->window(), name);
         if (QScrollBar* body = bodyScrollBar(*w); body && body->maximum() > 0) {
             body->setValue(body->maximum());
