@@ -19,14 +19,33 @@ int secondsOf(const QTime& time)
 
 } // namespace
 
+namespace {
+
+// The sessions of `day` in seconds of the day. Every row asks for the same
+// day at every refresh, and the calendar works each day out afresh, so the
+// last day's are kept (shared, not copied).
+QList<std::pair<int, int>> sessionSeconds(QDate day)
+{
+    static QDate keptDay;
+    static QList<std::pair<int, int>> kept;
+    if (kept.isEmpty() || day != keptDay) {
+        kept.clear();
+        for (const market::Session& session : market::sessionsOn(day))
+            kept.append({secondsOf(session.open), secondsOf(session.close)});
+        if (kept.isEmpty()) // no trading day: the usual hours
+            kept = {{9 * 3600, 11 * 3600 + 1800}, {12 * 3600 + 1800, 15 * 3600 + 1800}};
+        keptDay = day;
+    }
+    return kept;
+}
+
+} // namespace
+
 DayPlot::DayPlot(const market::DaySeries& series, const QRectF& area, qreal gap,
                  std::optional<std::pair<double, double>> range)
     : m_series(series), m_area(area), m_gap(gap)
 {
-    for (const market::Session& session : market::sessionsOn(series.day))
-        m_sessions.append({secondsOf(session.open), secondsOf(session.close)});
-    if (m_sessions.isEmpty()) // no trading day: the usual hours
-        m_sessions = {{9 * 3600, 11 * 3600 + 1800}, {12 * 3600 + 1800, 15 * 3600 + 1800}};
+    m_sessions = sessionSeconds(series.day);
     m_total = 0;
     for (const auto& [open, close] : m_sessions)
         m_total += close - open;

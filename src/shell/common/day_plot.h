@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPolygonF>
 #include <QRectF>
+#include <QVarLengthArray>
 #include <optional>
 
 class QPainter;
@@ -59,10 +60,10 @@ private:
     const market::DaySeries& m_series;
     QRectF m_area;
     qreal m_gap;
-    QList<std::pair<int, int>> m_sessions; // open, close
-    int m_total = 1;                       // seconds of all sessions
-    qreal m_scale = 1;                     // pixels a second
-    QList<qreal> m_sessionLeft;            // where each session starts
+    QList<std::pair<int, int>> m_sessions;   // open, close
+    int m_total = 1;                         // seconds of all sessions
+    qreal m_scale = 1;                       // pixels a second
+    QVarLengthArray<qreal, 2> m_sessionLeft; // where each session starts
     double m_low = 0;
     double m_high = 0;
 };
