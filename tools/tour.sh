@@ -292,7 +292,7 @@ start_app() { # origin
   if [ -n "${TOUR_THEME:-}" ] && ! grep -q '^\[view\]' "$settings" 2>/dev/null; then
     printf '\n[view]\ntheme=%s\n' "$TOUR_THEME" >>"$settings"
   fi
-  # A clock that runs faster ($clock_rate " x60") runs the program's timers
+  # A clock that runs faster ($clock_rate " x180") runs the program's timers
   # as fast: the time is read through the monotonic clock too.
   local monotonic=(FAKETIME_DONT_FAKE_MONOTONIC=1)
   [ -z "$clock_rate" ] || monotonic=(-u FAKETIME_DONT_FAKE_MONOTONIC)
@@ -352,18 +352,20 @@ header_button() { # hide|stash|bell
   esac
 }
 
-# The centre of a watchlist row (0 = the first) when all n rows show: the
-# last row's middle is 84 px above the window's bottom (under it: the list's
-# and the panel's margins, the action buttons), and a row is 26 px high.
+# The centre of a watchlist row (0 = the first) when all n rows show, none
+# held: the last row's middle is 90 px above the window's bottom (under it:
+# the list's and the panel's margins, the action buttons), and a row of two
+# lines is 39 px high.
 row_centre() { # index, n
   geometry_of "$main"
-  echo "$((WX + WW / 2)) $((WY + WH - 84 - (($2 - 1 - $1) * 26)))"
+  echo "$((WX + WW / 2)) $((WY + WH - 90 - (($2 - 1 - $1) * 39)))"
 }
 
-# The middle of the day chart's plot, under the quote's update line.
+# A place on the day chart's line, under the quote's update line: about
+# 11:00 on its time axis.
 day_chart_centre() {
   geometry_of "$main"
-  echo "$((WX + WW / 2)) $((WY + 330))"
+  echo "$((WX + 120)) $((WY + 365))"
 }
 
 # Closes a dialog or centre with Escape, given the keyboard.
@@ -675,12 +677,12 @@ stop_app
 
 # --- A morning of prices: the rows' lines and the day chart ---------------------------
 
-# 09:00 to about 10:30 in Tokyo in a minute and a half: the clock of both
-# programs runs 60 times as fast, and so do the refreshes (every 15 s).
+# 09:00 to about 14:00 in Tokyo in a hundred seconds: the clock of both
+# programs runs 180 times as fast, and so do the refreshes (every 15 s).
 saved_clocks=("$service_clock" "$app_clock")
 service_clock="2026-12-16 00:00:00" app_clock="2026-12-16 09:00:00"
 [ "$app_tz" = UTC ] && app_clock=$service_clock
-clock_rate=" x60"
+clock_rate=" x180"
 start_service morning 0
 morning_pid=$svc_pid
 new_profile morning
@@ -693,10 +695,10 @@ refresh_seconds=15
 codes=$(ini_text "$(json_codes "${five[@]}")")
 EOF
 start_app "http://127.0.0.1:$svc_port"
-say "a morning passes (about 90 s)"
-sleep 90
+say "a morning passes (about 100 s)"
+sleep 100
 shoot 20-day-lines.png 20 "$main"
-# The chart under the quote, pressed in its middle: the time and the price
+# The chart under the quote, pressed on its line: the time and the price
 # there.
 read -r x y < <(day_chart_centre)
 xdotool mousemove "$x" "$y"

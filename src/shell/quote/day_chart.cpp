@@ -81,6 +81,10 @@ void DayChart::showSeries(const market::DaySeries& series, bool live)
     m_series = series;
     m_live = live;
     m_hover.reset();
+    // A refresh while the pointer rests on the chart keeps the readout
+    // where the pointer is, not gone until it moves.
+    if (m_pointer)
+        hoverAt(*m_pointer);
     describe();
     showToggleState();
     update();
@@ -423,6 +427,7 @@ void DayChart::mousePressEvent(QMouseEvent* event)
 void DayChart::leaveEvent(QEvent* event)
 {
     m_hover.reset();
+    m_pointer.reset();
     update();
     QFrame::leaveEvent(event);
 }
@@ -437,6 +442,7 @@ void DayChart::changeEvent(QEvent* event)
 
 void DayChart::hoverAt(const QPointF& pos)
 {
+    m_pointer = pos;
     const std::optional<int> nearest = pointAt(pos);
     if (nearest == m_hover)
         return;

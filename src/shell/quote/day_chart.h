@@ -90,7 +90,8 @@ private:
     bool m_live = false;
     bool m_open = true;
     bool m_foldedForRoom = false;
-    std::optional<int> m_hover; // the point under the pointer
+    std::optional<int> m_hover;       // the point under the pointer
+    std::optional<QPointF> m_pointer; // where the pointer rests on the chart
     Describer m_describer;
 };
 

@@ -118,6 +118,26 @@ private slots:
         QCOMPARE(shown.chart->readout(), readout);
     }
 
+    // A refresh while the pointer rests on the chart keeps its readout.
+    void aRefreshKeepsTheReadout()
+    {
+        Shown shown;
+        shown.chart->showSeries(kDay, true);
+        shown.window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&shown.window));
+        const QRect plot = shown.chart->plotRect();
+        const QPoint place(plot.left() + plot.width() * 72 / 330, plot.center().y());
+        QMouseEvent move(QEvent::MouseMove, QPointF(place),
+                         shown.chart->mapToGlobal(QPointF(place)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(shown.chart, &move);
+        QCOMPARE(shown.chart->readout(), QStringLiteral("10:12 2,356.5円"));
+        market::DaySeries refreshed = kDay;
+        refreshed.points.last().price = 2338;
+        shown.chart->showSeries(refreshed, true);
+        QCOMPARE(shown.chart->readout(), QStringLiteral("10:12 2,356.5円"));
+    }
+
     // Without a series or a point: the calm line, nothing under the
     // pointer, no line of any colour.
     void emptyState_data()
