@@ -13,6 +13,7 @@
 #include "platform/win/personalize_key.h"
 #include "settings.h"
 #include "shell/centres/centre_dialog.h"
+#include "shell/quote/day_chart.h"
 #include "shell/theme/style.h"
 #include "shell/theme/theme_controller.h"
 #include "shell/watchlist/watchlist_panel.h"
@@ -36,6 +37,7 @@
 #include <QTest>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
+#include <QToolButton>
 #include <memory>
 
 #ifndef NOMINMAX
@@ -300,6 +302,16 @@ private slots:
         checkShown(QStringLiteral("⋯"), more);
         checkText(QStringLiteral("watchlist menu button"), more->font(), more->text());
         checkShown(QStringLiteral("rows"), panel->list());
+    }
+
+    // The day chart's toggle, open and folded: its triangles have a face
+    // of the list.
+    void dayChartToggle()
+    {
+        QToolButton* toggle = m_program->window()->dayChart()->toggle();
+        toggle->ensurePolished();
+        for (const QString& text : {QStringLiteral("グラフ ▾"), QStringLiteral("グラフ ▸")})
+            checkText(QStringLiteral("day chart toggle"), toggle->font(), text);
     }
 
     void edgeTab_data()
