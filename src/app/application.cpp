@@ -281,6 +281,8 @@ void Application::wireDay()
             &market::DayHistory::refreshDue);
     connect(m_refresher, &market::QuoteRefresher::stateChanged, m_days,
             &market::DayHistory::recheck);
+    connect(m_refresher, &market::QuoteRefresher::stateChanged, m_dayController,
+            &shell::DayController::marketStateChanged);
     connect(m_refresher, &market::QuoteRefresher::secondsChanged, m_days,
             &market::DayHistory::setIntervalSeconds);
 }

@@ -5,6 +5,7 @@
 #include "core/app_constants.h"
 #include "market/day_history.h"
 #include "market/day_series.h"
+#include "market/quote_refresher.h"
 #include "routed_server.h"
 #include "settings.h"
 #include "shell/quote/day_chart.h"
@@ -178,6 +179,24 @@ private slots:
         chart->toggle()->click();
         QVERIFY(chart->isVisible());
         QVERIFY(!test::storedValue("quote/day_chart").isValid());
+    }
+
+    // At the close the chart says which day it shows, and so do the rows'
+    // words, even when the close's refresh brings nothing.
+    void theDayIsNamedAfterTheClose()
+    {
+        auto w = makeWindow();
+        QVERIFY(w);
+        aMorning(*w, 2);
+        shell::DayChart* chart = w->window()->dayChart();
+        QTRY_COMPARE(chart->title(), QStringLiteral("本日の値動き"));
+        server.serve("/api/quote", 503, "{}");
+        now = tokyo(15, 31);
+        w->refresher()->recheck();
+        QCOMPARE(chart->title(), QStringLiteral("12/16の値動き"));
+        QVERIFY(chart->accessibleDescription().startsWith(QStringLiteral("12/16 ")));
+        QVERIFY(rowDescription(*w, QStringLiteral("6758")).startsWith(QStringLiteral("12/16 ")));
+        QCOMPARE(w->days()->series(QStringLiteral("7203"))->points.size(), 3);
     }
 
     // Without two points of the day there is nothing to draw: no chart, no

@@ -12,7 +12,7 @@ namespace tickora::shell {
 DayController::DayController(const market::DayHistory& days, const market::QuoteSession& quotes,
                              QSettings& settings, DayChart& chart, WatchlistPanel& rows,
                              QObject* parent)
-    : QObject(parent), m_days(days), m_quotes(quotes), m_chart(chart)
+    : QObject(parent), m_days(days), m_quotes(quotes), m_chart(chart), m_rows(rows)
 {
     // Open unless the user folded it; anything else stored reads as open.
     m_chart.setOpen(settings.value(QLatin1String(kDayChartKey)).toString() !=
@@ -40,6 +40,12 @@ DayController::DayController(const market::DayHistory& days, const market::Quote
         showChart();
     });
     connect(&m_quotes, &market::QuoteSession::companyChanged, this, &DayController::showChart);
+    showChart();
+}
+
+void DayController::marketStateChanged()
+{
+    m_rows.daySeriesChanged(QString());
     showChart();
 }
 

@@ -26,12 +26,18 @@ public:
                   QSettings& settings, DayChart& chart, WatchlistPanel& rows,
                   QObject* parent = nullptr);
 
+public slots:
+    // The market opened, closed or went to lunch: the chart says "本日" or
+    // the day's date, and so do the words for each row.
+    void marketStateChanged();
+
 private:
     void showChart();
 
     const market::DayHistory& m_days;
     const market::QuoteSession& m_quotes;
     DayChart& m_chart;
+    WatchlistPanel& m_rows;
 };
 
 // Where the chart's state is kept, and its stored value when folded.
