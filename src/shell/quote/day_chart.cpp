@@ -58,7 +58,7 @@ DayChart::DayChart(QWidget* parent) : QFrame(parent), m_toggle(new QToolButton)
     m_toggle->setChecked(true);
     m_toggle->setAutoRaise(true);
     m_toggle->setCursor(Qt::PointingHandCursor);
-    setAccessible(m_toggle, kAccessibleName, QStringLiteral("本日の値動きのグラフを開閉します"));
+    setAccessible(m_toggle, kAccessibleName, QStringLiteral("その日の値動きのグラフを開閉します"));
     connect(m_toggle, &QToolButton::clicked, this, [this](bool checked) {
         // Opened by hand where it was folded for room: the user's wish
         // comes first, and the window makes room.
