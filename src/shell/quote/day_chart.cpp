@@ -175,9 +175,18 @@ QString DayChart::lateStartText() const
         return QString();
     const DayPlot plot(*m_series, QRectF(), kLunchGap);
     const int first = m_series->points.first().second;
-    if (first <= plot.firstOpen() + kLateStart)
-        return QString();
-    return timeText(first) + QStringLiteral("から");
+    const int last = m_series->points.last().second;
+    const bool late = first > plot.firstOpen() + kLateStart;
+    // A past day whose line stops before its close (the widget was ended)
+    // says so too, so its high and low are not taken for the whole day's.
+    const bool early = !m_live && last < plot.lastClose() - kLateStart;
+    if (late && early)
+        return timeText(first) + u'〜' + timeText(last);
+    if (late)
+        return timeText(first) + QStringLiteral("から");
+    if (early)
+        return timeText(last) + QStringLiteral("まで");
+    return QString();
 }
 
 bool DayChart::isEmpty() const

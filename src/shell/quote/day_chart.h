@@ -16,7 +16,9 @@ namespace tickora::shell {
 // previous close dotted, the day's high and low marked with their figures,
 // the last price as a dot; hovering or pressing shows the time and price
 // there. It says which day it shows outside the sessions ("12/16の値動き")
-// and, when the day's line starts late, from when ("10:12から").
+// and, when the day's line starts late, from when ("10:12から"); a past
+// day's line that stops before the close says until when ("14:03まで",
+// both: "10:12〜14:03").
 //
 // It folds to its toggle alone: by the user (the choice goes out through
 // openToggled and is kept by the owner) or by the window for lack of room
@@ -47,7 +49,8 @@ public:
     QToolButton* toggle() const;
 
     // What the chart shows in words: its title ("本日の値動き",
-    // "12/16の値動き"), from when the line starts when late ("10:12から"),
+    // "12/16の値動き"), the line's span when it starts late or, on a past
+    // day, stops early ("10:12から", "14:03まで", "10:12〜14:03"),
     // whether it has nothing to draw, the time and price under the pointer
     // ("10:12 2,356.5円"; empty when it is elsewhere) and those nearest to
     // a place in the chart.

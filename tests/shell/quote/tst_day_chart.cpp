@@ -65,9 +65,17 @@ private slots:
         QTest::newRow("later") << true << 9 * kHour + 135 << "本日の値動き"
                                << "9:02から";
         QTest::newRow("a past day, late") << false << 10 * kHour + 720 << "12/16の値動き"
-                                          << "10:12から";
+                                          << "10:12〜10:22";
         QTest::newRow("in the afternoon") << true << 12 * kHour + 2700 << "本日の値動き"
                                           << "12:45から";
+        // Ten minutes of line: on a past day it ends long before the close.
+        QTest::newRow("a past day, ended early") << false << 9 * kHour << "12/16の値動き"
+                                                 << "9:10まで";
+        QTest::newRow("a past day, late and ended early") << false << 13 * kHour << "12/16の値動き"
+                                                          << "13:00〜13:10";
+        QTest::newRow("a past day to its close")
+            << false << 15 * kHour + 1800 - 720 << "12/16の値動き"
+            << "15:18から";
     }
     void titleAndStart()
     {
