@@ -228,7 +228,11 @@ void RowDelegate::paintSparkline(QPainter* painter, const QRect& area, const QSt
         if (series->prev) {
             QColor faint = palette().muted;
             faint.setAlphaF(0.45f);
-            p.setPen(QPen(faint, 1));
+            // Dotted, like the day chart's previous close: a solid line at
+            // the row's edge would read as a divider between rows.
+            QPen baseline(faint, 1);
+            baseline.setDashPattern({1, 2});
+            p.setPen(baseline);
             const qreal y = std::floor(plot.y(*series->prev)) + 0.5;
             p.drawLine(QPointF(0, y), QPointF(area.width(), y));
         }
