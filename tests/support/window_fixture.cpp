@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -39,6 +41,15 @@ QString writeMaster(const QString& path, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
     return path;
+}
+
+void placeOnScreen(app::Application& program, const QString& screenName)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() == screenName)
+            program.window()->move(screen->availableGeometry().right() - 320 - 18,
+                                   screen->availableGeometry().top() + 18);
+    }
 }
 
 void search(app::Application& program, const QString& text)

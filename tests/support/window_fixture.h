@@ -34,6 +34,11 @@ std::unique_ptr<app::Application> makeWindow(const app::Options& options);
 // file that cannot be written stops the test run, since the test is wrong.
 QString writeMaster(const QString& path, const QByteArray& bytes);
 
+// Moves the program's window near the top-right corner of the screen named
+// so (the offscreen platform's names from its configuration); elsewhere
+// nothing moves.
+void placeOnScreen(app::Application& program, const QString& screenName);
+
 // Types `text` into the search field and presses Enter.
 void search(app::Application& program, const QString& text);
 

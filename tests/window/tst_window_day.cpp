@@ -59,11 +59,7 @@ class TestWindowDay : public QObject {
         app::Options options = test::windowOptions(dir.filePath("master.json"));
         options.clock = [this] { return now; };
         auto w = test::makeWindow(options);
-        for (QScreen* screen : QGuiApplication::screens()) {
-            if (screen->name() == screenName)
-                w->window()->move(screen->availableGeometry().right() - 320 - 18,
-                                  screen->availableGeometry().top() + 18);
-        }
+        test::placeOnScreen(*w, screenName);
         w->show();
         if (!QTest::qWaitForWindowExposed(w->window()))
             return nullptr;

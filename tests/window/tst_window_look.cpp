@@ -131,11 +131,7 @@ class TestWindowLook : public QObject {
         options.clock = [] { return QDateTime(QDate(2026, 12, 16), QTime(1, 30), Qt::UTC); };
         auto w = test::makeWindow(options);
         w->window()->move(100, 100);
-        for (QScreen* screen : QGuiApplication::screens()) {
-            if (screen->name() == screenName)
-                w->window()->move(screen->availableGeometry().right() - 320 - 18,
-                                  screen->availableGeometry().top() + 18);
-        }
+        test::placeOnScreen(*w, screenName);
         w->show();
         if (!QTest::qWaitForWindowExposed(w->window()))
             return nullptr;
