@@ -356,6 +356,8 @@ void DayChart::paintEvent(QPaintEvent* event)
     };
     const int highAt = extreme(true);
     const int lowAt = extreme(false);
+    QColor ground(themeColour(currentTheme(), QStringLiteral("surface")));
+    ground.setAlphaF(0.85f);
     const auto mark = [&](int index, bool high) {
         const market::DayPoint& point = series.points[index];
         const QString text = core::formatPrice(point.price);
@@ -365,12 +367,14 @@ void DayChart::paintEvent(QPaintEvent* event)
             std::clamp<qreal>(x - width / 2.0, plotBox.left(), plotBox.right() + 1 - width);
         const qreal y = plot.y(point.price);
         const qreal baseline = high ? y - 4 : y + 4 + tickMetrics.capHeight();
+        // On the window's own ground, so the dotted close, the lunch band
+        // or the pointer's guide under a figure never cut through it.
+        const QRectF under(left - 1, baseline - tickMetrics.capHeight() - 1, width + 2,
+                           tickMetrics.capHeight() + 3);
+        painter.fillRect(under, ground);
+        painter.setPen(colours.muted);
         painter.drawText(QPointF(left, baseline), text);
     };
-    if (series.points.size() > 1 && series.points[highAt].price != series.points[lowAt].price) {
-        mark(highAt, true);
-        mark(lowAt, false);
-    }
 
     // The last price.
     const QPointF lastAt(plot.x(series.points.last().second), plot.y(last));
@@ -418,6 +422,13 @@ void DayChart::paintEvent(QPaintEvent* event)
         painter.setFont(titleType);
         painter.setPen(colours.ink);
         painter.drawText(titleLine, Qt::AlignRight | Qt::AlignVCenter, shown);
+    }
+
+    // The high and the low last, over everything else in the plot.
+    if (series.points.size() > 1 && series.points[highAt].price != series.points[lowAt].price) {
+        painter.setFont(tickType);
+        mark(highAt, true);
+        mark(lowAt, false);
     }
 }
 
