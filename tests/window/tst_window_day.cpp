@@ -174,7 +174,7 @@ private slots:
         QVERIFY(!chart->toggle()->isChecked());
         chart->toggle()->click();
         QVERIFY(chart->isVisible());
-        QVERIFY(!test::storedValue("quote/day_chart").isValid());
+        QCOMPARE(test::storedText("quote/day_chart"), QStringLiteral("open"));
     }
 
     // At the close the chart says which day it shows, and so do the rows'
@@ -244,6 +244,17 @@ private slots:
         QTRY_VERIFY(chart->isVisible());
         QVERIFY(chart->isOpen());
         QTRY_VERIFY(w->window()->frameGeometry().bottom() <= area.bottom());
+
+        // Kept so: at the next start the window makes room for it again.
+        w->quit();
+        w.reset();
+        w = makeWindow(screen);
+        QVERIFY(w);
+        chart = w->window()->dayChart();
+        QTRY_VERIFY(chart->toggle()->isVisible());
+        QTRY_VERIFY(chart->isVisible());
+        QVERIFY(!chart->isFoldedForRoom());
+        QVERIFY(w->window()->frameGeometry().bottom() <= area.bottom());
     }
 };
 

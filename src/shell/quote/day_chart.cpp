@@ -64,6 +64,7 @@ DayChart::DayChart(QWidget* parent) : QFrame(parent), m_toggle(new QToolButton)
         // comes first, and the window makes room.
         if (checked)
             m_foldedForRoom = false;
+        m_openByHand = checked;
         setOpen(checked);
         emit openToggled(checked);
     });
@@ -119,6 +120,16 @@ void DayChart::setOpen(bool open)
 {
     m_open = open;
     showToggleState();
+}
+
+void DayChart::setOpenByHand(bool byHand)
+{
+    m_openByHand = byHand;
+}
+
+bool DayChart::isOpenByHand() const
+{
+    return m_open && m_openByHand;
 }
 
 void DayChart::setFoldedForRoom(bool folded)

@@ -41,6 +41,10 @@ public:
     // The user's choice: the plot shows (unless folded for room).
     bool isOpen() const;
     void setOpen(bool open);
+    // Opened by the user's own hand (a click, or that click kept from an
+    // earlier start): the window makes room for it rather than fold it.
+    void setOpenByHand(bool byHand);
+    bool isOpenByHand() const;
     // Folded by the window for lack of room, whatever the user chose.
     void setFoldedForRoom(bool folded);
     bool isFoldedForRoom() const;
@@ -93,6 +97,7 @@ private:
     bool m_live = false;
     bool m_open = true;
     bool m_foldedForRoom = false;
+    bool m_openByHand = false;
     std::optional<int> m_hover;       // the point under the pointer
     std::optional<QPointF> m_pointer; // where the pointer rests on the chart
     Describer m_describer;

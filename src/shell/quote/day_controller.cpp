@@ -14,14 +14,15 @@ DayController::DayController(const market::DayHistory& days, const market::Quote
                              QObject* parent)
     : QObject(parent), m_days(days), m_quotes(quotes), m_chart(chart), m_rows(rows)
 {
-    // Open unless the user folded it; anything else stored reads as open.
-    m_chart.setOpen(settings.value(QLatin1String(kDayChartKey)).toString() !=
-                    QLatin1String(kDayChartFolded));
+    // Open unless the user folded it; opened by the user's hand, it stays
+    // so where the screen is short; anything else stored reads as open,
+    // giving way for room.
+    const QString stored = settings.value(QLatin1String(kDayChartKey)).toString();
+    m_chart.setOpen(stored != QLatin1String(kDayChartFolded));
+    m_chart.setOpenByHand(stored == QLatin1String(kDayChartOpen));
     connect(&m_chart, &DayChart::openToggled, this, [&settings](bool open) {
-        if (open)
-            settings.remove(QLatin1String(kDayChartKey));
-        else
-            settings.setValue(QLatin1String(kDayChartKey), QLatin1String(kDayChartFolded));
+        settings.setValue(QLatin1String(kDayChartKey),
+                          QLatin1String(open ? kDayChartOpen : kDayChartFolded));
     });
 
     rows.setDaySeries([&days](const QString& code) { return days.series(code); },

@@ -40,8 +40,10 @@ private:
     WatchlistPanel& m_rows;
 };
 
-// Where the chart's state is kept, and its stored value when folded.
+// Where the chart's state is kept: "folded" or "open" by the user's hand;
+// none while the user has not chosen.
 inline constexpr char kDayChartKey[] = "quote/day_chart";
 inline constexpr char kDayChartFolded[] = "folded";
+inline constexpr char kDayChartOpen[] = "open";
 
 } // namespace tickora::shell

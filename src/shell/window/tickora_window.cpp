@@ -112,11 +112,8 @@ void TickoraWindow::buildWidgets()
     m_dayChart = new DayChart(m_panel);
     m_panel->addDayChart(m_dayChart, m_dayChart->toggle());
     // Opened by the user's own hand, the chart stays open where the screen
-    // is short, and the list gives way instead.
-    connect(m_dayChart, &DayChart::openToggled, this, [this](bool open) {
-        m_dayChartAsked = open;
-        fitLater();
-    });
+    // is short, and the list gives way instead (see fitToScreen).
+    connect(m_dayChart, &DayChart::openToggled, this, &TickoraWindow::fitLater);
     // Rows the body's edge cuts are left out; as the body scrolls, others
     // are.
     connect(m_body->verticalScrollBar(), &QScrollBar::valueChanged,
@@ -245,7 +242,7 @@ void TickoraWindow::fitToScreen()
     // folds for lack of room (the user's choice stays for a larger screen).
     m_dayChart->setFoldedForRoom(false);
     const int rowsShown = fitWithin();
-    if (!m_dayChart->isOpen() || m_dayChartAsked)
+    if (!m_dayChart->isOpen() || m_dayChart->isOpenByHand())
         return;
     const int rowsWanted =
         m_watchlistPanel->isHidden() ? 0 : m_watchlistPanel->heightOfRows(kRowsBeforeTheChart);

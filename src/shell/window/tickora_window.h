@@ -108,7 +108,6 @@ private:
     QMargins m_bodyMargins; // the panel's own
     WatchlistPanel* m_watchlistPanel = nullptr;
     DayChart* m_dayChart = nullptr;
-    bool m_dayChartAsked = false; // opened by the user since the start
     bool m_bodyScrolls = false;
     WindowPlacement* m_placement = nullptr;
     bool m_trayAvailable = false;
