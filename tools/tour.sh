@@ -80,6 +80,10 @@ end_process() {
   for child in $(pgrep -P "$pid" 2>/dev/null || true); do kill "$child" 2>/dev/null || true; done
   kill "$pid" 2>/dev/null || true
   wait "$pid" 2>/dev/null || true
+  # A faketime wrapper ended so leaves its shared memory and semaphore
+  # behind, named by its pid; a later wrapper given the same pid would
+  # refuse to start ("sem_open: File exists").
+  rm -f "/dev/shm/faketime_shm_$pid" "/dev/shm/sem.faketime_sem_$pid"
 }
 
 cleanup() {
